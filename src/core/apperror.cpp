@@ -1,0 +1,50 @@
+#include "core/apperror.h"
+
+namespace carnea {
+
+AppError::AppError(ErrorNumber number, QString description)
+    : std::runtime_error("carnea error")
+    , m_number(number)
+    , m_description(description.isEmpty() ? standardDescription(number) : std::move(description))
+{
+}
+
+QString AppError::codeText() const
+{
+    return QStringLiteral("エラー Code:%1\r\n内容:%2").arg(number()).arg(m_description);
+}
+
+QString AppError::standardDescription(ErrorNumber number)
+{
+    switch (number) {
+    case ErrorNumber::Overflow:
+        return QStringLiteral("オーバーフローしました。");
+    case ErrorNumber::SubscriptOutOfRange:
+        return QStringLiteral("インデックスが有効範囲にありません。");
+    case ErrorNumber::TypeMismatch:
+        return QStringLiteral("型が一致しません。");
+    case ErrorNumber::BadFileNameOrNumber:
+        return QStringLiteral("ファイル名または番号が不正です。");
+    case ErrorNumber::FileNotFound:
+        return QStringLiteral("ファイルが見つかりません。");
+    case ErrorNumber::BadFileMode:
+        return QStringLiteral("ファイル モードが不正です。");
+    case ErrorNumber::DeviceIO:
+        return QStringLiteral("デバイス I/O エラーです。");
+    case ErrorNumber::InputPastEnd:
+        return QStringLiteral("ファイルにこれ以上データがありません。");
+    case ErrorNumber::DiskFull:
+        return QStringLiteral("ディスクの空き容量が不足しています。");
+    case ErrorNumber::PermissionDenied:
+        return QStringLiteral("書き込みできません。");
+    case ErrorNumber::PathFileAccess:
+        return QStringLiteral("パス名が無効です。");
+    case ErrorNumber::PathNotFound:
+        return QStringLiteral("パスが見つかりません。");
+    case ErrorNumber::InvalidPicture:
+        return QStringLiteral("ピクチャが不正です。");
+    }
+    return QStringLiteral("アプリケーション定義のエラーです。");
+}
+
+} // namespace carnea

@@ -1,0 +1,48 @@
+// Errors that a handler catches and reports with the platform's error number
+// and description ("エラー Code:" number, "内容:" description). The numbers are
+// those of the runtime the board's operators know from the original program.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace carnea {
+
+enum class ErrorNumber : int {
+    Overflow = 6,
+    SubscriptOutOfRange = 9,
+    TypeMismatch = 13,
+    BadFileNameOrNumber = 52,
+    FileNotFound = 53,
+    BadFileMode = 54,
+    DeviceIO = 57,
+    InputPastEnd = 62,
+    DiskFull = 61,
+    PermissionDenied = 70,
+    PathFileAccess = 75,
+    PathNotFound = 76,
+    InvalidPicture = 481,
+};
+
+class AppError : public std::runtime_error
+{
+public:
+    explicit AppError(ErrorNumber number, QString description = {});
+
+    int number() const { return static_cast<int>(m_number); }
+    ErrorNumber code() const { return m_number; }
+    const QString &description() const { return m_description; }
+
+    // "エラー Code:" number CR LF "内容:" description.
+    QString codeText() const;
+
+    // The standard description of an error number.
+    static QString standardDescription(ErrorNumber number);
+
+private:
+    ErrorNumber m_number;
+    QString m_description;
+};
+
+} // namespace carnea

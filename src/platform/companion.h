@@ -1,0 +1,79 @@
+// Our own replacement for the maker's companion library: the dialogs with
+// Japanese captions, the version box, the ticket plug-in machinery and the
+// operating-system name. Callers use Companion::instance(); the program's
+// default is QtCompanion (real Qt dialogs), tests install a scripted one.
+//
+// Texts are our own QStrings here: the CP932 conversion of the original's
+// boundary is not needed between two parts of one program.
+#pragma once
+
+#include "core/settingsrecord.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <array>
+
+class QWidget;
+
+namespace carnea {
+
+struct DigitDialogValues
+{
+    qint16 zeroMode = 0;
+    qint16 shift = 0;
+    qint16 fillZero = 0;
+};
+
+class Companion
+{
+public:
+    virtual ~Companion() = default;
+
+    // Per-cell digit settings. keta bounds the shift (0 .. keta - 1) and the
+    // filling (0 .. keta). Returns 1 when the user confirmed; on cancel the
+    // values come back as they were given.
+    virtual qint32 Call_dlg100(QWidget *owner, qint16 keta, DigitDialogValues &values) = 0;
+
+    // The version box: text of lines separated by CR LF; modal.
+    virtual void Call_dlg110(QWidget *owner, qint32 kind, const QString &text) = 0;
+
+    // Date choice; non-zero when a date was chosen (date then holds it).
+    virtual qint32 Call_dlg111(QWidget *owner, QDate &date) = 0;
+
+    // File choice; filter is description/pattern pairs. Empty when cancelled.
+    virtual QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter,
+                               const QString &title) = 0;
+
+    // Folder choice; empty when cancelled.
+    virtual QString Qv3FolderDlg(QWidget *owner, const QString &title) = 0;
+
+    // Colour choice (0x00BBGGRR in and out); non-zero when a colour was chosen.
+    virtual qint32 Qv3ChooseColor(QWidget *owner, Colour &colour,
+                                  std::array<Colour, kCustColorCount> &custom) = 0;
+
+    static Companion &instance();
+    // Installs companion (not owned) or, with nullptr, the Qt one again.
+    static void install(Companion *companion);
+};
+
+// The real dialogs, one source file each (companion_*.cpp).
+class QtCompanion : public Companion
+{
+public:
+    qint32 Call_dlg100(QWidget *owner, qint16 keta, DigitDialogValues &values) override;
+    void Call_dlg110(QWidget *owner, qint32 kind, const QString &text) override;
+    qint32 Call_dlg111(QWidget *owner, QDate &date) override;
+    QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter,
+                       const QString &title) override;
+    QString Qv3FolderDlg(QWidget *owner, const QString &title) override;
+    qint32 Qv3ChooseColor(QWidget *owner, Colour &colour,
+                          std::array<Colour, kCustColorCount> &custom) override;
+};
+
+// The name of the running operating system ("Linux 6.1.0", "Windows 10").
+QString GetOsInfo();
+
+} // namespace carnea

@@ -1,0 +1,40 @@
+// Dialogs of the companion layer whose features have not landed yet. Each
+// answers "cancelled" until its feature brings the real dialog.
+#include "platform/companion.h"
+
+namespace carnea {
+
+// The digit setting dialog arrives with the digit cell.
+qint32 QtCompanion::Call_dlg100(QWidget *, qint16, DigitDialogValues &)
+{
+    return 0;
+}
+
+// The version box arrives with the application shell.
+void QtCompanion::Call_dlg110(QWidget *, qint32, const QString &)
+{
+}
+
+// The date dialog arrives with the ticket plug-in and date settings.
+qint32 QtCompanion::Call_dlg111(QWidget *, QDate &)
+{
+    return 0;
+}
+
+// The file, folder and colour dialogs arrive with the options dialog.
+QString QtCompanion::Qv3FileDlg(QWidget *, const QList<QPair<QString, QString>> &, const QString &)
+{
+    return {};
+}
+
+QString QtCompanion::Qv3FolderDlg(QWidget *, const QString &)
+{
+    return {};
+}
+
+qint32 QtCompanion::Qv3ChooseColor(QWidget *, Colour &, std::array<Colour, kCustColorCount> &)
+{
+    return 0;
+}
+
+} // namespace carnea

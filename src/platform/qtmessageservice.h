@@ -1,0 +1,14 @@
+// The program's message service: a real modal QMessageBox for every box.
+#pragma once
+
+#include "core/messages.h"
+
+namespace carnea {
+
+class QtMessageService : public MessageService
+{
+public:
+    MessageAnswer show(const Message &message) override;
+};
+
+} // namespace carnea

@@ -1,0 +1,277 @@
+#include "hy3csv.h"
+
+#include "core/cp932.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace carnea::hy3csv {
+namespace {
+
+constexpr int kColumns = 2 + kFareColumns;
+
+QString quoteField(const QString &field)
+{
+    static const QRegularExpression needsQuotes(QStringLiteral("[\",\\r\\n]|^\\s|\\s$"));
+    if (!field.contains(needsQuotes))
+        return field;
+    QString q = field;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString nameField(const QByteArray &bytes)
+{
+    bool ok = false;
+    const QString text = cp932::decode(bytes, &ok);
+    if (ok && cp932::encode(text) == bytes && !text.startsWith(QStringLiteral("{cp932:")))
+        return text;
+    return QStringLiteral("{cp932:") + QString::fromLatin1(bytes.toHex().toUpper()) + QLatin1Char('}');
+}
+
+struct Row
+{
+    int line = 0;
+    QStringList fields;
+};
+
+// RFC 4180 fields; quoted fields may hold commas, quotes and line breaks.
+// Returns false with error set on an unterminated quote.
+bool parseCsv(const QString &text, std::vector<Row> &rows, QString &error)
+{
+    Row row;
+    QString field;
+    bool inQuotes = false;
+    bool fieldQuoted = false;
+    int line = 1;
+    row.line = 1;
+    bool rowHasContent = false;
+    auto endField = [&] {
+        row.fields.append(field);
+        field.clear();
+        fieldQuoted = false;
+    };
+    auto endRow = [&] {
+        endField();
+        if (rowHasContent || row.fields.size() > 1 || !row.fields.first().isEmpty())
+            rows.push_back(row);
+        row = Row{};
+        row.line = line;
+        rowHasContent = false;
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                    field.append(QLatin1Char('"'));
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
+                field.append(c);
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && field.isEmpty() && !fieldQuoted) {
+            inQuotes = true;
+            fieldQuoted = true;
+            rowHasContent = true;
+        } else if (c == QLatin1Char(',')) {
+            endField();
+            rowHasContent = true;
+        } else if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) {
+            continue;
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            ++line;
+            endRow();
+        } else {
+            field.append(c);
+        }
+    }
+    if (inQuotes) {
+        error = QStringLiteral("line %1: a quoted field is not closed").arg(row.line);
+        return false;
+    }
+    if (rowHasContent || !field.isEmpty())
+        endRow();
+    return true;
+}
+
+bool isHeader(const QStringList &fields)
+{
+    return fields.size() >= 2 && fields.at(0).trimmed().compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0
+        && fields.at(1).trimmed().compare(QStringLiteral("ticket"), Qt::CaseInsensitive) == 0;
+}
+
+bool parseNumber(const QString &text, qint16 &out)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < -32768 || v > 32767)
+        return false;
+    out = static_cast<qint16>(v);
+    return true;
+}
+
+bool nameBytes(const QString &field, QByteArray &out, QString &why)
+{
+    static const QRegularExpression raw(QStringLiteral("^\\{cp932:((?:[0-9A-Fa-f]{2})*)\\}$"));
+    const auto m = raw.match(field);
+    if (m.hasMatch()) {
+        out = QByteArray::fromHex(m.captured(1).toLatin1());
+        bool ok = false;
+        cp932::decode(out, &ok);
+        if (!ok) {
+            why = QStringLiteral("the name's bytes are not valid CP932");
+            return false;
+        }
+    } else {
+        bool ok = false;
+        out = cp932::encode(field, &ok);
+        if (!ok) {
+            why = QStringLiteral("the name \"%1\" has characters that CP932 cannot hold").arg(field);
+            return false;
+        }
+    }
+    if (out.size() > 0xFFFF) {
+        why = QStringLiteral("the name is longer than 65535 bytes");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString header()
+{
+    QStringList h{QStringLiteral("name"), QStringLiteral("ticket")};
+    for (int i = 1; i <= kFareColumns; ++i)
+        h.append(QString::number(i));
+    return h.join(QLatin1Char(','));
+}
+
+QByteArray dump(const hy3::ParseResult &file)
+{
+    QString out = header() + QLatin1Char('\n');
+    for (const hy3::Record &rec : file.records) {
+        QStringList fields;
+        fields.reserve(kColumns);
+        fields.append(quoteField(nameField(rec.name)));
+        fields.append(QString::number(rec.seiriNum));
+        for (qint16 f : rec.fares)
+            fields.append(QString::number(f));
+        out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+BuildResult build(const QByteArray &csvBytes)
+{
+    BuildResult result;
+    QByteArray bytes = csvBytes;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        result.errors.append(QStringLiteral("the file is not UTF-8 text"));
+        return result;
+    }
+    std::vector<Row> rows;
+    QString error;
+    if (!parseCsv(text, rows, error)) {
+        result.errors.append(error);
+        return result;
+    }
+    if (!rows.empty() && isHeader(rows.front().fields))
+        rows.erase(rows.begin());
+    if (rows.empty()) {
+        result.errors.append(QStringLiteral("the file holds no stops"));
+        return result;
+    }
+    if (rows.size() > static_cast<size_t>(kFareRows))
+        result.errors.append(QStringLiteral("line %1: more than %2 stops (%3 in all)")
+                                 .arg(rows[kFareRows].line)
+                                 .arg(kFareRows)
+                                 .arg(rows.size()));
+
+    std::vector<hy3::Record> records;
+    records.reserve(rows.size());
+    for (const Row &row : rows) {
+        const QString where = QStringLiteral("line %1: ").arg(row.line);
+        if (row.fields.size() != kColumns) {
+            result.errors.append(where + QStringLiteral("%1 columns, expected %2 (name, ticket, 150 numbers)")
+                                             .arg(row.fields.size())
+                                             .arg(kColumns));
+            continue;
+        }
+        hy3::Record rec;
+        QString why;
+        if (!nameBytes(row.fields.at(0), rec.name, why))
+            result.errors.append(where + why);
+        for (int c = 1; c < kColumns; ++c) {
+            qint16 v = 0;
+            if (!parseNumber(row.fields.at(c), v)) {
+                const QString column = c == 1 ? QStringLiteral("ticket") : QString::number(c - 1);
+                result.errors.append(where + QStringLiteral("column %1: \"%2\" is not a whole number from -32768 to 32767")
+                                                 .arg(column, row.fields.at(c)));
+                continue;
+            }
+            if (c == 1)
+                rec.seiriNum = v;
+            else
+                rec.fares[static_cast<size_t>(c - 2)] = v;
+        }
+        records.push_back(std::move(rec));
+    }
+    if (result.errors.isEmpty())
+        result.hy3 = hy3::serialize(records);
+    return result;
+}
+
+QStringList check(const QByteArray &data)
+{
+    QStringList problems;
+    const hy3::ParseResult r = hy3::parse(data);
+    if (data.isEmpty()) {
+        problems.append(QStringLiteral("the file is empty (the count reads as 0)"));
+        return problems;
+    }
+    if (r.cutAt == hy3::CutAt::Count) {
+        problems.append(QStringLiteral("the file ends inside the count"));
+        return problems;
+    }
+    if (r.count <= 0)
+        problems.append(QStringLiteral("the count is %1: a route needs at least one stop").arg(r.count));
+    if (r.count > kFareRows)
+        problems.append(QStringLiteral("the count is %1: more than %2 stops; only the first %2 can be loaded")
+                            .arg(r.count)
+                            .arg(kFareRows));
+    int e = 1;
+    for (const hy3::Record &rec : r.records) {
+        bool ok = false;
+        cp932::decode(rec.name, &ok);
+        if (!ok)
+            problems.append(QStringLiteral("record %1: the name is not valid CP932 (bytes %2)")
+                                .arg(e)
+                                .arg(QString::fromLatin1(rec.name.toHex(' ').toUpper())));
+        ++e;
+    }
+    if (!r.complete()) {
+        static const char *const parts[] = {"", "count", "name length", "name", "ticket number", "fares"};
+        problems.append(QStringLiteral("the data ends early: record %1 of %2 is cut in its %3")
+                            .arg(r.cutRecord)
+                            .arg(r.count)
+                            .arg(QString::fromLatin1(parts[static_cast<int>(r.cutAt)])));
+    } else if (r.trailingBytes > 0) {
+        problems.append(QStringLiteral("%1 bytes after the last record").arg(r.trailingBytes));
+    }
+    return problems;
+}
+
+} // namespace carnea::hy3csv

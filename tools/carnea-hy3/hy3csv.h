@@ -1,0 +1,35 @@
+// Conversion between fare data files and the CSV that users keep in a
+// spreadsheet, and the checks of a fare data file.
+//
+// CSV (UTF-8): an optional header "name,ticket,1,2,...,150", then one line a
+// stop: the name, the ticket number issued there, the 150 columns. A name
+// whose CP932 bytes would not come back unchanged through Unicode (one of the
+// few codes CP932 holds twice) is written as {cp932:HEX...} so that dump and
+// build give back the same bytes.
+#pragma once
+
+#include "core/hy3format.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace carnea::hy3csv {
+
+QString header();
+
+// The CSV of a parsed file.
+QByteArray dump(const hy3::ParseResult &file);
+
+struct BuildResult
+{
+    QByteArray hy3;       // the file; empty when errors is not empty
+    QStringList errors;   // "line N: what is wrong"
+};
+
+BuildResult build(const QByteArray &csv);
+
+// Every problem of a fare data file; empty when it is sound.
+QStringList check(const QByteArray &data);
+
+} // namespace carnea::hy3csv
