@@ -173,10 +173,12 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
     try {
         int e = 1;
         for (const hy3::Record &rec : parsed.records) {
-            table.SetFareCell(e, 1, cp932::decode(rec.name));
-            table.SetFareCell(e, 2, rec.seiriNum);
-            for (int c = 3; c <= kFareColumns + 2; ++c)
-                table.SetFareCell(e, c, rec.fares[static_cast<size_t>(c - 3)]);
+            // Name, ticket number, then Fare(1) .. Fare(150): what setting
+            // the cells one by one gives, in one row access.
+            FareRecord &row = table.row(e);
+            row.Chimei = cp932::decode(rec.name);
+            row.SeiriNum = rec.seiriNum;
+            row.Fare = rec.fares;
             ++e;
         }
     } catch (const AppError &error) {

@@ -1,0 +1,53 @@
+// Reading a 301-record fare data file from disk into the fare table.
+#include "core/cp932.h"
+#include "core/farefile.h"
+#include "core/hy3format.h"
+#include "core/messages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace carnea;
+
+static void BM_ReadFareFile301(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    std::vector<hy3::Record> records;
+    for (int i = 1; i <= 301; ++i) {
+        hy3::Record r;
+        r.name = cp932::encode(QStringLiteral("市役所前第%1").arg(i));
+        r.seiriNum = static_cast<qint16>(i % 50);
+        for (int c = 0; c < 150; ++c)
+            r.fares[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * c);
+        records.push_back(r);
+    }
+    {
+        QFile f(dir.filePath(QStringLiteral("1.hy3")));
+        f.open(QIODevice::WriteOnly);
+        f.write(hy3::serialize(records));
+    }
+    FareTable table;
+    RouteState route;
+    route.RouteText = QStringLiteral("1");
+    route.SectionNo = 1;
+    RecordingMessageService messages;
+    for (auto _ : state) {
+        const bool ok = ReadFareFile(dir.path(), route, table);
+        benchmark::DoNotOptimize(ok);
+    }
+    if (!messages.messages().empty())
+        state.SkipWithError("the load failed");
+}
+BENCHMARK(BM_ReadFareFile301)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
