@@ -1,0 +1,88 @@
+#include "core/faredisplay.h"
+
+#include "core/apperror.h"
+
+#include <limits>
+
+namespace carnea {
+namespace {
+
+// A cell option holds the list position of "1" .. "50".
+int cellOf(List position)
+{
+    if (position < 0 || position >= kFareCellCount)
+        throw AppError(ErrorNumber::SubscriptOutOfRange);
+    return position + 1;
+}
+
+} // namespace
+
+std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &route,
+                                      const DegitInfo &info, bool lateNight, int n)
+{
+    const FareRecord &row = table.row(n);
+    std::vector<CellWrite> writes;
+    writes.reserve(kFareCellCount + 4);
+    for (int i = route.SectionNo; i <= kFareCellCount; ++i) {
+        if (i < 1)
+            continue;
+        int f = row.fare(i);
+        if (lateNight && f != -1) {
+            f *= 2;
+            if (f > std::numeric_limits<qint16>::max() || f < std::numeric_limits<qint16>::min())
+                throw AppError(ErrorNumber::Overflow);
+        }
+        writes.push_back({i, QVariant::fromValue(static_cast<qint16>(f))});
+    }
+    if (info.InfoStopOrderOn)
+        writes.push_back({cellOf(info.InfoStopOrderCell),
+                          QVariant::fromValue(static_cast<qint16>(info.InfoStopOrderFromZero ? n - 1 : n))});
+    if (info.InfoSeiriNumOn)
+        writes.push_back({cellOf(info.InfoSeiriNumCell), QVariant::fromValue(row.SeiriNum)});
+    if (info.InfoRouteOn)
+        writes.push_back({cellOf(info.InfoRouteCell), QVariant(route.RouteText)});
+    if (info.InfoColumnOn) {
+        const int cell = cellOf(info.InfoColumnCell);
+        writes.push_back({cell, QVariant::fromValue(row.fare(info.InfoColumnNo + 1))});
+    }
+    return writes;
+}
+
+QString systemDateText(const QDate &today)
+{
+    return today.toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+QString routeSetDateText(const SeirikenInfo &info, const QDate &today)
+{
+    if (info.DateOnPrint != kChosen && info.DateAtRouteSet != kChosen)
+        return info.FixedDate;
+    return systemDateText(today);
+}
+
+QString ticketDateText(const SeirikenInfo &info, const RouteState &route, const QDate &today)
+{
+    if (info.DateOnPrint == kChosen)
+        return systemDateText(today);
+    if (info.DateAtRouteSet == kChosen)
+        return route.RouteSetDate;
+    return info.FixedDate;
+}
+
+QString stepSoundFile(const SoundInfo &info, const FareTable &table, int row)
+{
+    if (info.SndStepFixed == kChosen)
+        return info.SndStepFile;
+    switch (table.row(row).fare(info.SndStepColumn + 1)) {
+    case 1:
+        return info.SndStepFile1;
+    case 2:
+        return info.SndStepFile2;
+    case 3:
+        return info.SndStepFile3;
+    default:
+        return {};
+    }
+}
+
+} // namespace carnea
