@@ -1,0 +1,55 @@
+// The bundled sample route: its fare data file is what its CSV builds, and it
+// shows what the board can do.
+#include "core/cp932.h"
+#include "core/hy3format.h"
+#include "hy3csv.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+using namespace carnea;
+
+class TestSampleRoute : public QObject
+{
+    Q_OBJECT
+
+    static QString sample(const char *name)
+    {
+        return QStringLiteral(CARNEA_SOURCE_DIR "/samples/") + QString::fromLatin1(name);
+    }
+
+private Q_SLOTS:
+    void fareFileIsBuiltFromItsCsv()
+    {
+        const hy3csv::BuildResult r = hy3csv::build(test::readFile(sample("12.csv")));
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(test::readFile(sample("12.hy3")), r.hy3);
+        QVERIFY(hy3csv::check(r.hy3).isEmpty());
+    }
+
+    void routeShowsWhatTheBoardCanDo()
+    {
+        const hy3::ParseResult p = hy3::parse(test::readFile(sample("12.hy3")));
+        QVERIFY(p.count >= 20);
+        int longest = 0;
+        bool halfWidth = false;
+        QSet<int> sounds;
+        for (const hy3::Record &rec : p.records) {
+            const QString name = cp932::decode(rec.name);
+            longest = qMax<int>(longest, name.size());
+            halfWidth |= std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+            sounds.insert(rec.fares[149]);
+            QVERIFY(rec.fares[0] >= 0);
+        }
+        QVERIFY(longest >= 9 && longest <= 12);
+        QVERIFY(halfWidth);
+        QCOMPARE(sounds, (QSet<int>{1, 2, 3}));
+        // The fare grows with the distance ridden.
+        const hy3::Record &last = p.records.back();
+        QVERIFY(last.fares[0] > last.fares[19]);
+        QVERIFY(last.fares[19] >= 170);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSampleRoute)
+#include "tst_sampleroute.moc"
