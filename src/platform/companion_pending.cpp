@@ -4,12 +4,6 @@
 
 namespace carnea {
 
-// The digit setting dialog arrives with the digit cell.
-qint32 QtCompanion::Call_dlg100(QWidget *, qint16, DigitDialogValues &)
-{
-    return 0;
-}
-
 // The version box arrives with the application shell.
 void QtCompanion::Call_dlg110(QWidget *, qint32, const QString &)
 {

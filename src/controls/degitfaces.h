@@ -1,0 +1,126 @@
+// The three seven-segment faces of the digit cells, "K_DegitA", "K_DegitB"
+// and "K_DegitC", drawn from vector segments of our own design:
+//
+//   A  slanted, thin segments with pointed ends (the classic LCD fare board)
+//   B  upright, square-ended segments (LED module look)
+//   C  upright, heavy segments with bevelled ends (large fare board look)
+//
+// Every face has glyphs for 0 to 9, the minus sign and the space; "8" lights
+// all seven segments and every other glyph lights a subset of them, so a lit
+// character always falls inside the unlit "8" under it. All glyphs of a face
+// share one advance per size class; the advance plus the extra character
+// spacing is the digit width of the class (13, 17, 19 or 11 pixels), so Keta
+// advances fill the cell. Characters without a glyph draw nothing but still
+// advance.
+//
+// A font is built once per face, size class, weight and spacing: each segment
+// is rasterised with antialiasing into an alpha mask, a glyph's mask is the
+// per-pixel maximum of its segments' masks, and drawing blends those masks
+// straight into the cell's surface.
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPoint>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+namespace carnea {
+
+enum class DegitFaceId { A, B, C };
+
+// DegitStyle 1 selects B, 2 selects C, any other value A.
+DegitFaceId degitFaceForStyle(qint16 style);
+QString degitFaceName(DegitFaceId face);
+
+// One size class: pixels per digit, cell height in pixels, the nominal font
+// size in points. Twips are 15 times the pixels.
+struct DegitSizeClass
+{
+    int digitWidth;
+    int height;
+    int pointSize;
+};
+
+// DegitSize 1, 2 and 3 are themselves; any other value is class 0.
+qint16 correctedDegitSize(qint16 sizeClass);
+const DegitSizeClass &degitSizeClass(qint16 sizeClass);
+
+// How the cells draw text on this system: the extra spacing in pixels after
+// every character, and whether the digit face is drawn bold.
+struct DegitDrawingConfig
+{
+    int charExtra = 0;
+    bool bold = true;
+};
+
+// The configuration fixed at the creation of every cell. This program always
+// uses bold without extra spacing (see docs/digit-cells.md).
+DegitDrawingConfig systemDegitDrawingConfig();
+
+// Segments a (top), b (upper right), c (lower right), d (bottom),
+// e (lower left), f (upper left), g (middle) as bits 0 .. 6.
+enum DegitSegment { SegA, SegB, SegC, SegD, SegE, SegF, SegG, SegCount };
+
+// The segments a character lights (0 for the space and characters without a
+// glyph).
+quint8 degitSegments(QChar c);
+// The character whose glyph lights exactly these segments, or '?' when none.
+QChar degitCharForSegments(quint8 segments);
+
+// 0x00BBGGRR to an opaque QRgb.
+constexpr QRgb rgbFromColour(quint32 colour)
+{
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
+class DegitFont
+{
+public:
+    // The shared font for these settings, built on first use (UI thread only).
+    static const DegitFont &get(DegitFaceId face, qint16 sizeClass, bool bold, int charExtra);
+
+    [[nodiscard]] DegitFaceId face() const { return m_face; }
+    [[nodiscard]] bool bold() const { return m_bold; }
+    // The common advance of every glyph, without the extra spacing.
+    [[nodiscard]] int advance() const { return m_advance; }
+    [[nodiscard]] int charExtra() const { return m_charExtra; }
+    // Distance from one character to the next: advance plus extra spacing.
+    [[nodiscard]] int pitch() const { return m_advance + m_charExtra; }
+    // Height of the line box; text drawn at y = -1 fills a cell of the class.
+    [[nodiscard]] int lineHeight() const { return m_mask8.height(); }
+
+    // Width of text with the extra spacing after every character, to the
+    // nearest whole pixel (a half to the even neighbour).
+    [[nodiscard]] int textWidth(QStringView text) const;
+
+    // Draws text with the top left of its line box at x, y over what the
+    // surface (RGB32) holds, without filling a background.
+    void draw(QImage &surface, int x, int y, QStringView text, QRgb colour) const;
+
+    // Segment geometry of one glyph box, in line-box pixels (for the tests
+    // and the pictures of the docs).
+    [[nodiscard]] const QPainterPath &segmentPath(int segment) const { return m_paths[segment]; }
+    // A pixel of the glyph box that segment covers fully (or as much as any
+    // pixel does) and no other segment touches.
+    [[nodiscard]] QPoint probe(int segment) const { return m_probes[segment]; }
+    // The coverage mask (Alpha8) of a character's glyph.
+    [[nodiscard]] const QImage &glyphMask(QChar c) const;
+
+private:
+    DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtra);
+
+    DegitFaceId m_face;
+    bool m_bold;
+    int m_advance;
+    int m_charExtra;
+    std::array<QPainterPath, SegCount> m_paths;
+    std::array<QPoint, SegCount> m_probes;
+    std::array<QImage, 128> m_masks; // indexed by segment set
+    QImage m_mask8;
+    QImage m_blank;
+};
+
+} // namespace carnea

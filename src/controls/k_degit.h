@@ -1,0 +1,128 @@
+// K_Degit: the seven-segment number cell of the fare board.
+//
+// A cell shows its Value right-aligned in Keta digit positions: every
+// position first gets an unlit "8" in BaseForeColor, then the characters that
+// the cell's rules make of the value (core/degittext.h) are drawn over the
+// last positions in DegitForeColor, so the unlit segments stay visible around
+// the lit ones. The cell draws into its own image, which stays until the next
+// redraw; paintEvent only shows that image.
+//
+// Setters correct out-of-range values silently. FillZero, ZeroMode and Shift
+// take effect at the next redraw; a container that changes them assigns Value
+// again to show the result.
+#pragma once
+
+#include "controls/degitfaces.h"
+#include "core/degittext.h"
+
+#include <QImage>
+#include <QVariantMap>
+#include <QWidget>
+
+namespace carnea {
+
+class K_Degit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Colour = quint32; // 0x00BBGGRR
+
+    explicit K_Degit(QWidget *parent = nullptr);
+    // The drawing configuration is fixed at creation; the program uses
+    // systemDegitDrawingConfig(), pictures and tests may pick the other one.
+    K_Degit(DegitDrawingConfig config, QWidget *parent = nullptr);
+
+    // Opens the per-cell setting dialog, stores the three values it leaves
+    // straight into ZeroMode, Shift and FillZero (unclamped), redraws and
+    // returns the dialog's result (1: confirmed).
+    qint32 ShowSetDlg();
+
+    [[nodiscard]] Colour BaseForeColor() const { return m_baseForeColor; }
+    void setBaseForeColor(Colour colour);
+
+    [[nodiscard]] Colour DegitForeColor() const { return m_degitForeColor; }
+    void setDegitForeColor(Colour colour);
+
+    [[nodiscard]] qint16 FillZero() const { return m_fillZero; }
+    void setFillZero(qint16 fillZero);
+
+    [[nodiscard]] qint16 ZeroMode() const { return m_zeroMode; }
+    void setZeroMode(qint16 zeroMode);
+
+    [[nodiscard]] qint16 Shift() const { return m_shift; }
+    void setShift(qint16 shift);
+
+    [[nodiscard]] qint16 Keta() const { return m_keta; }
+    void setKeta(qint16 keta);
+
+    [[nodiscard]] qint16 DegitSize() const { return m_degitSize; }
+    void setDegitSize(qint16 degitSize);
+
+    [[nodiscard]] qint16 DegitStyle() const { return m_degitStyle; }
+    void setDegitStyle(qint16 degitStyle);
+
+    // Reading gives the value as it was given, not the text shown.
+    [[nodiscard]] const DegitValue &Value() const { return m_value; }
+    void setValue(const DegitValue &value);
+
+    // All segments lit (true) or the blank cell (false), without the rules.
+    void ResetDegit(bool nMode);
+
+    [[nodiscard]] bool UserSet() const { return m_userSet; }
+    void setUserSet(bool userSet);
+
+    // The native window id when the cell has a native window, else an id
+    // that is unique in the program and never changes.
+    [[nodiscard]] qint32 hwnd() const;
+
+    [[nodiscard]] Colour BackColor() const { return m_backColor; }
+    void setBackColor(Colour colour);
+
+    // Layout data: every property but hwnd under its own name; saving writes
+    // only what differs from the default, loading takes each key or its
+    // default (corrected as the setters do) and neither redraws nor resizes.
+    [[nodiscard]] QVariantMap saveProperties() const;
+    void loadProperties(const QVariantMap &properties);
+
+    // The persistent surface the cell draws into.
+    [[nodiscard]] const QImage &surface() const { return m_surface; }
+    [[nodiscard]] DegitDrawingConfig drawingConfig() const { return m_config; }
+    // The font the last drawing selected.
+    [[nodiscard]] const DegitFont &currentFont() const { return *m_font; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void DrawDegit();
+    void drawText(const QString &text);
+    void resizeToClass();
+    void ensureSurfaceSize();
+
+    DegitDrawingConfig m_config;
+    qint32 m_id;
+    const DegitFont *m_font = nullptr;
+    QImage m_surface;
+
+    Colour m_baseForeColor = 0;
+    Colour m_degitForeColor = 0;
+    qint16 m_fillZero = 0;
+    qint16 m_zeroMode = 0;
+    qint16 m_shift = 0;
+    qint16 m_keta = 0;
+    qint16 m_degitSize = 0;
+    qint16 m_degitStyle = 0;
+    DegitValue m_value;
+    bool m_userSet = true;
+    Colour m_backColor = 0x808080;
+};
+
+} // namespace carnea
