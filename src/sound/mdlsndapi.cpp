@@ -1,0 +1,89 @@
+#include "sound/mdlsndapi.h"
+
+#include "core/clock.h"
+#include "sound/audiobackend.h"
+#include "sound/soundfilesearch.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+namespace carnea::mdlSndAPI {
+namespace {
+
+std::unique_ptr<AudioBackend> &instance()
+{
+    static std::unique_ptr<AudioBackend> backend;
+    return backend;
+}
+
+QString executableBaseName()
+{
+    if (QCoreApplication::instance()) {
+        const QString path = QCoreApplication::applicationFilePath();
+        if (!path.isEmpty())
+            return QFileInfo(path).completeBaseName();
+    }
+    return QCoreApplication::applicationName();
+}
+
+} // namespace
+
+QString slotAlias(const QString &slot)
+{
+    return executableBaseName() + slot;
+}
+
+AudioBackend &backend()
+{
+    std::unique_ptr<AudioBackend> &b = instance();
+    if (!b)
+        b = createAudioBackend();
+    return *b;
+}
+
+std::unique_ptr<AudioBackend> setBackend(std::unique_ptr<AudioBackend> backend)
+{
+    std::unique_ptr<AudioBackend> old = std::move(instance());
+    instance() = std::move(backend);
+    return old;
+}
+
+void PlaySnd(const QString &path, const QString &slot, qint16 synchronous, qint16 pause)
+{
+    if (path.isEmpty() || !anyOrdinaryFileMatches(path))
+        return;
+
+    AudioBackend &audio = backend();
+    const QString alias = slotAlias(slot);
+    audio.close(alias);
+
+    const std::optional<SoundType> type = soundTypeFromName(path);
+    if (!type)
+        return;
+    if (!audio.open(alias, path, *type))
+        return;
+
+    if (synchronous != 0) {
+        audio.play(alias);
+        // Wait out the sound; each wait ends no later than the sound can.
+        for (qint64 left; (left = audio.remainingMs(alias)) > 0;)
+            Clock::instance().sleepMs(left);
+        // A negative pause would be a wait without end; it means none.
+        if (pause > 0)
+            Clock::instance().sleepMs(pause);
+    } else {
+        audio.stop(alias);
+        audio.play(alias);
+        QThread::yieldCurrentThread();
+    }
+}
+
+void CloseAllSnd()
+{
+    AudioBackend &audio = backend();
+    for (const char *slot : {"S1", "S2", "S3", "S4"})
+        audio.close(slotAlias(QLatin1String(slot)));
+}
+
+} // namespace carnea::mdlSndAPI

@@ -1,0 +1,85 @@
+#include "sound/nullaudiobackend.h"
+
+#include "core/clock.h"
+#include "sound/soundsource.h"
+
+#include <vector>
+
+namespace carnea {
+
+bool NullAudioBackend::open(const QString &alias, const QString &path, SoundType type)
+{
+    const std::unique_ptr<SoundSource> source = SoundSource::open(path, type);
+    if (!source)
+        return false;
+    qint64 frames = source->frames();
+    if (frames < 0) {
+        // The file does not say how long it is: count by decoding it.
+        std::vector<float> buffer(4096 * kOutputChannels);
+        frames = 0;
+        for (int n; (n = source->read(buffer.data(), 4096)) > 0;)
+            frames += n;
+    }
+    Channel c;
+    c.path = path;
+    c.type = type;
+    c.durationMs = (frames * 1000 + kOutputRate - 1) / kOutputRate;
+    m_channels.insert(alias, c);
+    return true;
+}
+
+void NullAudioBackend::play(const QString &alias)
+{
+    auto it = m_channels.find(alias);
+    if (it == m_channels.end())
+        return;
+    it->playing = true;
+    it->startedAtMs = Clock::instance().nowMs();
+    ++it->starts;
+}
+
+void NullAudioBackend::stop(const QString &alias)
+{
+    auto it = m_channels.find(alias);
+    if (it != m_channels.end())
+        it->playing = false;
+}
+
+void NullAudioBackend::close(const QString &alias)
+{
+    m_channels.remove(alias);
+}
+
+bool NullAudioBackend::isOpen(const QString &alias) const
+{
+    return m_channels.contains(alias);
+}
+
+bool NullAudioBackend::isPlaying(const QString &alias) const
+{
+    return remainingMs(alias) > 0;
+}
+
+qint64 NullAudioBackend::remainingMs(const QString &alias) const
+{
+    const Channel *c = channel(alias);
+    if (!c || !c->playing)
+        return 0;
+    return qMax<qint64>(0, c->startedAtMs + c->durationMs - Clock::instance().nowMs());
+}
+
+const NullAudioBackend::Channel *NullAudioBackend::channel(const QString &alias) const
+{
+    auto it = m_channels.constFind(alias);
+    return it == m_channels.constEnd() ? nullptr : &*it;
+}
+
+qint64 NullAudioBackend::positionMs(const QString &alias) const
+{
+    const Channel *c = channel(alias);
+    if (!c || c->starts == 0)
+        return 0;
+    return qMin(c->durationMs, Clock::instance().nowMs() - c->startedAtMs);
+}
+
+} // namespace carnea

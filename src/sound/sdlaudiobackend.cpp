@@ -1,0 +1,65 @@
+#include "sound/sdlaudiobackend.h"
+
+#include "sound/soundsource.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <SDL.h>
+
+namespace carnea {
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create()
+{
+    const QByteArray app = QCoreApplication::applicationName().toUtf8();
+    if (!app.isEmpty())
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "sound slots");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        qInfo("audio: no SDL audio driver (%s)", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend);
+    SDL_AudioSpec want{};
+    want.freq = kOutputRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kOutputChannels;
+    want.samples = 1024;
+    want.callback = &SdlAudioBackend::callback;
+    want.userdata = backend.get();
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the device wants.
+    backend->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (backend->m_device == 0) {
+        qInfo("audio: no audio device opens (%s)", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    // One buffer being played and one queued in the server, roughly.
+    backend->m_latencyMs = 2 * qint64(have.samples) * 1000 / qMax(1, have.freq);
+    SDL_PauseAudioDevice(backend->m_device, 0);
+    return backend;
+}
+
+SdlAudioBackend::~SdlAudioBackend()
+{
+    if (m_device) {
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+QString SdlAudioBackend::driverName() const
+{
+    const char *name = SDL_GetCurrentAudioDriver();
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+void SdlAudioBackend::callback(void *self, unsigned char *stream, int bytes)
+{
+    auto *backend = static_cast<SdlAudioBackend *>(self);
+    backend->render(reinterpret_cast<float *>(stream),
+                    bytes / int(sizeof(float) * kOutputChannels));
+}
+
+} // namespace carnea

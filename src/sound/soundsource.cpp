@@ -1,0 +1,319 @@
+#include "sound/soundsource.h"
+
+#include "sound/midifile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fluidsynth.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace carnea {
+
+SoundSource::~SoundSource() = default;
+
+namespace {
+
+// --- WAV and MP3 -----------------------------------------------------------
+
+// libsndfile's frames, folded to stereo and resampled to the output rate by
+// linear interpolation (good enough for chimes and melodies, and cheap).
+class SndfileSource final : public SoundSource
+{
+public:
+    SndfileSource(SNDFILE *file, const SF_INFO &info) : m_file(file), m_info(info)
+    {
+        m_step = double(info.samplerate) / kOutputRate;
+        m_in.reserve(size_t(kChunk + 1) * kOutputChannels);
+    }
+    ~SndfileSource() override { sf_close(m_file); }
+
+    qint64 frames() const override
+    {
+        if (m_info.frames <= 0 || m_info.frames == SF_COUNT_MAX)
+            return -1;
+        return qint64(std::ceil(double(m_info.frames) / m_step));
+    }
+
+    int read(float *out, int count) override
+    {
+        int done = 0;
+        while (done < count) {
+            // Output frame at input position m_pos needs input frames
+            // floor(m_pos) and the one after it.
+            const qint64 index = qint64(m_pos) - m_base;
+            if (index + 1 >= inFrames() && !m_eof) {
+                refill(index);
+                continue;
+            }
+            if (index >= inFrames())
+                break; // past the last input frame
+            const float frac = float(m_pos - std::floor(m_pos));
+            const float *a = &m_in[size_t(index) * 2];
+            const float *b = index + 1 < inFrames() ? a + 2 : a;
+            out[done * 2] = a[0] + (b[0] - a[0]) * frac;
+            out[done * 2 + 1] = a[1] + (b[1] - a[1]) * frac;
+            ++done;
+            m_pos += m_step;
+        }
+        return done;
+    }
+
+    bool rewind() override
+    {
+        if (sf_seek(m_file, 0, SEEK_SET) < 0)
+            return false;
+        m_in.clear();
+        m_base = 0;
+        m_pos = 0;
+        m_eof = false;
+        return true;
+    }
+
+private:
+    static constexpr int kChunk = 4096;
+
+    qint64 inFrames() const { return qint64(m_in.size() / 2); }
+
+    // Keeps the frames from index on and appends the next chunk of the file.
+    void refill(qint64 index)
+    {
+        const qint64 keep = std::clamp<qint64>(index, 0, inFrames());
+        m_in.erase(m_in.begin(), m_in.begin() + keep * 2);
+        m_base += keep;
+        std::vector<float> raw(size_t(kChunk) * size_t(m_info.channels));
+        const sf_count_t got = sf_readf_float(m_file, raw.data(), kChunk);
+        if (got <= 0) {
+            m_eof = true;
+            return;
+        }
+        for (sf_count_t i = 0; i < got; ++i) {
+            const float *f = &raw[size_t(i) * size_t(m_info.channels)];
+            m_in.push_back(f[0]);
+            m_in.push_back(m_info.channels > 1 ? f[1] : f[0]);
+        }
+    }
+
+    SNDFILE *m_file;
+    SF_INFO m_info;
+    double m_step = 1;
+    std::vector<float> m_in; // stereo input frames from m_base on
+    qint64 m_base = 0;
+    double m_pos = 0;
+    bool m_eof = false;
+};
+
+std::unique_ptr<SoundSource> openSndfile(const QString &path, SoundType type)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return nullptr;
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    // An "x.mp3" holding a WAV (or the reverse) still plays, as media players
+    // do; only files libsndfile cannot read at all fail.
+    Q_UNUSED(type);
+    if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 768000 || major == 0) {
+        sf_close(file);
+        return nullptr;
+    }
+    return std::make_unique<SndfileSource>(file, info);
+}
+
+// --- MIDI ------------------------------------------------------------------
+
+void quietFluidLog(int, const char *, void *) {}
+
+// A synthesiser with the SoundFont loaded costs a few tens of milliseconds to
+// make, so finished MIDI sounds hand theirs back for the next one.
+class SynthPool
+{
+public:
+    static SynthPool &instance()
+    {
+        static SynthPool pool;
+        return pool;
+    }
+
+    fluid_synth_t *take()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                fluid_synth_t *s = m_free.back();
+                m_free.pop_back();
+                return s;
+            }
+        }
+        const QString font = soundFontPath();
+        if (font.isEmpty())
+            return nullptr;
+        fluid_synth_t *synth = new_fluid_synth(m_settings);
+        if (!synth)
+            return nullptr;
+        if (fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED) {
+            delete_fluid_synth(synth);
+            return nullptr;
+        }
+        return synth;
+    }
+
+    void give(fluid_synth_t *synth)
+    {
+        fluid_synth_system_reset(synth);
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(synth);
+    }
+
+    fluid_settings_t *settings() const { return m_settings; }
+
+private:
+    SynthPool()
+    {
+        fluid_set_log_function(FLUID_WARN, quietFluidLog, nullptr);
+        fluid_set_log_function(FLUID_INFO, quietFluidLog, nullptr);
+        fluid_set_log_function(FLUID_DBG, quietFluidLog, nullptr);
+        m_settings = new_fluid_settings();
+        fluid_settings_setnum(m_settings, "synth.sample-rate", kOutputRate);
+        fluid_settings_setnum(m_settings, "synth.gain", 0.6);
+        fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
+        fluid_settings_setint(m_settings, "synth.lock-memory", 0);
+        // The player must move with the samples we render, not the wall clock.
+        fluid_settings_setstr(m_settings, "player.timing-source", "sample");
+    }
+    ~SynthPool()
+    {
+        for (fluid_synth_t *s : m_free)
+            delete_fluid_synth(s);
+        delete_fluid_settings(m_settings);
+    }
+
+    std::mutex m_mutex;
+    std::vector<fluid_synth_t *> m_free;
+    fluid_settings_t *m_settings = nullptr;
+};
+
+class MidiSource final : public SoundSource
+{
+public:
+    MidiSource(QByteArray data, qint64 durationUs) : m_data(std::move(data)), m_durationUs(durationUs) {}
+    ~MidiSource() override { release(); }
+
+    qint64 frames() const override { return qint64(double(m_durationUs) * kOutputRate / 1e6 + 0.5); }
+
+    bool prepare() override
+    {
+        if (!m_synth)
+            m_synth = SynthPool::instance().take();
+        if (!m_synth)
+            return false;
+        return startPlayer();
+    }
+
+    int read(float *out, int count) override
+    {
+        if (!m_player)
+            return 0;
+        if (fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING) {
+            // After the last event, let ringing notes fade for a moment.
+            if (m_tail <= 0 || fluid_synth_get_active_voice_count(m_synth) == 0)
+                return 0;
+            count = std::min(count, m_tail);
+            m_tail -= count;
+        }
+        if (fluid_synth_write_float(m_synth, count, out, 0, 2, out, 1, 2) != FLUID_OK)
+            return 0;
+        return count;
+    }
+
+    bool rewind() override { return m_synth ? startPlayer() : true; }
+
+private:
+    static constexpr int kTailFrames = kOutputRate / 2;
+
+    bool startPlayer()
+    {
+        if (m_player) {
+            fluid_player_stop(m_player);
+            delete_fluid_player(m_player);
+            m_player = nullptr;
+        }
+        fluid_synth_system_reset(m_synth);
+        m_player = new_fluid_player(m_synth);
+        if (!m_player)
+            return false;
+        if (fluid_player_add_mem(m_player, m_data.constData(), size_t(m_data.size())) != FLUID_OK
+            || fluid_player_play(m_player) != FLUID_OK) {
+            delete_fluid_player(m_player);
+            m_player = nullptr;
+            return false;
+        }
+        m_tail = kTailFrames;
+        return true;
+    }
+
+    void release()
+    {
+        if (m_player) {
+            fluid_player_stop(m_player);
+            delete_fluid_player(m_player);
+            m_player = nullptr;
+        }
+        if (m_synth) {
+            SynthPool::instance().give(m_synth);
+            m_synth = nullptr;
+        }
+    }
+
+    QByteArray m_data;
+    qint64 m_durationUs;
+    fluid_synth_t *m_synth = nullptr;
+    fluid_player_t *m_player = nullptr;
+    int m_tail = 0;
+};
+
+std::unique_ptr<SoundSource> openMidi(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray data = file.readAll();
+    const std::optional<MidiFileInfo> info = readMidiFileInfo(data);
+    if (!info)
+        return nullptr;
+    return std::make_unique<MidiSource>(std::move(data), info->durationUs);
+}
+
+} // namespace
+
+std::unique_ptr<SoundSource> SoundSource::open(const QString &path, SoundType type)
+{
+    if (type == SoundType::Sequencer)
+        return openMidi(path);
+    return openSndfile(path, type);
+}
+
+QString soundFontPath()
+{
+    static const QString found = [] {
+        const char *const candidates[] = {
+            "/usr/share/sounds/sf2/default-GM.sf2",
+            "/usr/share/sounds/sf2/TimGM6mb.sf2",
+            "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+        };
+        for (const char *c : candidates) {
+            const QString path = QString::fromLatin1(c);
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+        return QString();
+    }();
+    return found;
+}
+
+} // namespace carnea

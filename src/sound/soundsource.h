@@ -1,0 +1,41 @@
+// Decoders: a sound file as a stream of 44.1 kHz stereo float frames.
+// WAV and MP3 come through libsndfile (MP3 by its mpg123 decoder), MIDI is
+// rendered by FluidSynth with the General MIDI SoundFont of the system.
+#pragma once
+
+#include "sound/audiobackend.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace carnea {
+
+constexpr int kOutputRate = 44100;
+constexpr int kOutputChannels = 2;
+
+class SoundSource
+{
+public:
+    virtual ~SoundSource();
+
+    // Opens path for type: cheap (headers only, the MIDI file's bytes), so it
+    // can run on the user-interface thread. Nothing when the file cannot be
+    // read as that type.
+    static std::unique_ptr<SoundSource> open(const QString &path, SoundType type);
+
+    // Length in output frames as far as the file tells; -1 when unknown.
+    virtual qint64 frames() const = 0;
+    // Heavy set-up (loading the SoundFont); runs on the decoding thread.
+    virtual bool prepare() { return true; }
+    // Writes up to count frames (interleaved stereo) to out; 0 at the end.
+    virtual int read(float *out, int count) = 0;
+    // Back to the first frame.
+    virtual bool rewind() = 0;
+};
+
+// The General MIDI SoundFont to render MIDI with; empty when none is
+// installed.
+QString soundFontPath();
+
+} // namespace carnea
