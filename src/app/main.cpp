@@ -1,9 +1,9 @@
 // The program's entry: the display window is the start-up window.
+#include "app/application.h"
 #include "platform/qtmessageservice.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
@@ -15,9 +15,7 @@ int main(int argc, char *argv[])
     carnea::QtMessageService messages;
     carnea::MessageService::install(&messages);
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("カルネア - 型番:") + QApplication::applicationName());
-    window.resize(632, 322);
-    window.show();
+    carnea::Application carnea;
+    carnea.start();
     return app.exec();
 }

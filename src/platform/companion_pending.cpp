@@ -4,11 +4,6 @@
 
 namespace carnea {
 
-// The version box arrives with the application shell.
-void QtCompanion::Call_dlg110(QWidget *, qint32, const QString &)
-{
-}
-
 // The date dialog arrives with the ticket plug-in and date settings.
 qint32 QtCompanion::Call_dlg111(QWidget *, QDate &)
 {

@@ -1,0 +1,82 @@
+// The application: owns the settings record, the fare table, the route state
+// and the three windows (the display window Form1, the control panel frmCtl,
+// the options dialog frmOption, which stays hidden and loaded to the end),
+// runs the start-up sequence and the shutdown.
+//
+// Start-up (start()): blank the fare cells; the start-up defaults; the
+// options dialog exists hidden; the control panel loads, is shown and comes
+// to the top; the display window goes to the screen's top left corner and the
+// control panel's bottom right corner to the screen's; the display window gets
+// its rounded outline and is repainted; the settings file is read; the
+// display window is shown.
+//
+// Shutdown (after Yes to the close request): blank the stop-name display,
+// free the keypad shapes, close every sound slot, release the announcement
+// tape, save the settings file, end the program at once.
+#pragma once
+
+#include "core/faretable.h"
+#include "core/settingsrecord.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QDialog;
+class QScreen;
+class QSessionManager;
+
+namespace carnea {
+
+class Form1;
+class frmCtl;
+
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    Application();
+    ~Application() override;
+
+    [[nodiscard]] SettingsRecord &settings() { return m_settings; }
+    [[nodiscard]] FareTable &fareTable() { return m_fareTable; }
+    [[nodiscard]] RouteState &routeState() { return m_routeState; }
+    [[nodiscard]] Form1 &form1() { return *m_form1; }
+    [[nodiscard]] frmCtl &ctl() { return *m_ctl; }
+    [[nodiscard]] QDialog &frmOption() { return *m_frmOption; }
+
+    // The start-up sequence, placing the windows on screen (the primary
+    // screen when null).
+    void start(QScreen *screen = nullptr);
+
+    // The close request: asks "カルネアを終了しますか？"; on Yes runs the
+    // shutdown and returns true, on No changes nothing and returns false.
+    bool QueryUnload();
+
+    // The calls into the announcement tape and the settings file. They are
+    // virtual so that tests can watch the order of the steps.
+    virtual void InitTape();
+    virtual void ReleaseTape();
+    virtual void LoadIniInfo();
+    virtual void SaveIniInfo();
+    virtual void SetProp();
+
+protected:
+    // Ends the program at once: no further events are handled.
+    virtual void endProgram();
+
+private:
+    void shutdown();
+    void onCommitDataRequest(QSessionManager &manager);
+
+    SettingsRecord m_settings;
+    FareTable m_fareTable;
+    RouteState m_routeState;
+    std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<QDialog> m_frmOption;
+    std::unique_ptr<frmCtl> m_ctl;
+    bool m_ended = false;
+};
+
+} // namespace carnea

@@ -1,0 +1,413 @@
+#include "app/frmctl.h"
+
+#include "app/application.h"
+#include "app/boardlayout.h"
+#include "app/form1.h"
+#include "app/roundregion.h"
+#include "app/version.h"
+#include "controls/chimeictl_c2.h"
+#include "core/apperror.h"
+#include "core/fileexists.h"
+#include "core/messages.h"
+#include "core/settingsrecord.h"
+#include "platform/companion.h"
+#include "platform/loadpicture.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace carnea {
+namespace {
+
+using board::twipsRect;
+
+QColor fromBgr(quint32 bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, colour);
+    w->setPalette(pal);
+}
+
+template<typename T>
+T *named(T *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+PanelButton *makeButton(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *b = named(new PanelButton(text, parent), name);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QListWidget *makeDigitList(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *list = named(new QListWidget(parent), name);
+    for (int d = 0; d <= 9; ++d)
+        list->addItem(QString::number(d));
+    list->setGeometry(geometry);
+    // Too narrow for a scroll bar: the wheel and the arrow keys scroll it.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setCurrentRow(-1);
+    list->clearSelection();
+    return list;
+}
+
+// "エラーです。" and the code line of the backlight's error box.
+QString backlightErrorText(int number)
+{
+    QString text = QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(number);
+    switch (number) {
+    case 7:
+    case 28:
+    case 51:
+        text += QStringLiteral("　内部的なエラーです。トキワ舎へ報告してください。"
+                               "エラー場所：frmCtl.Option4_Click()");
+        break;
+    case 53:
+    case 75:
+    case 76:
+        text += QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+        break;
+    case 57:
+    case 68:
+        text += QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+        break;
+    case 481:
+        text += QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+void EntryFrame::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    Q_EMIT DblClick();
+    QGroupBox::mouseDoubleClickEvent(event);
+}
+
+void PanelButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                  QPalette::ButtonText));
+    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+}
+
+frmCtl::frmCtl(Application &app, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+    , m_app(app)
+{
+    setObjectName(QStringLiteral("frmCtl"));
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    setFixedSize(kClientSize);
+
+    QFont face(QStringLiteral("IPAPGothic"));
+    face.setPixelSize(12);
+    setFont(face);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    createEntryFrames();
+    createRightSide();
+}
+
+frmCtl::~frmCtl() = default;
+
+void frmCtl::createEntryFrames()
+{
+    for (int i = 0; i < 2; ++i) {
+        auto *frame = named(new EntryFrame(this), QStringLiteral("Frame1_%1").arg(i));
+        frame->setGeometry(twipsRect(30, -60, 1995, 2625));
+        frame->setAutoFillBackground(true);
+        Frame1[i] = frame;
+    }
+
+    // Frame1[0]: the digit lists.
+    QWidget *lists = Frame1[0];
+    Label5 = makeLabel(lists, QStringLiteral("Label5"), QStringLiteral("系統設定"),
+                       twipsRect(225, 255, 1200, 240));
+    Label6 = makeLabel(lists, QStringLiteral("Label6"), QStringLiteral("系　統"),
+                       twipsRect(240, 705, 900, 210));
+    Label7 = makeLabel(lists, QStringLiteral("Label7"), QStringLiteral("区間"),
+                       twipsRect(1425, 705, 525, 210));
+    const int routeX[] = {90, 285, 480, 675, 870};
+    for (int i = 0; i < 5; ++i)
+        List2[i] = makeDigitList(lists, QStringLiteral("List2_%1").arg(i),
+                                 twipsRect(routeX[i], 915, 195, 495));
+    const int sectionX[] = {1230, 1470, 1710};
+    for (int i = 0; i < 3; ++i)
+        List3[i] = makeDigitList(lists, QStringLiteral("List3_%1").arg(i),
+                                 twipsRect(sectionX[i], 915, 225, 495));
+    Command1[0] = makeButton(lists, QStringLiteral("Command1_0"), QStringLiteral("リセット"),
+                             twipsRect(105, 1455, 1845, 315));
+
+    // Frame1[1]: the keypad. Rows from the top: 7 8 9 / 4 5 6 / 1 2 3 / 0 系統 区間.
+    QWidget *keypad = Frame1[1];
+    const int columnX[] = {330, 810, 1290};
+    const int rowY[] = {570, 975, 1395, 1815};
+    const int layout[4][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}, {0, 10, 11}};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int index = layout[r][c];
+            const QString caption = index < 10 ? QString::number(index)
+                                    : index == 10 ? QStringLiteral("系統")
+                                                  : QStringLiteral("区間");
+            CommandButton1[index] =
+                makeButton(keypad, QStringLiteral("CommandButton1_%1").arg(index), caption,
+                           twipsRect(columnX[c], rowY[r], 450, index == 0 ? 405 : 390));
+        }
+    }
+    QFont entered = font();
+    entered.setPixelSize(16);
+    entered.setBold(true);
+    Label2[0] = makeLabel(keypad, QStringLiteral("Label2_0"), QString(),
+                          twipsRect(225, 180, 900, 315));
+    Label2[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2[1] = makeLabel(keypad, QStringLiteral("Label2_1"), QStringLiteral("-"),
+                          twipsRect(1125, 180, 165, 315));
+    Label2[1]->setAlignment(Qt::AlignCenter);
+    Label2[2] = makeLabel(keypad, QStringLiteral("Label2_2"), QString(),
+                          twipsRect(1290, 180, 600, 315));
+    for (QLabel *l : Label2)
+        l->setFont(entered);
+    Command1[1] = makeButton(keypad, QStringLiteral("Command1_1"), QStringLiteral("リセット"),
+                             twipsRect(330, 2250, 1380, 315));
+
+    // Without a settings file the digit lists are in front.
+    Frame1[0]->raise();
+}
+
+void frmCtl::createRightSide()
+{
+    auto *clear = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"),
+                             twipsRect(2130, 75, 1245, 375));
+    clear->setCheckable(true);
+    clear->setEnabled(false);
+    Check1 = clear;
+
+    const QString stepNames[] = {QStringLiteral("データ戻し"), QStringLiteral("データ送り")};
+    const int stepX[] = {2070, 2730};
+    for (int i = 0; i < 2; ++i) {
+        Command2[i] = makeButton(this, QStringLiteral("Command2_%1").arg(i), stepNames[i],
+                                 twipsRect(stepX[i], 495, 645, 705));
+        setTextColour(Command2[i], QPalette::Button, fromBgr(0x00FFFF));
+        Command2[i]->setEnabled(false);
+    }
+
+    grpK_Tape = named(new QGroupBox(QStringLiteral("音合使用不可"), this),
+                      QStringLiteral("grpK_Tape"));
+    grpK_Tape->setGeometry(twipsRect(2085, 1260, 1290, 1290));
+    cmdTapeBack = makeButton(grpK_Tape, QStringLiteral("cmdTapeBack"), QStringLiteral("戻し"),
+                             twipsRect(90, 270, 540, 420));
+    cmdTapeNext = makeButton(grpK_Tape, QStringLiteral("cmdTapeNext"), QStringLiteral("送り"),
+                             twipsRect(660, 270, 540, 420));
+    cmdTapeStop = makeButton(grpK_Tape, QStringLiteral("cmdTapeStop"), QStringLiteral("■"),
+                             twipsRect(90, 750, 540, 420));
+    cmdTapeSet = makeButton(grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
+                            twipsRect(660, 750, 540, 420));
+    grpK_Tape->setEnabled(false);
+
+    Frame2 = named(new QGroupBox(QStringLiteral("バックライト"), this), QStringLiteral("Frame2"));
+    Frame2->setGeometry(twipsRect(3465, 60, 1425, 660));
+    auto *backlight = new QButtonGroup(this);
+    const QString stateNames[] = {QStringLiteral("OFF"), QStringLiteral("ON1"),
+                                  QStringLiteral("ON2")};
+    const QColor captionColours[] = {fromBgr(0x000000), fromBgr(0x0000FF), fromBgr(0xFF0000)};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = makeButton(Frame2, QStringLiteral("Option4_%1").arg(i), stateNames[i],
+                             twipsRect(60 + i * 450, 255, 420, 345));
+        b->setCheckable(true);
+        setTextColour(b, QPalette::ButtonText, captionColours[i]);
+        backlight->addButton(b, i);
+        connect(b, &QPushButton::clicked, this, [this, i] { Option4_Click(qint16(i)); });
+        Option4[i] = b;
+    }
+    backlight->setExclusive(true);
+    Option4[0]->setChecked(true);
+
+    Frame6 = named(new QGroupBox(this), QStringLiteral("Frame6"));
+    Frame6->setGeometry(twipsRect(3450, 780, 1815, 1425));
+    Label3[0] = makeLabel(Frame6, QStringLiteral("Label3_0"), QStringLiteral("ｽｸﾛｰﾙ速度"),
+                          twipsRect(120, 165, 1080, 225));
+    Label3[1] = makeLabel(Frame6, QStringLiteral("Label3_1"), QStringLiteral("ｽｸﾛｰﾙ間隔"),
+                          twipsRect(135, 660, 1080, 225));
+    Label1[0] = makeLabel(Frame6, QStringLiteral("Label1_0"), QStringLiteral("1"),
+                          twipsRect(1200, 165, 495, 225));
+    Label1[1] = makeLabel(Frame6, QStringLiteral("Label1_1"), QStringLiteral("0"),
+                          twipsRect(1200, 660, 495, 225));
+    for (QLabel *l : Label1)
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int barX[] = {120, 135};
+    const int barY[] = {405, 900};
+    const int barMax[] = {2000, 3000};
+    const int barMin[] = {1, 0};
+    const int barPage[] = {10, 100};
+    for (int i = 0; i < 2; ++i) {
+        auto *bar = named(new QScrollBar(Qt::Horizontal, Frame6), QStringLiteral("HScroll1_%1").arg(i));
+        bar->setGeometry(twipsRect(barX[i], barY[i], 1590, 255));
+        bar->setRange(barMin[i], barMax[i]);
+        // The left end is the largest value.
+        bar->setInvertedAppearance(true);
+        bar->setSingleStep(1);
+        bar->setPageStep(barPage[i]);
+        bar->setValue(barMin[i]);
+        // valueChanged comes only with a real change of the value.
+        connect(bar, &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        HScroll1[i] = bar;
+    }
+    Check2 = named(new QCheckBox(QStringLiteral("深夜料金"), Frame6), QStringLiteral("Check2"));
+    Check2->setGeometry(twipsRect(105, 1125, 1500, 270));
+
+    Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."),
+                          twipsRect(3450, 2250, 810, 315));
+    Command8 = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"),
+                          twipsRect(4290, 2250, 810, 315));
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+
+    Check4 = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"),
+                        twipsRect(4935, 45, 330, 375));
+    Check4->setCheckable(true);
+    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+
+    // The ticket preview stands right of the panel's edge until it widens it.
+    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
+                       twipsRect(5400, 60, 2400, 240));
+    picSeirikenPrev = named(new QLabel(this), QStringLiteral("picSeirikenPrev"));
+    picSeirikenPrev->setGeometry(twipsRect(5400, 330, 2400, 1800));
+    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo1->setGeometry(twipsRect(5400, 2220, 2400, 315));
+}
+
+void frmCtl::Form_Load()
+{
+    m_app.form1().setWindowTitle(QStringLiteral("カルネア - 型番:")
+                                 + QCoreApplication::applicationName());
+    for (int i = 0; i < 12; ++i) {
+        ButtonRgn[i] = roundRectRegion(2, 2, 28, 25, 2, 2);
+        CommandButton1[i]->setMask(ButtonRgn[i]);
+        CommandButton1[i]->update();
+    }
+    m_app.InitTape();
+}
+
+void frmCtl::releaseButtonRegions()
+{
+    for (QRegion &region : ButtonRgn)
+        region = QRegion();
+}
+
+void frmCtl::Option4_Click(qint16 index)
+{
+    const PanelInfo &panel = m_app.settings().panelInfo;
+    Form1 &board = m_app.form1();
+    Colour colour = 0;
+    if (index >= 0 && index <= 2) {
+        const int s = index;
+        const Colour colours[] = {panel.SeiriNumColorOff, panel.SeiriNumColorOn1,
+                                  panel.SeiriNumColorOn2};
+        colour = colours[s];
+        const Option userChosen[] = {panel.PanelOffUser, panel.PanelOn1User, panel.PanelOn2User};
+        const QString files[] = {panel.PanelOffFile, panel.PanelOn1File, panel.PanelOn2File};
+        try {
+            if (panel.PanelIndividual != kNotChosen && userChosen[s] != kNotChosen) {
+                // A user panel that is not there leaves the picture and says nothing.
+                if (FileExists(files[s]))
+                    board.setPicture(LoadPicture(files[s]));
+            } else {
+                board.setPicture(board.imgRes[s]);
+            }
+        } catch (const AppError &error) {
+            showBacklightError(error.number());
+        } catch (const std::bad_alloc &) {
+            showBacklightError(7);
+        }
+    }
+    const QColor labelColour = fromBgr(colour);
+    for (int k = 1; k <= 50; ++k)
+        setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
+}
+
+void frmCtl::showBacklightError(int number)
+{
+    showMessage(backlightErrorText(number), QStringLiteral("エラー"), MessageIcon::Critical,
+                MessageButtons::Ok);
+}
+
+void frmCtl::HScroll1_Change(int index)
+{
+    Label1[index]->setText(QString::number(HScroll1[index]->value()));
+    ChimeiCtl_C2 *chimei = m_app.form1().ChimeiCtl;
+    chimei->setSpeed(static_cast<qint16>(HScroll1[0]->value()));
+    chimei->setScrollStartWait(static_cast<qint32>(HScroll1[1]->value()));
+}
+
+void frmCtl::Command8_Click()
+{
+    const QString text = QStringLiteral("機種：") + QCoreApplication::applicationName()
+                         + QStringLiteral("\r\n") + QStringLiteral("バージョン：")
+                         + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision)
+                         + QString::fromUtf16(kServiceRelease) + QStringLiteral("\r\n")
+                         + QStringLiteral("\r\n");
+    Form1 &board = m_app.form1();
+    board.setEnabled(false);
+    Companion::instance().Call_dlg110(this, 1, text);
+    board.setEnabled(true);
+}
+
+bool frmCtl::QueryUnload()
+{
+    // A second request while the question is open waits for its answer.
+    if (m_asking)
+        return false;
+    m_asking = true;
+    const bool ends = m_app.QueryUnload();
+    m_asking = false;
+    return ends;
+}
+
+void frmCtl::closeEvent(QCloseEvent *event)
+{
+    if (QueryUnload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace carnea
