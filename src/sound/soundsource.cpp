@@ -28,7 +28,6 @@ class SndfileSource final : public SoundSource
 public:
     SndfileSource(SNDFILE *file, const SF_INFO &info) : m_file(file), m_info(info)
     {
-        m_step = double(info.samplerate) / kOutputRate;
         m_in.reserve(size_t(kChunk + 1) * kOutputChannels);
     }
     ~SndfileSource() override { sf_close(m_file); }
@@ -37,29 +36,31 @@ public:
     {
         if (m_info.frames <= 0 || m_info.frames == SF_COUNT_MAX)
             return -1;
-        return qint64(std::ceil(double(m_info.frames) / m_step));
+        // Output frame k sits at input position k * rate / kOutputRate.
+        return (qint64(m_info.frames) * kOutputRate + m_info.samplerate - 1) / m_info.samplerate;
     }
 
     int read(float *out, int count) override
     {
         int done = 0;
         while (done < count) {
-            // Output frame at input position m_pos needs input frames
-            // floor(m_pos) and the one after it.
-            const qint64 index = qint64(m_pos) - m_base;
+            // Output frame m_out needs the input frame at or before its
+            // position and the one after it; positions are exact fractions.
+            const qint64 scaled = m_out * m_info.samplerate;
+            const qint64 index = scaled / kOutputRate - m_base;
             if (index + 1 >= inFrames() && !m_eof) {
                 refill(index);
                 continue;
             }
             if (index >= inFrames())
                 break; // past the last input frame
-            const float frac = float(m_pos - std::floor(m_pos));
+            const float frac = float(scaled % kOutputRate) / kOutputRate;
             const float *a = &m_in[size_t(index) * 2];
             const float *b = index + 1 < inFrames() ? a + 2 : a;
             out[done * 2] = a[0] + (b[0] - a[0]) * frac;
             out[done * 2 + 1] = a[1] + (b[1] - a[1]) * frac;
             ++done;
-            m_pos += m_step;
+            ++m_out;
         }
         return done;
     }
@@ -70,7 +71,7 @@ public:
             return false;
         m_in.clear();
         m_base = 0;
-        m_pos = 0;
+        m_out = 0;
         m_eof = false;
         return true;
     }
@@ -101,10 +102,9 @@ private:
 
     SNDFILE *m_file;
     SF_INFO m_info;
-    double m_step = 1;
     std::vector<float> m_in; // stereo input frames from m_base on
     qint64 m_base = 0;
-    double m_pos = 0;
+    qint64 m_out = 0; // next output frame
     bool m_eof = false;
 };
 
@@ -219,8 +219,13 @@ public:
     {
         if (!m_player)
             return 0;
-        if (fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING) {
-            // After the last event, let ringing notes fade for a moment.
+        const qint64 left = frames() - m_rendered;
+        if (left > 0) {
+            count = int(std::min<qint64>(count, left));
+        } else {
+            // After the last event, let ringing notes fade for a moment. The
+            // player itself idles on for seconds before it calls the song
+            // done, so its state is no guide to the end.
             if (m_tail <= 0 || fluid_synth_get_active_voice_count(m_synth) == 0)
                 return 0;
             count = std::min(count, m_tail);
@@ -228,6 +233,7 @@ public:
         }
         if (fluid_synth_write_float(m_synth, count, out, 0, 2, out, 1, 2) != FLUID_OK)
             return 0;
+        m_rendered += count;
         return count;
     }
 
@@ -254,6 +260,7 @@ private:
             return false;
         }
         m_tail = kTailFrames;
+        m_rendered = 0;
         return true;
     }
 
@@ -275,6 +282,7 @@ private:
     fluid_synth_t *m_synth = nullptr;
     fluid_player_t *m_player = nullptr;
     int m_tail = 0;
+    qint64 m_rendered = 0;
 };
 
 std::unique_ptr<SoundSource> openMidi(const QString &path)
