@@ -16,7 +16,9 @@ constexpr std::array<DegitSizeClass, 4> kSizeClasses{{
     {11, 15, 14},
 }};
 
-enum class Ends { Pointed, Square, Bevel };
+enum class Ends { Pointed, Square, SquareTall };
+
+constexpr uchar kFaintCoverage = 40;
 
 // The shape of a face, relative to the size class: body width and thickness
 // as parts of the digit width, body height as part of the cell height, the
@@ -37,12 +39,12 @@ constexpr FaceShape shapeOf(DegitFaceId face)
 {
     switch (face) {
     case DegitFaceId::B:
-        return {0.70, 0.80, 0.135, 1.30, 0.055, 0.0, Ends::Square};
+        return {0.77, 0.80, 0.13, 1.20, 0.06, 0.0, Ends::Square};
     case DegitFaceId::C:
-        return {0.74, 0.82, 0.19, 1.25, 0.045, 0.0, Ends::Bevel};
+        return {0.80, 0.82, 0.16, 1.20, 0.06, 0.0, Ends::SquareTall};
     case DegitFaceId::A:
     default:
-        return {0.60, 0.80, 0.115, 1.30, 0.06, 0.13, Ends::Pointed};
+        return {0.62, 0.80, 0.125, 1.25, 0.075, 0.12, Ends::Pointed};
     }
 }
 
@@ -105,36 +107,28 @@ std::array<QPolygonF, SegCount> bodySegments(Ends ends, double w, double h, doub
         break;
     }
     case Ends::Square: {
-        // Vertical bars run the full half height; the bars across sit
-        // between them.
-        s[SegA] = rect(t + g, 0, w - t - g, t);
-        s[SegG] = rect(t + g, m - t / 2, w - t - g, m + t / 2);
-        s[SegD] = rect(t + g, h - t, w - t - g, h);
-        s[SegF] = rect(0, 0, t, m - g / 2);
-        s[SegB] = rect(w - t, 0, w, m - g / 2);
-        s[SegE] = rect(0, m + g / 2, t, h);
-        s[SegC] = rect(w - t, m + g / 2, w, h);
+        // Bars across the full width; the upright bars sit between them.
+        const double mt = std::floor((h - t) / 2);
+        s[SegA] = rect(0, 0, w, t);
+        s[SegG] = rect(0, mt, w, mt + t);
+        s[SegD] = rect(0, h - t, w, h);
+        s[SegF] = rect(0, t + g, t, mt - g);
+        s[SegB] = rect(w - t, t + g, w, mt - g);
+        s[SegE] = rect(0, mt + t + g, t, h - t - g);
+        s[SegC] = rect(w - t, mt + t + g, w, h - t - g);
         break;
     }
-    case Ends::Bevel: {
-        // Outer bars as trapezoids meeting at mitred corners (a gap of g
-        // across the mitre); the middle bar and the inner ends of the
-        // vertical bars are pointed.
-        const double d = g * 0.35355;
-        s[SegA] = QPolygonF({{2 * d, 0}, {w - 2 * d, 0}, {w - t - 2 * d, t}, {t + 2 * d, t}});
-        s[SegF] = QPolygonF({{0, 2 * d}, {t, t + 2 * d}, {t, m - t / 2 - g}, {t / 2, m - g},
-                             {0, m - t / 2 - g}});
-        s[SegG] = hexH(t / 2 + g, w - t / 2 - g, m);
-        auto mirrored = [](const QPolygonF &p, double sx, double ox, double sy, double oy) {
-            QPolygonF q;
-            for (const QPointF &pt : p)
-                q << QPointF(ox + sx * pt.x(), oy + sy * pt.y());
-            return q;
-        };
-        s[SegD] = mirrored(s[SegA], 1, 0, -1, h);
-        s[SegE] = mirrored(s[SegF], 1, 0, -1, h);
-        s[SegB] = mirrored(s[SegF], -1, w, 1, 0);
-        s[SegC] = mirrored(s[SegE], -1, w, 1, 0);
+    case Ends::SquareTall: {
+        // Upright bars the full half height; the bars across sit between them.
+        const double mt = std::floor((h - t) / 2);
+        const double mg = std::floor(h / 2);
+        s[SegA] = rect(t + g, 0, w - t - g, t);
+        s[SegG] = rect(t + g, mt, w - t - g, mt + t);
+        s[SegD] = rect(t + g, h - t, w - t - g, h);
+        s[SegF] = rect(0, 0, t, mg);
+        s[SegB] = rect(w - t, 0, w, mg);
+        s[SegE] = rect(0, mg + g, t, h);
+        s[SegC] = rect(w - t, mg + g, w, h);
         break;
     }
     }
@@ -249,10 +243,14 @@ DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtr
     const int boxW = pitchPx;
     const int boxH = sc.height + 1;
 
-    const double t = std::max(1.0, shape.thickness * pitchPx * (bold ? shape.boldFactor : 1.0));
-    const double g = std::max(0.5, shape.gap * pitchPx);
-    const double w = shape.bodyWidth * pitchPx;
-    const double h = std::round(shape.bodyHeight * sc.height);
+    // Whole-pixel measures keep the edges of upright faces sharp.
+    const double weight = shape.thickness * pitchPx * (bold ? shape.boldFactor : 1.0);
+    const double t = shape.slant == 0 ? std::max(1.0, std::round(weight)) : std::max(1.6, weight);
+    const double g = std::max(1.0, std::round(shape.gap * pitchPx));
+    const double w = std::round(shape.bodyWidth * pitchPx);
+    double h = std::round(shape.bodyHeight * sc.height);
+    if (shape.ends != Ends::Pointed && int(h - t) % 2 != 0)
+        h -= 1; // the middle bar in the exact middle
     const double slantRun = shape.slant * h;
     // Centred in the box; upright faces on whole pixels so that their edges
     // stay sharp.
@@ -281,6 +279,14 @@ DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtr
         p.setBrush(QColor(0, 0, 0, 255));
         p.drawPath(path);
         p.end();
+        // Faint edge pixels would show in a lit colour but vanish in the
+        // unlit one; dropping them keeps every lit pixel on the unlit 8.
+        for (int y = 0; y < boxH; ++y) {
+            uchar *line = mask.scanLine(y);
+            for (int x = 0; x < boxW; ++x)
+                if (line[x] < kFaintCoverage)
+                    line[x] = 0;
+        }
         segMasks[std::size_t(s)] = mask;
     }
 

@@ -3,7 +3,7 @@
 //
 //   A  slanted, thin segments with pointed ends (the classic LCD fare board)
 //   B  upright, square-ended segments (LED module look)
-//   C  upright, heavy segments with bevelled ends (large fare board look)
+//   C  upright, heavy segments with pointed ends (large LED fare board look)
 //
 // Every face has glyphs for 0 to 9, the minus sign and the space; "8" lights
 // all seven segments and every other glyph lights a subset of them, so a lit
