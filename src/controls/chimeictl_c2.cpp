@@ -124,7 +124,6 @@ ChimeiCtl_C2::ChimeiCtl_C2(QWidget *parent)
     // The frame takes the strip's back colour.
     m_frame->backColor = m_strip->backColor;
 
-    m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this,
             [this] { advanceScroll(Clock::instance().nowMs()); });
@@ -422,11 +421,17 @@ void ChimeiCtl_C2::scheduleTick()
     if (m_scroll.phase == ScrollPhase::Pause) {
         // Nothing moves in a pause: wake once at its end.
         const qint64 wait = m_scroll.pauseEnd - m_clock->nowMs();
+        m_frameTimer.setSingleShot(true);
         m_frameTimer.start(static_cast<int>(qBound(qint64(0), wait, qint64(INT_MAX))));
         return;
     }
+    // Moving: a steady tick at the screen's frame rate; each tick takes as
+    // many steps as the clock says have passed.
+    if (m_frameTimer.isActive() && !m_frameTimer.isSingleShot())
+        return;
     const QScreen *s = screen();
     const qreal rate = s && s->refreshRate() > 1 ? s->refreshRate() : 60.0;
+    m_frameTimer.setSingleShot(false);
     m_frameTimer.start(qMax(1, static_cast<int>(std::lround(1000.0 / rate))));
 }
 
