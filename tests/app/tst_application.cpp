@@ -1,0 +1,451 @@
+#include "app/application.h"
+#include "app/builtinpanel.h"
+#include "app/form1.h"
+#include "app/frmctl.h"
+#include "controls/chimeictl_c2.h"
+#include "core/messages.h"
+#include "platform/companion.h"
+#include "sound/mdlsndapi.h"
+#include "sound/nullaudiobackend.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDialog>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace carnea;
+
+namespace {
+
+// Watches the steps of start-up and shutdown and what stands at each.
+class WatchedApplication : public Application
+{
+public:
+    QStringList steps;
+    bool boardShownAtLoad = true;
+    bool panelShownAtLoad = false;
+    bool outlineAtLoad = false;
+    bool regionsFreedAtRelease = false;
+    bool soundsClosedAtRelease = false;
+    bool nameBlankAtRelease = false;
+    int ended = 0;
+
+    void InitTape() override { steps << QStringLiteral("InitTape"); }
+    void LoadIniInfo() override
+    {
+        steps << QStringLiteral("LoadIniInfo");
+        boardShownAtLoad = form1().isVisible();
+        panelShownAtLoad = ctl().isVisible();
+        outlineAtLoad = !form1().mask().isEmpty();
+    }
+    void ReleaseTape() override
+    {
+        steps << QStringLiteral("ReleaseTape");
+        regionsFreedAtRelease = true;
+        for (const QRegion &r : ctl().ButtonRgn)
+            regionsFreedAtRelease = regionsFreedAtRelease && r.isEmpty();
+        soundsClosedAtRelease = !mdlSndAPI::backend().isOpen(mdlSndAPI::slotAlias(QStringLiteral("S1")));
+        const QImage strip = form1().ChimeiCtl->stripImage();
+        nameBlankAtRelease = true;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                nameBlankAtRelease = nameBlankAtRelease && strip.pixel(x, y) == strip.pixel(0, 0);
+    }
+    void SaveIniInfo() override { steps << QStringLiteral("SaveIniInfo"); }
+
+protected:
+    void endProgram() override
+    {
+        steps << QStringLiteral("end");
+        ++ended;
+    }
+};
+
+class ScriptedCompanion : public Companion
+{
+public:
+    QString text;
+    qint32 kind = 0;
+    QWidget *owner = nullptr;
+    bool boardEnabledDuringBox = true;
+    QWidget *board = nullptr;
+
+    qint32 Call_dlg100(QWidget *, qint16, DigitDialogValues &) override { return 0; }
+    void Call_dlg110(QWidget *o, qint32 k, const QString &t) override
+    {
+        owner = o;
+        kind = k;
+        text = t;
+        boardEnabledDuringBox = board->isEnabled();
+    }
+    qint32 Call_dlg111(QWidget *, QDate &) override { return 0; }
+    QString Qv3FileDlg(QWidget *, const QList<QPair<QString, QString>> &, const QString &) override
+    {
+        return {};
+    }
+    QString Qv3FolderDlg(QWidget *, const QString &) override { return {}; }
+    qint32 Qv3ChooseColor(QWidget *, Colour &, std::array<Colour, kCustColorCount> &) override
+    {
+        return 0;
+    }
+};
+
+QColor bgr(quint32 v)
+{
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+bool writeTone(const QString &path)
+{
+    // 100 ms of 8 kHz 16-bit mono PCM.
+    const int samples = 800;
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + samples * 2);
+    s.writeRawData("WAVEfmt ", 8);
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
+      << quint16(16);
+    s.writeRawData("data", 4);
+    s << quint32(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        s << qint16((i / 10) % 2 ? 8000 : -8000);
+    return test::writeFile(path, data);
+}
+
+bool writePicture(const QString &path, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    // A mark at the bottom right tells a cut picture from a scaled one.
+    image.setPixel(size.width() - 1, size.height() - 1, qRgb(1, 2, 3));
+    return image.save(path, "BMP");
+}
+
+QList<int> labelColours(Form1 &form)
+{
+    QList<int> out;
+    for (int k = 1; k <= 50; ++k)
+        out << int(form.lblSeiriNum[k]->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
+    return out;
+}
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void shouldStartInItsOrder();
+    void shouldPlaceTheWindows();
+    void shouldGiveThePanelItsStartState_data();
+    void shouldGiveThePanelItsStartState();
+    void shouldRoundTheKeypadButtons();
+    void shouldShowBuiltInPanelAndColoursForOn1();
+    void shouldIgnoreADeletedUserPanel();
+    void shouldReportAPictureThatIsNoPicture();
+    void shouldCutALargePanelAndLeaveGreyBesideASmallOne();
+    void shouldColourLabelsBlackForAnUnknownState();
+    void shouldPassBothScrollValuesOnARealChange();
+    void shouldShowTheVersionBoxWithTheBoardDisabled();
+    void shouldKeepEverythingOnNo();
+    void shouldShutDownInOrderOnYes();
+
+private:
+    std::unique_ptr<RecordingMessageService> m_messages;
+    std::unique_ptr<WatchedApplication> m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestApplication::init()
+{
+    mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());
+    m_messages = std::make_unique<RecordingMessageService>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_app = std::make_unique<WatchedApplication>();
+    m_app->start();
+}
+
+void TestApplication::cleanup()
+{
+    m_app.reset();
+    m_messages.reset();
+    m_dir.reset();
+    mdlSndAPI::setBackend(nullptr);
+}
+
+void TestApplication::shouldStartInItsOrder()
+{
+    QCOMPARE(m_app->steps, QStringList({QStringLiteral("InitTape"), QStringLiteral("LoadIniInfo")}));
+    // The display window is shown last; the panel before the settings load.
+    QVERIFY(!m_app->boardShownAtLoad);
+    QVERIFY(m_app->panelShownAtLoad);
+    QVERIFY(m_app->outlineAtLoad);
+    QVERIFY(m_app->form1().isVisible());
+    QCOMPARE(m_app->form1().windowTitle(),
+             QStringLiteral("カルネア - 型番:") + QCoreApplication::applicationName());
+    QCOMPARE(m_app->form1().Picture(), builtinPanelPicture());
+    QCOMPARE(m_app->form1().imgRes[1], builtinPanelPicture());
+    QCOMPARE(m_app->form1().imgRes[2], builtinPanelPicture());
+    QVERIFY(m_app->frmOption().objectName() == QStringLiteral("frmOption"));
+    QVERIFY(!m_app->frmOption().isVisible());
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestApplication::shouldPlaceTheWindows()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    frmCtl &ctl = m_app->ctl();
+    QCOMPARE(m_app->form1().pos(), screen.topLeft());
+    QCOMPARE(ctl.size(), QSize(353, 173));
+    QCOMPARE(ctl.frameGeometry().bottomRight(), screen.bottomRight());
+    QCOMPARE(ctl.windowTitle(), QStringLiteral("集中操作盤"));
+    QVERIFY(ctl.windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!ctl.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!ctl.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(ctl.minimumSize(), ctl.maximumSize());
+    QCOMPARE(ctl.palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(m_app->settings().ctrlDataInfo.CtlLeft, ctl.x() * 15);
+    QCOMPARE(m_app->settings().ctrlDataInfo.CtlTop, ctl.y() * 15);
+}
+
+void TestApplication::shouldGiveThePanelItsStartState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("reset in lists") << "Command1_0" << "リセット" << QRect(7, 97, 123, 21) << true;
+    QTest::newRow("reset in keypad") << "Command1_1" << "リセット" << QRect(22, 150, 92, 21) << true;
+    QTest::newRow("keypad 7") << "CommandButton1_7" << "7" << QRect(22, 38, 30, 26) << true;
+    QTest::newRow("keypad 0") << "CommandButton1_0" << "0" << QRect(22, 121, 30, 27) << true;
+    QTest::newRow("keypad route") << "CommandButton1_10" << "系統" << QRect(54, 121, 30, 26) << true;
+    QTest::newRow("keypad section") << "CommandButton1_11" << "区間" << QRect(86, 121, 30, 26) << true;
+    QTest::newRow("display clear") << "Check1" << "表示消去" << QRect(142, 5, 83, 25) << false;
+    QTest::newRow("data back") << "Command2_0" << "データ戻し" << QRect(138, 33, 43, 47) << false;
+    QTest::newRow("data forward") << "Command2_1" << "データ送り" << QRect(182, 33, 43, 47) << false;
+    QTest::newRow("backlight off") << "Option4_0" << "OFF" << QRect() << true;
+    QTest::newRow("options") << "Command4" << "設定..." << QRect(230, 150, 54, 21) << true;
+    QTest::newRow("version") << "Command8" << "ﾊﾞｰｼﾞｮﾝ" << QRect(286, 150, 54, 21) << true;
+    QTest::newRow("preview") << "Check4" << ">>" << QRect(329, 3, 22, 25) << true;
+}
+
+void TestApplication::shouldGiveThePanelItsStartState()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, rect);
+    QFETCH(bool, enabled);
+    auto *button = m_app->ctl().findChild<QAbstractButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    if (!rect.isNull())
+        QCOMPARE(button->geometry(), rect);
+    QCOMPARE(button->isEnabled(), enabled);
+}
+
+void TestApplication::shouldRoundTheKeypadButtons()
+{
+    frmCtl &ctl = m_app->ctl();
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(ctl.ButtonRgn[i].boundingRect(), QRect(2, 2, 26, 23));
+        QCOMPARE(ctl.CommandButton1[i]->mask(), ctl.ButtonRgn[i]);
+    }
+    QCOMPARE(ctl.findChild<QWidget *>(QStringLiteral("grpK_Tape"))->isEnabled(), false);
+    QVERIFY(ctl.Option4[0]->isChecked());
+    QCOMPARE(ctl.Option4[1]->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    QCOMPARE(ctl.Option4[2]->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+    QCOMPARE(ctl.Option4[0]->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+    // The digit lists stand in front of the keypad, nothing chosen.
+    const QObjectList children = ctl.children();
+    QVERIFY(children.indexOf(ctl.Frame1[0]) > children.indexOf(ctl.Frame1[1]));
+    QCOMPARE(ctl.Frame1[0]->geometry(), ctl.Frame1[1]->geometry());
+    for (QListWidget *list : ctl.List2) {
+        QCOMPARE(list->count(), 10);
+        QVERIFY(list->selectedItems().isEmpty());
+    }
+    QCOMPARE(ctl.HScroll1[0]->value(), 1);
+    QCOMPARE(ctl.Label1[0]->text(), QStringLiteral("1"));
+    QCOMPARE(ctl.Label1[1]->text(), QStringLiteral("0"));
+    QCOMPARE(ctl.HScroll1[0]->maximum(), 2000);
+    QCOMPARE(ctl.HScroll1[1]->maximum(), 3000);
+    QVERIFY(ctl.HScroll1[0]->invertedAppearance());
+    QVERIFY(!ctl.Check2->isChecked());
+}
+
+void TestApplication::shouldShowBuiltInPanelAndColoursForOn1()
+{
+    Form1 &form = m_app->form1();
+    form.setPicture(QImage(10, 10, QImage::Format_RGB32));
+    m_app->ctl().Option4[1]->click();
+    QCOMPARE(form.Picture(), builtinPanelPicture());
+    QCOMPARE(labelColours(form), QList<int>(50, int(bgr(0x00C000).rgb() & 0xFFFFFF)));
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestApplication::shouldIgnoreADeletedUserPanel()
+{
+    PanelInfo &panel = m_app->settings().panelInfo;
+    panel.PanelAuto = kNotChosen;
+    panel.PanelIndividual = kChosen;
+    panel.PanelOn2BuiltIn = kNotChosen;
+    panel.PanelOn2User = kChosen;
+    panel.SeiriNumColorOn2 = 0x123456;
+    const QString file = m_dir->filePath(QStringLiteral("on2.bmp"));
+    QVERIFY(writePicture(file, QSize(632, 322), Qt::red));
+    panel.PanelOn2File = file;
+    QVERIFY(QFile::remove(file));
+
+    Form1 &form = m_app->form1();
+    const QImage before = form.Picture();
+    m_app->ctl().Option4_Click(2);
+    QCOMPARE(form.Picture(), before);
+    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(labelColours(form), QList<int>(50, int(bgr(0x123456).rgb() & 0xFFFFFF)));
+}
+
+void TestApplication::shouldReportAPictureThatIsNoPicture()
+{
+    PanelInfo &panel = m_app->settings().panelInfo;
+    panel.PanelIndividual = kChosen;
+    panel.PanelOffUser = kChosen;
+    panel.SeiriNumColorOff = 0x0000FF;
+    panel.PanelOffFile = m_dir->filePath(QStringLiteral("notes.bmp"));
+    QVERIFY(test::writeFile(panel.PanelOffFile, "this is a text file\r\n"));
+
+    Form1 &form = m_app->form1();
+    const QImage before = form.Picture();
+    m_app->ctl().Option4_Click(0);
+    QCOMPARE(m_messages->messages().size(), size_t(1));
+    const Message &m = m_messages->messages().front();
+    QCOMPARE(m.text, QStringLiteral("エラーです。\r\n\r\nエラーコード：481"
+                                    "　指定した画像の内容が不正です。この部分では扱えません。"));
+    QCOMPARE(m.title, QStringLiteral("エラー"));
+    QCOMPARE(m.icon, MessageIcon::Critical);
+    QCOMPARE(m.buttons, MessageButtons::Ok);
+    QCOMPARE(form.Picture(), before);
+    QCOMPARE(labelColours(form), QList<int>(50, int(bgr(0x0000FF).rgb() & 0xFFFFFF)));
+}
+
+void TestApplication::shouldCutALargePanelAndLeaveGreyBesideASmallOne()
+{
+    PanelInfo &panel = m_app->settings().panelInfo;
+    panel.PanelIndividual = kChosen;
+    panel.PanelOn1User = kChosen;
+    panel.PanelOn1File = m_dir->filePath(QStringLiteral("large.bmp"));
+    QVERIFY(writePicture(panel.PanelOn1File, QSize(800, 400), QColor(10, 200, 30)));
+
+    Form1 &form = m_app->form1();
+    m_app->ctl().Option4_Click(1);
+    QCOMPARE(form.Picture().size(), QSize(800, 400));
+    QImage shown = form.grab().toImage();
+    // Not scaled: the picture's own pixels, its marked corner outside.
+    QCOMPARE(shown.pixelColor(20, 100), QColor(10, 200, 30));
+    QCOMPARE(shown.pixelColor(620, 315), QColor(10, 200, 30));
+
+    panel.PanelOn1File = m_dir->filePath(QStringLiteral("small.bmp"));
+    QVERIFY(writePicture(panel.PanelOn1File, QSize(300, 200), QColor(10, 200, 30)));
+    m_app->ctl().Option4_Click(1);
+    shown = form.grab().toImage();
+    QCOMPARE(shown.pixelColor(20, 100), QColor(10, 200, 30));
+    const QColor grey = form.palette().color(QPalette::Button);
+    QCOMPARE(shown.pixelColor(400, 310), grey);
+    QCOMPARE(shown.pixelColor(320, 100), grey);
+    QCOMPARE(shown.pixelColor(20, 210), grey);
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestApplication::shouldColourLabelsBlackForAnUnknownState()
+{
+    Form1 &form = m_app->form1();
+    const QImage before = form.Picture();
+    m_app->ctl().Option4_Click(3);
+    QCOMPARE(form.Picture(), before);
+    QCOMPARE(labelColours(form), QList<int>(50, 0));
+}
+
+void TestApplication::shouldPassBothScrollValuesOnARealChange()
+{
+    frmCtl &ctl = m_app->ctl();
+    ChimeiCtl_C2 &chimei = *m_app->form1().ChimeiCtl;
+    // Until the first real change the display keeps its own values.
+    QCOMPARE(chimei.Speed(), qint16(5));
+    QCOMPARE(chimei.ScrollStartWait(), 1500);
+    ctl.HScroll1[0]->setValue(1);
+    QCOMPARE(chimei.Speed(), qint16(5));
+
+    ctl.HScroll1[1]->setValue(800);
+    QCOMPARE(ctl.Label1[1]->text(), QStringLiteral("800"));
+    QCOMPARE(chimei.ScrollStartWait(), 800);
+    QCOMPARE(chimei.Speed(), qint16(1));
+
+    ctl.HScroll1[0]->setValue(1200);
+    QCOMPARE(ctl.Label1[0]->text(), QStringLiteral("1200"));
+    QCOMPARE(chimei.Speed(), qint16(1200));
+    QCOMPARE(chimei.ScrollStartWait(), 800);
+}
+
+void TestApplication::shouldShowTheVersionBoxWithTheBoardDisabled()
+{
+    ScriptedCompanion companion;
+    companion.board = &m_app->form1();
+    Companion::install(&companion);
+    m_app->ctl().Command8->click();
+    Companion::install(nullptr);
+    QCOMPARE(companion.text, QStringLiteral("機種：") + QCoreApplication::applicationName()
+                                 + QStringLiteral("\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n"));
+    QCOMPARE(companion.kind, 1);
+    QCOMPARE(companion.owner, &m_app->ctl());
+    QVERIFY(!companion.boardEnabledDuringBox);
+    QVERIFY(m_app->form1().isEnabled());
+}
+
+void TestApplication::shouldKeepEverythingOnNo()
+{
+    const QString tone = m_dir->filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeTone(tone));
+    mdlSndAPI::PlaySnd(tone, QStringLiteral("S1"), 0, 0);
+    m_messages->queueAnswer(MessageAnswer::No);
+    frmCtl &ctl = m_app->ctl();
+    QVERIFY(!ctl.close());
+    QCOMPARE(m_messages->messages().size(), size_t(1));
+    const Message &m = m_messages->messages().front();
+    QCOMPARE(m.text, QStringLiteral("カルネアを終了しますか？"));
+    QCOMPARE(m.title, QStringLiteral("カルネアの終了確認"));
+    QCOMPARE(m.icon, MessageIcon::Question);
+    QCOMPARE(m.buttons, MessageButtons::YesNo);
+    QVERIFY(ctl.isVisible());
+    QVERIFY(m_app->form1().isVisible());
+    QCOMPARE(m_app->steps.size(), 2);
+    QCOMPARE(m_app->ended, 0);
+    QVERIFY(!ctl.ButtonRgn[5].isEmpty());
+    QVERIFY(mdlSndAPI::backend().isOpen(mdlSndAPI::slotAlias(QStringLiteral("S1"))));
+}
+
+void TestApplication::shouldShutDownInOrderOnYes()
+{
+    const QString tone = m_dir->filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeTone(tone));
+    mdlSndAPI::PlaySnd(tone, QStringLiteral("S1"), 0, 0);
+    QVERIFY(mdlSndAPI::backend().isOpen(mdlSndAPI::slotAlias(QStringLiteral("S1"))));
+    m_app->form1().ChimeiCtl->SetChimei(QStringLiteral("東京駅"));
+
+    m_messages->queueAnswer(MessageAnswer::Yes);
+    QVERIFY(m_app->ctl().close());
+    QCOMPARE(m_app->steps, QStringList({QStringLiteral("InitTape"), QStringLiteral("LoadIniInfo"),
+                                        QStringLiteral("ReleaseTape"), QStringLiteral("SaveIniInfo"),
+                                        QStringLiteral("end")}));
+    QVERIFY(m_app->nameBlankAtRelease);
+    QVERIFY(m_app->regionsFreedAtRelease);
+    QVERIFY(m_app->soundsClosedAtRelease);
+    QCOMPARE(m_app->ended, 1);
+}
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"
