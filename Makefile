@@ -4,7 +4,7 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup
 
 all: build
 
@@ -44,6 +44,14 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_hy3
 	mkdir -p build-fuzz/corpus-hy3
 	build-fuzz/bin/fuzz_hy3 -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-hy3 fuzz/corpus/hy3
+
+# docs/images/board.png and control-panel.png from the real windows under Xvfb.
+screenshots: build
+	scripts/screenshots $(BUILD)
+
+# Start-up to both windows shown, and resident memory, under Xvfb.
+measure-startup: build
+	scripts/measure-startup $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
