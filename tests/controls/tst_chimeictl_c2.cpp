@@ -124,6 +124,7 @@ private Q_SLOTS:
     void shouldStepBySpeedOver200();
     void shouldReadSpeedAnewAtEveryStep();
     void shouldTurnSpeedZeroIntoOne();
+    void shouldNotPauseForNegativeScrollStartWait();
     void shouldEndPassAfterStripWidthPlusPanel();
     void shouldReadScrollStartWaitAnewForSecondPause();
     void shouldStopAndReturnToStartOnNewName();
@@ -647,6 +648,19 @@ void TestChimeiCtl::shouldTurnSpeedZeroIntoOne()
     QCOMPARE(ctl.Speed(), qint16(1));
     clock.advance(1000, 50);
     QCOMPARE(ctl.picture1()->x(), -5);
+}
+
+void TestChimeiCtl::shouldNotPauseForNegativeScrollStartWait()
+{
+    // A negative wait is stored, but waits no time (instead of for ever).
+    ManualClock clock;
+    ChimeiCtl_C2 ctl;
+    ctl.setSpeed(200);
+    ctl.setScrollStartWait(-1);
+    QCOMPARE(ctl.ScrollStartWait(), -1);
+    ctl.SetChimei(QStringLiteral("東京駅八重洲北口前"));
+    clock.advance(3);
+    QCOMPARE(ctl.picture1()->x(), -3);
 }
 
 void TestChimeiCtl::shouldEndPassAfterStripWidthPlusPanel()
