@@ -32,18 +32,18 @@ std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &
             if (f > std::numeric_limits<qint16>::max() || f < std::numeric_limits<qint16>::min())
                 throw AppError(ErrorNumber::Overflow);
         }
-        writes.push_back({i, QVariant::fromValue(static_cast<qint16>(f))});
+        writes.push_back({i, DegitValue(static_cast<qint16>(f))});
     }
     if (info.InfoStopOrderOn)
         writes.push_back({cellOf(info.InfoStopOrderCell),
-                          QVariant::fromValue(static_cast<qint16>(info.InfoStopOrderFromZero ? n - 1 : n))});
+                          DegitValue(static_cast<qint16>(info.InfoStopOrderFromZero ? n - 1 : n))});
     if (info.InfoSeiriNumOn)
-        writes.push_back({cellOf(info.InfoSeiriNumCell), QVariant::fromValue(row.SeiriNum)});
+        writes.push_back({cellOf(info.InfoSeiriNumCell), DegitValue(row.SeiriNum)});
     if (info.InfoRouteOn)
-        writes.push_back({cellOf(info.InfoRouteCell), QVariant(route.RouteText)});
+        writes.push_back({cellOf(info.InfoRouteCell), DegitValue(route.RouteText)});
     if (info.InfoColumnOn) {
         const int cell = cellOf(info.InfoColumnCell);
-        writes.push_back({cell, QVariant::fromValue(row.fare(info.InfoColumnNo + 1))});
+        writes.push_back({cell, DegitValue(row.fare(info.InfoColumnNo + 1))});
     }
     return writes;
 }

@@ -4,6 +4,7 @@
 // the display without leaving half of it changed.
 #pragma once
 
+#include "core/degittext.h"
 #include "core/faretable.h"
 #include "core/settingsrecord.h"
 
@@ -16,8 +17,8 @@ namespace carnea {
 
 struct CellWrite
 {
-    int cell;       // 1 .. 50
-    QVariant value; // a 16-bit number, or the route text
+    int cell;         // 1 .. 50
+    DegitValue value; // a 16-bit number, or the route text
 };
 
 // The cell values of DispData(n), in the order they are written: fares from

@@ -20,9 +20,9 @@ FareTable table3()
     return t;
 }
 
-QVariant valueAt(const std::vector<CellWrite> &w, int cell)
+std::optional<DegitValue> valueAt(const std::vector<CellWrite> &w, int cell)
 {
-    QVariant v;
+    std::optional<DegitValue> v;
     for (const CellWrite &c : w) {
         if (c.cell == cell)
             v = c.value; // the last write wins
@@ -45,8 +45,8 @@ private Q_SLOTS:
         const auto w = fareCellWrites(t, r, DegitInfo{}, false, 2);
         QCOMPARE(w.size(), size_t(46));
         QCOMPARE(w.front().cell, 5);
-        QVERIFY(!valueAt(w, 4).isValid());
-        QCOMPARE(valueAt(w, 50).toInt(), 2050);
+        QVERIFY(!valueAt(w, 4));
+        QCOMPARE(valueAt(w, 50)->integer(), 2050);
         r.SectionNo = 51;
         QVERIFY(fareCellWrites(t, r, DegitInfo{}, false, 2).empty());
     }
@@ -68,7 +68,7 @@ private Q_SLOTS:
         t.row(1).Fare[0] = static_cast<qint16>(fare);
         RouteState r;
         r.SectionNo = 1;
-        QCOMPARE(valueAt(fareCellWrites(t, r, DegitInfo{}, true, 1), 1).toInt(), shown);
+        QCOMPARE(valueAt(fareCellWrites(t, r, DegitInfo{}, true, 1), 1)->integer(), shown);
     }
 
     void errorsStopBeforeAnyWrite()
@@ -109,10 +109,11 @@ private Q_SLOTS:
         info.InfoColumnNo = 99;      // column 100
         info.InfoColumnCell = 2;     // cell 3
         const auto w = fareCellWrites(t, r, info, true, 1);
-        QCOMPARE(valueAt(w, 1).toInt(), 0);
-        QCOMPARE(valueAt(w, 2), QVariant(QStringLiteral("0012")));
-        QCOMPARE(valueAt(w, 3).toInt(), 1100); // never doubled
-        QCOMPARE(valueAt(w, 4).toInt(), 2 * 1004);
+        QCOMPARE(valueAt(w, 1)->integer(), 0);
+        QCOMPARE(valueAt(w, 2)->text(), QStringLiteral("0012"));
+        QVERIFY(valueAt(w, 2)->isText());
+        QCOMPARE(valueAt(w, 3)->integer(), 1100); // never doubled
+        QCOMPARE(valueAt(w, 4)->integer(), 2 * 1004);
     }
 
     void dates()

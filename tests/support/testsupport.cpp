@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,27 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+} // namespace carnea::test
+
+namespace carnea::test {
+
+QByteArray toneWav(int ms)
+{
+    const quint32 samples = quint32(ms) * 8;
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + samples * 2);
+    s.writeRawData("WAVEfmt ", 8);
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    s.writeRawData("data", 4);
+    s << quint32(samples * 2);
+    for (quint32 i = 0; i < samples; ++i)
+        s << qint16((i / 10) % 2 ? 8000 : -8000);
+    return data;
 }
 
 } // namespace carnea::test

@@ -12,4 +12,7 @@ bool writeFile(const QString &path, const QByteArray &data);
 // Reads a whole file (empty on failure).
 QByteArray readFile(const QString &path);
 
+// A mono 16-bit 8 kHz PCM WAV file of a square tone lasting ms milliseconds.
+QByteArray toneWav(int ms);
+
 } // namespace carnea::test

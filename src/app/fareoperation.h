@@ -1,0 +1,80 @@
+// The fare operation: route and section entry on the control panel, route
+// setting ("リセット"), showing a stop (DispData), data forward and back, and
+// display clear. It connects itself to the controls of frmCtl and drives the
+// cells and the stop-name display of Form1; the fare table, the route state
+// and the options come from the Application.
+//
+// Every handler catches the errors of its own work and reports them with the
+// error's description, so a bad fare data row or an overflowing late-night
+// fare stops the display without harm.
+#pragma once
+
+#include "core/routeentry.h"
+
+#include <QObject>
+
+namespace carnea {
+
+class Application;
+
+class FareOperation : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FareOperation(Application &app);
+
+    // Sends entry frame index to the back (0: the digit lists go back and the
+    // keypad shows; 1: the other way round) and keeps index as EntryMode.
+    void switchEntryPanel(int index);
+    [[nodiscard]] qint16 EntryMode() const { return m_entryMode; }
+
+    // A route digit list was clicked: the reset sound.
+    void List2_Click(int index);
+    // A section digit list was clicked: the route-setting sound.
+    void List3_Click(int index);
+    // A keypad button: 0 .. 9 digits, 10 "系統", 11 "区間".
+    void CommandButton1_Click(int index);
+    [[nodiscard]] const KeypadEntry &keypad() const { return m_keypad; }
+
+    // Route setting from the entry of "リセット" button index (0: digit
+    // lists, 1: keypad). Returns true when the route was set.
+    bool Command1_Click(int index);
+
+    // Shows row n (1 .. 301) on the board. Throws AppError for a row outside
+    // the table or a late-night fare outside 16 bits; nothing on the board
+    // has changed then.
+    void DispData(int n);
+
+    // Data back (0) or forward (1).
+    void Command2_Click(int index);
+
+    // Display clear (checked) or restore.
+    void Check1_Click(bool checked);
+
+    // Whether the announcement tape can be used (the speech engine exists).
+    [[nodiscard]] bool TapeUsable() const { return m_tapeUsable; }
+
+    // Route setting runs these around its pause; the snapshot tool skips the
+    // pause by running on a virtual clock.
+    static constexpr qint64 kRouteSetPauseMs = 3000;
+
+private:
+    void playEntrySound(const QString &file);
+    void showStopName(int n);
+    // Loads the announcement data of the route. The announcement tape is its
+    // own feature; until it lands there is nothing to load.
+    void LoadTape(const QString &folder, const QString &routeNumber);
+    // Draws the ticket of row n into the preview. The ticket plug-ins are
+    // their own feature; until they land the preview stays blank.
+    void drawTicket(int n, const QString &dateText);
+    void reportError(const std::exception &error) const;
+
+    Application &m_app;
+    KeypadEntry m_keypad;
+    qint16 m_entryMode = 0;
+    qint16 m_savedTsugiwaMode = 0;
+    bool m_tapeUsable = false;
+};
+
+} // namespace carnea

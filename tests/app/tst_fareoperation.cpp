@@ -1,0 +1,364 @@
+// Route entry, route setting, showing a stop, stepping and display clear on
+// the real windows, with the pause on virtual time and sounds on the null
+// audio back end.
+#include "app/application.h"
+#include "app/fareoperation.h"
+#include "app/form1.h"
+#include "app/frmctl.h"
+#include "controls/chimeictl_c2.h"
+#include "controls/k_degit.h"
+#include "core/apperror.h"
+#include "core/clock.h"
+#include "core/cp932.h"
+#include "core/farefile.h"
+#include "core/hy3format.h"
+#include "core/messages.h"
+#include "sound/mdlsndapi.h"
+#include "sound/nullaudiobackend.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace carnea;
+
+namespace {
+
+// Row r: name "停留所r", ticket r, Fare(i) = 10 r + i, column 150 = sound[r].
+QByteArray routeFile(int rows, const std::map<int, int> &sound = {}, const std::map<std::pair<int, int>, int> &fares = {})
+{
+    std::vector<hy3::Record> v;
+    for (int r = 1; r <= rows; ++r) {
+        hy3::Record rec;
+        rec.name = cp932::encode(QStringLiteral("停留所%1").arg(r));
+        rec.seiriNum = static_cast<qint16>(r);
+        for (int i = 1; i <= 150; ++i)
+            rec.fares[static_cast<size_t>(i - 1)] = static_cast<qint16>(10 * r + i);
+        auto s = sound.find(r);
+        rec.fares[149] = static_cast<qint16>(s == sound.end() ? 0 : s->second);
+        for (const auto &[key, value] : fares) {
+            if (key.first == r)
+                rec.fares[static_cast<size_t>(key.second - 1)] = static_cast<qint16>(value);
+        }
+        v.push_back(rec);
+    }
+    return hy3::serialize(v);
+}
+
+void select(QListWidget *list, int row)
+{
+    list->clearSelection();
+    if (row >= 0)
+        list->item(row)->setSelected(true);
+}
+
+} // namespace
+
+class TestFareOperation : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<RecordingMessageService> m_messages;
+    NullAudioBackend *m_audio = nullptr;
+    std::unique_ptr<Application> m_app;
+    std::unique_ptr<FareOperation> m_op;
+
+    Form1 &board() { return m_app->form1(); }
+    frmCtl &ctl() { return m_app->ctl(); }
+    DegitValue cell(int k) { return board().Degit[k]->Value(); }
+    void put(const QString &name, const QByteArray &data) { QVERIFY(test::writeFile(m_dir.filePath(name), data)); }
+
+    void enterLists(const QList<int> &route, const QList<int> &section)
+    {
+        for (int i = 0; i < 5; ++i)
+            select(ctl().List2[i], i < route.size() ? route[i] : -1);
+        for (int i = 0; i < 3; ++i)
+            select(ctl().List3[i], i < section.size() ? section[i] : -1);
+    }
+    // Route 12 from the keypad, with the given section text.
+    bool setRoute(const QString &route, const QString &section)
+    {
+        m_op->CommandButton1_Click(kKeypadRouteKey);
+        for (QChar c : route)
+            m_op->CommandButton1_Click(c.digitValue());
+        m_op->CommandButton1_Click(kKeypadSectionKey);
+        for (QChar c : section)
+            m_op->CommandButton1_Click(c.digitValue());
+        return m_op->Command1_Click(1);
+    }
+    // The strip of a fresh display with the board's look showing name.
+    QImage referenceStrip(const QString &name, qint16 tsugiwaMode)
+    {
+        ChimeiCtl_C2 ref;
+        ref.setLayoutData(board().ChimeiCtl->layoutData());
+        ref.setTsugiwaMode(tsugiwaMode);
+        ref.SetChimei(name);
+        return ref.stripImage();
+    }
+    const NullAudioBackend::Channel *slot(const char *s)
+    {
+        return m_audio->channel(mdlSndAPI::slotAlias(QString::fromLatin1(s)));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_clock = std::make_unique<ManualClock>();
+        m_messages = std::make_unique<RecordingMessageService>();
+        auto audio = std::make_unique<NullAudioBackend>();
+        m_audio = audio.get();
+        mdlSndAPI::setBackend(std::move(audio));
+        m_app = std::make_unique<Application>();
+        m_app->start();
+        m_op = std::make_unique<FareOperation>(*m_app);
+        m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
+        put(QStringLiteral("12.hy3"), routeFile(6, {{2, 1}, {3, 2}, {4, 0}, {5, 4}}));
+    }
+    void cleanup()
+    {
+        m_op.reset();
+        m_app.reset();
+        mdlSndAPI::setBackend(nullptr);
+        m_messages.reset();
+        m_clock.reset();
+    }
+
+    void routeFromTheDigitLists_data()
+    {
+        QTest::addColumn<QList<int>>("route");
+        QTest::addColumn<QList<int>>("section");
+        QTest::addColumn<QString>("routeText");
+        QTest::addColumn<int>("sectionNo");
+        QTest::newRow("0,0,0,1,2 keeps the zeros and reads 12.hy3")
+            << QList<int>{0, 0, 0, 1, 2} << QList<int>{0, 0, 2} << QStringLiteral("00012") << 2;
+        QTest::newRow("section 0,0,0 is 1") << QList<int>{-1, -1, -1, 1, 2} << QList<int>{0, 0, 0}
+                                            << QStringLiteral("12") << 1;
+        QTest::newRow("no section selected is 1") << QList<int>{1, 2} << QList<int>{} << QStringLiteral("12") << 1;
+        QTest::newRow("9,9,9 is 300") << QList<int>{3} << QList<int>{9, 9, 9} << QStringLiteral("3") << 300;
+        QTest::newRow("no route selected reads 0.hy3") << QList<int>{} << QList<int>{0, 0, 1} << QString() << 1;
+    }
+    void routeFromTheDigitLists()
+    {
+        QFETCH(QList<int>, route);
+        QFETCH(QList<int>, section);
+        QFETCH(QString, routeText);
+        QFETCH(int, sectionNo);
+        put(QStringLiteral("3.hy3"), routeFile(301));
+        put(QStringLiteral("0.hy3"), routeFile(3));
+        enterLists(route, section);
+        QVERIFY(m_op->Command1_Click(0));
+        QVERIFY(m_messages->messages().empty());
+        QCOMPARE(m_app->routeState().RouteText, routeText);
+        QCOMPARE(m_app->routeState().SectionNo, sectionNo);
+        QCOMPARE(cell(50).integer(), sectionNo <= 50 ? 10 * sectionNo + 50 : 0);
+        QCOMPARE(m_clock->sleptMs(), FareOperation::kRouteSetPauseMs);
+    }
+
+    void eachResetButtonUsesItsOwnEntry()
+    {
+        enterLists({4, 4}, {0, 0, 1}); // route 44 has no file
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("3")));
+        QCOMPARE(cell(50).integer(), 80);
+        QVERIFY(!m_op->Command1_Click(0));
+        QCOMPARE(m_messages->messages().back().text, farefile_messages::missingFile());
+        QCOMPARE(m_app->routeState().RouteText, QStringLiteral("44"));
+    }
+
+    void keypadLabelsFollowTheKeys()
+    {
+        for (int key : {1, 10, 1, 2, 3, 4, 5, 6, 11, 7})
+            m_op->CommandButton1_Click(key);
+        QCOMPARE(ctl().Label2[0]->text(), QStringLiteral("12345"));
+        QCOMPARE(ctl().Label2[2]->text(), QStringLiteral("7"));
+        m_op->CommandButton1_Click(kKeypadSectionKey);
+        QCOMPARE(ctl().Label2[2]->text(), QString());
+    }
+
+    void pauseShowsEverySegmentAndTheRouteSettingText()
+    {
+        m_app->settings().chimeiInfo.ChimeiTsugiwaMode = 1;
+        board().ChimeiCtl->setTsugiwaMode(1);
+        int lit = 0;
+        QImage strip;
+        bool checked = false;
+        connect(m_clock.get(), &Clock::advanced, this, [&] {
+            if (checked || m_clock->sleptMs() == 0)
+                return;
+            checked = true;
+            for (int k = 1; k <= 50; ++k)
+                lit += cell(k) == DegitValue(QStringLiteral("8888"));
+            strip = board().ChimeiCtl->stripImage();
+        });
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("2")));
+        QVERIFY(checked);
+        QCOMPARE(lit, 50);
+        QCOMPARE(strip, referenceStrip(QStringLiteral("系統設定"), 0));
+        QCOMPARE(board().ChimeiCtl->TsugiwaMode(), 1);
+        QVERIFY(ctl().Command2[1]->isEnabled());
+        QVERIFY(ctl().Check1->isEnabled());
+    }
+
+    void failedRouteSettingKeepsTheBoard()
+    {
+        QVERIFY(!setRoute(QStringLiteral("99"), QStringLiteral("1")));
+        QVERIFY(!ctl().Command2[1]->isEnabled());
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        m_op->Command2_Click(1);
+        const DegitValue before = cell(20);
+        const QImage name = board().ChimeiCtl->stripImage();
+        QVERIFY(!setRoute(QStringLiteral("12"), QStringLiteral("6"))); // section too large
+        QCOMPARE(m_messages->messages().back().text, farefile_messages::sectionTooLarge());
+        QCOMPARE(cell(20), before);
+        QCOMPARE(board().ChimeiCtl->stripImage(), name);
+        QVERIFY(ctl().Command2[0]->isEnabled());
+        QVERIFY(ctl().Command2[1]->isEnabled());
+    }
+
+    void cellsBeforeTheSectionStayZero()
+    {
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("5")));
+        m_op->Command2_Click(1);
+        for (int k = 1; k <= 4; ++k)
+            QCOMPARE(cell(k), DegitValue(qint16(0)));
+        QCOMPARE(cell(5).integer(), 65);
+        put(QStringLiteral("60.hy3"), routeFile(60));
+        QVERIFY(setRoute(QStringLiteral("60"), QStringLiteral("55")));
+        for (int k = 1; k <= 50; ++k)
+            QCOMPARE(cell(k), DegitValue(qint16(0)));
+    }
+
+    void lateNightDoublesAllButNoFare()
+    {
+        put(QStringLiteral("7.hy3"), routeFile(3, {}, {{{1, 1}, 230}, {{1, 2}, -1}, {{1, 3}, 0}}));
+        ctl().Check2->setChecked(true);
+        QVERIFY(setRoute(QStringLiteral("7"), QStringLiteral("1")));
+        QCOMPARE(cell(1).integer(), 460);
+        QCOMPARE(cell(2).integer(), -1);
+        QCOMPARE(cell(3).integer(), 0);
+    }
+
+    void overflowingFareStopsTheDisplayWithoutHarm()
+    {
+        put(QStringLiteral("7.hy3"), routeFile(3, {}, {{{2, 40}, 20000}}));
+        QVERIFY(setRoute(QStringLiteral("7"), QStringLiteral("1")));
+        ctl().Check2->setChecked(true);
+        const DegitValue before = cell(39);
+        m_op->Command2_Click(1);
+        QCOMPARE(m_messages->messages().back().text, AppError::standardDescription(ErrorNumber::Overflow));
+        QCOMPARE(cell(39), before);
+        ctl().Check2->setChecked(false);
+        m_op->Command2_Click(1);
+        QCOMPARE(cell(40).integer(), 70);
+    }
+
+    void steppingStopsAtBothEnds()
+    {
+        m_app->settings().soundInfo.SndStepFile = m_dir.filePath(QStringLiteral("step.wav"));
+        put(QStringLiteral("step.wav"), test::toneWav(100));
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        m_op->Command2_Click(0);
+        QVERIFY(!slot("S2"));
+        QCOMPARE(m_app->routeState().CurrentIndex, 0);
+        for (int i = 0; i < 5; ++i)
+            m_op->Command2_Click(1);
+        QCOMPARE(m_app->routeState().CurrentIndex, 5);
+        QVERIFY(slot("S2"));
+        mdlSndAPI::CloseAllSnd();
+        m_op->Command2_Click(1);
+        QCOMPARE(m_app->routeState().CurrentIndex, 5);
+        QCOMPARE(cell(50).integer(), 110);
+        QVERIFY(!slot("S2"));
+    }
+
+    void firstStopNeverShowsThePrefix()
+    {
+        m_app->settings().chimeiInfo.ChimeiTsugiwaMode = 1;
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        QCOMPARE(board().ChimeiCtl->stripImage(), referenceStrip(QStringLiteral("停留所1"), 0));
+        m_op->Command2_Click(1);
+        QCOMPARE(board().ChimeiCtl->stripImage(), referenceStrip(QStringLiteral("停留所2"), 1));
+        m_op->Command2_Click(0);
+        QCOMPARE(board().ChimeiCtl->stripImage(), referenceStrip(QStringLiteral("停留所1"), 0));
+        QVERIFY(referenceStrip(QStringLiteral("停留所1"), 0) != referenceStrip(QStringLiteral("停留所1"), 1));
+    }
+
+    void stepSoundByColumn_data()
+    {
+        QTest::addColumn<int>("forwardSteps");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("value 1") << 1 << QStringLiteral("one.wav");
+        QTest::newRow("value 2") << 2 << QStringLiteral("two.wav");
+        QTest::newRow("value 0 plays nothing") << 3 << QString();
+        QTest::newRow("value 4 plays nothing") << 4 << QString();
+    }
+    void stepSoundByColumn()
+    {
+        QFETCH(int, forwardSteps);
+        QFETCH(QString, file);
+        SoundInfo &s = m_app->settings().soundInfo;
+        s.SndStepFixed = kNotChosen;
+        s.SndStepByColumn = kChosen;
+        s.SndStepColumn = 149;
+        s.SndStepSync = kChosen;
+        s.SndStepAsync = kNotChosen;
+        s.SndStepFile1 = m_dir.filePath(QStringLiteral("one.wav"));
+        s.SndStepFile2 = m_dir.filePath(QStringLiteral("two.wav"));
+        put(QStringLiteral("one.wav"), test::toneWav(250));
+        put(QStringLiteral("two.wav"), test::toneWav(400));
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        for (int i = 1; i < forwardSteps; ++i)
+            m_op->Command2_Click(1);
+        mdlSndAPI::CloseAllSnd();
+        const qint64 slept = m_clock->sleptMs();
+        m_op->Command2_Click(1);
+        QCOMPARE(cell(50).integer(), 10 * (forwardSteps + 1) + 50);
+        if (file.isEmpty()) {
+            QVERIFY(!slot("S2"));
+            QCOMPARE(m_clock->sleptMs(), slept);
+        } else {
+            QCOMPARE(QFileInfo(slot("S2")->path).fileName(), file);
+            // Synchronous: the fares changed after the whole sound.
+            QVERIFY(m_clock->sleptMs() - slept >= (file == QStringLiteral("one.wav") ? 250 : 400));
+        }
+    }
+
+    void clearThenRestoreShowsTheSameRow()
+    {
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("2")));
+        m_op->Command2_Click(1);
+        const DegitValue shown = cell(50);
+        const QImage name = board().ChimeiCtl->stripImage();
+        m_op->Check1_Click(true);
+        QCOMPARE(cell(50), DegitValue(QString()));
+        for (QWidget *w : {static_cast<QWidget *>(ctl().Frame1[0]), static_cast<QWidget *>(ctl().Frame1[1]),
+                           static_cast<QWidget *>(ctl().Command2[0]), static_cast<QWidget *>(ctl().Command2[1]),
+                           static_cast<QWidget *>(ctl().Frame6), static_cast<QWidget *>(ctl().grpK_Tape)})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(ctl().Option4[1]->isEnabled());
+        m_op->Check1_Click(false);
+        QCOMPARE(cell(50), shown);
+        QCOMPARE(board().ChimeiCtl->stripImage(), name);
+        QVERIFY(ctl().Command2[1]->isEnabled());
+        QVERIFY(ctl().Frame6->isEnabled());
+        QVERIFY(!ctl().grpK_Tape->isEnabled());
+    }
+
+    void entryFramesSwitchOnDoubleClick()
+    {
+        m_op->switchEntryPanel(0);
+        QCOMPARE(m_op->EntryMode(), 0);
+        QVERIFY(ctl().Frame1[1]->geometry() == ctl().Frame1[0]->geometry());
+        // The frame sent back is the first child in stacking order.
+        const QObjectList kids = ctl().children();
+        QVERIFY(kids.indexOf(ctl().Frame1[0]) < kids.indexOf(ctl().Frame1[1]));
+        m_op->switchEntryPanel(1);
+        QCOMPARE(m_op->EntryMode(), 1);
+        const QObjectList after = ctl().children();
+        QVERIFY(after.indexOf(ctl().Frame1[1]) < after.indexOf(ctl().Frame1[0]));
+    }
+};
+
+QTEST_MAIN(TestFareOperation)
+#include "tst_fareoperation.moc"
