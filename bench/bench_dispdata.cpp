@@ -1,0 +1,66 @@
+// Showing one stop: all fifty fare cells and the stop name.
+#include "app/application.h"
+#include "app/fareoperation.h"
+#include "app/form1.h"
+#include "app/frmctl.h"
+#include "core/clock.h"
+#include "core/cp932.h"
+#include "core/hy3format.h"
+#include "core/messages.h"
+#include "sound/mdlsndapi.h"
+#include "sound/nullaudiobackend.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace carnea;
+
+static void BM_DispData(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    std::vector<hy3::Record> records;
+    for (int i = 1; i <= 30; ++i) {
+        hy3::Record r;
+        r.name = cp932::encode(QStringLiteral("市立中央病院%1").arg(i % 10));
+        r.seiriNum = static_cast<qint16>(i);
+        for (int c = 0; c < 150; ++c)
+            r.fares[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * ((c + i) % 40));
+        records.push_back(r);
+    }
+    {
+        QFile f(dir.filePath(QStringLiteral("1.hy3")));
+        f.open(QIODevice::WriteOnly);
+        f.write(hy3::serialize(records));
+    }
+    ManualClock clock;
+    RecordingMessageService messages;
+    mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());
+    Application app;
+    app.start();
+    FareOperation op(app);
+    app.settings().dataDirInfo.FareDataDir = dir.path();
+    app.ctl().Label2[0]->setText(QStringLiteral("1"));
+    app.ctl().Label2[2]->setText(QStringLiteral("1"));
+    if (!op.Command1_Click(1))
+        state.SkipWithError("route setting failed");
+    int row = 1;
+    for (auto _ : state) {
+        op.DispData(row);
+        row = row % 29 + 1;
+    }
+    mdlSndAPI::setBackend(nullptr);
+}
+BENCHMARK(BM_DispData)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
