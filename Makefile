@@ -4,7 +4,7 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup
+.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check
 
 all: build
 
@@ -52,6 +52,10 @@ screenshots: build
 # Start-up to both windows shown, and resident memory, under Xvfb.
 measure-startup: build
 	scripts/measure-startup $(BUILD)
+
+# The close request answered No and Yes under a real window manager (Xvfb + openbox).
+close-check: build
+	scripts/close-check $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

@@ -82,9 +82,7 @@ void Application::start(QScreen *screen)
 
     // 7. The control panel's bottom right corner on the screen's (the whole
     // screen, not the work area).
-    const QSize outer = m_ctl->frameGeometry().size();
-    m_ctl->move(whole.left() + whole.width() - outer.width(),
-                whole.top() + whole.height() - outer.height());
+    m_ctl->placeAtBottomRight(whole);
     m_settings.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
     m_settings.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
     m_settings.formInfo.FormLeft = 0;

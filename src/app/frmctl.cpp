@@ -402,6 +402,27 @@ bool frmCtl::QueryUnload()
     return ends;
 }
 
+void frmCtl::placeAtBottomRight(const QRect &screen)
+{
+    const QSize outer = frameGeometry().size();
+    move(screen.left() + screen.width() - outer.width(),
+         screen.top() + screen.height() - outer.height());
+    m_cornerScreen = screen;
+    m_cornerPlacedAt = pos();
+}
+
+void frmCtl::paintEvent(QPaintEvent *event)
+{
+    if (m_cornerScreen.isValid()) {
+        const QRect screen = m_cornerScreen;
+        if (pos() == m_cornerPlacedAt && frameGeometry().bottomRight() != screen.bottomRight())
+            placeAtBottomRight(screen);
+        // Only once: later moves are the operator's or the settings'.
+        m_cornerScreen = QRect();
+    }
+    QWidget::paintEvent(event);
+}
+
 void frmCtl::closeEvent(QCloseEvent *event)
 {
     if (QueryUnload())

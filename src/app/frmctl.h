@@ -115,11 +115,18 @@ public:
     // Frees the keypad shapes (shutdown).
     void releaseButtonRegions();
 
+    // Puts the panel's bottom right corner (frame included) on that of
+    // screen. Where the window system adds its frame only after the panel is
+    // shown, the panel is placed again at its first paint, unless it was
+    // moved in between.
+    void placeAtBottomRight(const QRect &screen);
+
     // Client size of the panel.
     static constexpr QSize kClientSize{353, 173};
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void createEntryFrames();
@@ -128,6 +135,8 @@ private:
 
     Application &m_app;
     bool m_asking = false;
+    QRect m_cornerScreen;
+    QPoint m_cornerPlacedAt;
 };
 
 } // namespace carnea

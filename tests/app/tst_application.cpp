@@ -205,6 +205,11 @@ void TestApplication::shouldPlaceTheWindows()
     QCOMPARE(m_app->form1().pos(), screen.topLeft());
     QCOMPARE(ctl.size(), QSize(353, 173));
     QCOMPARE(ctl.frameGeometry().bottomRight(), screen.bottomRight());
+    if (screen.size() == QSize(800, 800)) {
+        // Qt's offscreen screen: the numbers themselves.
+        QCOMPARE(ctl.frameGeometry().bottomRight(), QPoint(799, 799));
+        QCOMPARE(m_app->form1().geometry(), QRect(0, 0, 632, 322));
+    }
     QCOMPARE(ctl.windowTitle(), QStringLiteral("集中操作盤"));
     QVERIFY(ctl.windowFlags().testFlag(Qt::Tool));
     QVERIFY(!ctl.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
