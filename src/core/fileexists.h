@@ -1,7 +1,7 @@
 // Whether a path, taken as a search pattern of the file system, matches at
 // least one ordinary file. '*' and '?' are the only wildcards, and only in the
 // last part of the path; every other character (also '[') stands for itself.
-// Folders, hidden files (names beginning with a dot) and special files such
+// Folders, hidden files (names beginning with a dot) and device files such
 // as sockets and devices do not count. Letter case matters, as it does on the
 // file system.
 #pragma once
@@ -12,7 +12,7 @@ namespace carnea {
 
 bool FileExists(const QString &pattern);
 
-// '*' matches any run of characters, '?' exactly one; nothing else is special.
+// '*' matches any run of characters, '?' exactly one; every other character stands for itself.
 bool matchesFilePattern(QStringView name, QStringView pattern);
 
 } // namespace carnea
