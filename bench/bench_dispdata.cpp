@@ -40,7 +40,7 @@ static void BM_DispData(benchmark::State &state)
     mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());
     Application app;
     app.start();
-    FareOperation op(app);
+    FareOperation &op = app.fareOperation();
     app.settings().dataDirInfo.FareDataDir = dir.path();
     app.ctl().Label2[0]->setText(QStringLiteral("1"));
     app.ctl().Label2[2]->setText(QStringLiteral("1"));

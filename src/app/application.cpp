@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "controls/chimeictl_c2.h"
@@ -67,6 +68,7 @@ void Application::start(QScreen *screen)
     if (!m_ctl) {
         m_ctl = std::make_unique<frmCtl>(*this);
         board.setControlPanel(m_ctl.get());
+        m_fareOperation = std::make_unique<FareOperation>(*this);
     }
     m_ctl->Form_Load();
     m_ctl->show();

@@ -30,6 +30,7 @@ namespace carnea {
 
 class Form1;
 class frmCtl;
+class FareOperation;
 
 class Application : public QObject
 {
@@ -44,6 +45,9 @@ public:
     [[nodiscard]] RouteState &routeState() { return m_routeState; }
     [[nodiscard]] Form1 &form1() { return *m_form1; }
     [[nodiscard]] frmCtl &ctl() { return *m_ctl; }
+    // Route entry, route setting, stepping and display clear; exists from
+    // the control panel's creation on.
+    [[nodiscard]] FareOperation &fareOperation() { return *m_fareOperation; }
     [[nodiscard]] QDialog &frmOption() { return *m_frmOption; }
 
     // The start-up sequence, placing the windows on screen (the primary
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<QDialog> m_frmOption;
     std::unique_ptr<frmCtl> m_ctl;
+    std::unique_ptr<FareOperation> m_fareOperation;
     bool m_ended = false;
 };
 

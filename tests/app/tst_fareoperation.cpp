@@ -63,7 +63,7 @@ class TestFareOperation : public QObject
     std::unique_ptr<RecordingMessageService> m_messages;
     NullAudioBackend *m_audio = nullptr;
     std::unique_ptr<Application> m_app;
-    std::unique_ptr<FareOperation> m_op;
+    FareOperation *m_op = nullptr;
 
     Form1 &board() { return m_app->form1(); }
     frmCtl &ctl() { return m_app->ctl(); }
@@ -112,13 +112,13 @@ private Q_SLOTS:
         mdlSndAPI::setBackend(std::move(audio));
         m_app = std::make_unique<Application>();
         m_app->start();
-        m_op = std::make_unique<FareOperation>(*m_app);
+        m_op = &m_app->fareOperation();
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
         put(QStringLiteral("12.hy3"), routeFile(6, {{2, 1}, {3, 2}, {4, 0}, {5, 4}}));
     }
     void cleanup()
     {
-        m_op.reset();
+        m_op = nullptr;
         m_app.reset();
         mdlSndAPI::setBackend(nullptr);
         m_messages.reset();

@@ -1,0 +1,92 @@
+// carnea-snapshot as users run it: a picture of the board for a stop, and
+// the program's own messages for bad input.
+#include "core/cp932.h"
+#include "core/hy3format.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace carnea;
+
+class TestSnapshot : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    int run(const QStringList &args, QByteArray *err = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral(CARNEA_SNAPSHOT_TOOL), args);
+        p.waitForFinished(60000);
+        if (err)
+            *err = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QString out() const { return m_dir.filePath(QStringLiteral("board.png")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        std::vector<hy3::Record> rows(3);
+        for (int r = 0; r < 3; ++r) {
+            rows[size_t(r)].name = cp932::encode(QStringLiteral("駅%1").arg(r + 1));
+            rows[size_t(r)].fares[0] = static_cast<qint16>(r == 0 ? 0 : 8888);
+        }
+        QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("5.hy3")), hy3::serialize(rows)));
+    }
+
+    void drawsTheStopAskedFor()
+    {
+        QCOMPARE(run({QStringLiteral("--data"), m_dir.path(), QStringLiteral("--route"), QStringLiteral("005"),
+                      QStringLiteral("--section"), QStringLiteral("1"), QStringLiteral("-o"), out()}),
+                 0);
+        const QImage first(out());
+        QCOMPARE(first.size(), QSize(632, 322));
+        // Rounded outline: the corner is not part of the window.
+        QCOMPARE(qAlpha(first.pixel(0, 0)), 0);
+        QCOMPARE(run({QStringLiteral("--data"), m_dir.path(), QStringLiteral("--route"), QStringLiteral("5"),
+                      QStringLiteral("--section"), QStringLiteral("1"), QStringLiteral("--stop"), QStringLiteral("2"),
+                      QStringLiteral("-o"), out()}),
+                 0);
+        const QImage second(out());
+        // Cell 1 (row 0, column 0 of the grid) now lights 8888.
+        const QRect cell1(47, 134, 52, 20);
+        QVERIFY(first.copy(cell1) != second.copy(cell1));
+    }
+
+    void badInputGivesTheMessageAndStatus1_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing route file") << QStringList{QStringLiteral("--route"), QStringLiteral("9"),
+                                                           QStringLiteral("--section"), QStringLiteral("1")}
+                                            << QStringLiteral("指定した系統のデータがありません...");
+        QTest::newRow("section too large") << QStringList{QStringLiteral("--route"), QStringLiteral("5"),
+                                                          QStringLiteral("--section"), QStringLiteral("3")}
+                                           << QStringLiteral("指定した区間はデータの数よりも多いです...");
+        QTest::newRow("stop beyond the route") << QStringList{QStringLiteral("--route"), QStringLiteral("5"),
+                                                              QStringLiteral("--section"), QStringLiteral("1"),
+                                                              QStringLiteral("--stop"), QStringLiteral("4")}
+                                               << QStringLiteral("beyond the last stop");
+        QTest::newRow("route not digits") << QStringList{QStringLiteral("--route"), QStringLiteral("12a"),
+                                                         QStringLiteral("--section"), QStringLiteral("1")}
+                                          << QStringLiteral("--route");
+    }
+    void badInputGivesTheMessageAndStatus1()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QByteArray err;
+        QFile::remove(out());
+        QCOMPARE(run(QStringList{QStringLiteral("--data"), m_dir.path(), QStringLiteral("-o"), out()} + args, &err), 1);
+        QVERIFY2(QString::fromUtf8(err).contains(message), err.constData());
+        QVERIFY(!QFile::exists(out()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSnapshot)
+#include "tst_snapshot.moc"

@@ -1,0 +1,138 @@
+// carnea-snapshot: the display window of one stop of a route as a PNG,
+// rendered offscreen exactly as the program shows it.
+//
+//   carnea-snapshot --data DIR --route R --section S [--stop N] [--late-night] -o board.png
+//
+// Runs the route setting (without its three-second pause) and then N - S
+// data forward steps. Failures print the program's own message on standard
+// error and exit with status 1.
+#include "app/application.h"
+#include "app/fareoperation.h"
+#include "app/form1.h"
+#include "app/frmctl.h"
+#include "core/clock.h"
+#include "core/messages.h"
+#include "sound/audiobackend.h"
+#include "sound/mdlsndapi.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+// Only the program's own messages belong on standard error; Qt's notes about
+// the offscreen platform do not.
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+int fail(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Never a window on screen, never a sound.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("CARNEA_AUDIO", "null");
+    qInstallMessageHandler(quietQt);
+    QApplication qapp(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the fare board of one stop of a route to a PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Fare data folder."), QStringLiteral("DIR"));
+    const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("Route number, 1 to 5 digits."),
+                                   QStringLiteral("R"));
+    const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("Section, 1 to 3 digits."),
+                                     QStringLiteral("S"));
+    const QCommandLineOption stop(QStringLiteral("stop"),
+                                  QStringLiteral("Stop to show (row number, at least the section; default the section)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption lateNight(QStringLiteral("late-night"), QStringLiteral("Late-night fares (doubled)."));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
+    parser.addOptions({data, route, section, stop, lateNight, output});
+    if (!parser.parse(qapp.arguments()))
+        return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+
+    static const QRegularExpression routeDigits(QStringLiteral("^[0-9]{1,5}$"));
+    static const QRegularExpression sectionDigits(QStringLiteral("^[0-9]{1,3}$"));
+    const QString routeText = parser.value(route);
+    const QString sectionText = parser.value(section);
+    if (!routeDigits.match(routeText).hasMatch())
+        return fail(QStringLiteral("--route needs 1 to 5 digits"));
+    if (!sectionDigits.match(sectionText).hasMatch())
+        return fail(QStringLiteral("--section needs 1 to 3 digits"));
+    if (parser.value(output).isEmpty())
+        return fail(QStringLiteral("-o FILE is needed"));
+
+    carnea::ManualClock clock; // the pause of route setting passes at once
+    carnea::StderrMessageService messages;
+    carnea::MessageService::install(&messages);
+
+    carnea::Application app;
+    app.start();
+    carnea::FareOperation &op = app.fareOperation();
+    app.settings().dataDirInfo.FareDataDir = parser.value(data);
+    app.ctl().Check2->setChecked(parser.isSet(lateNight));
+    app.ctl().Label2[0]->setText(routeText);
+    app.ctl().Label2[2]->setText(sectionText);
+    if (!op.Command1_Click(1))
+        return 1;
+
+    const int first = app.routeState().SectionNo;
+    int target = first;
+    if (parser.isSet(stop)) {
+        bool ok = false;
+        target = parser.value(stop).toInt(&ok);
+        if (!ok || target < first)
+            return fail(QStringLiteral("--stop needs a row number of at least the section (%1)").arg(first));
+    }
+    for (int row = first; row < target; ++row) {
+        const int before = app.routeState().CurrentIndex;
+        op.Command2_Click(1);
+        if (app.routeState().CurrentIndex == before)
+            return fail(QStringLiteral("--stop %1 lies beyond the last stop of the route (%2)")
+                            .arg(target)
+                            .arg(app.routeState().RowCount));
+    }
+    QCoreApplication::processEvents();
+
+    // The window as it stands on screen: its rounded outline lets the desktop
+    // through, here transparency.
+    carnea::Form1 &board = app.form1();
+    QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        if (!board.mask().isEmpty())
+            p.setClipRegion(board.mask());
+        board.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    const bool saved = image.save(parser.value(output), "PNG");
+    carnea::mdlSndAPI::CloseAllSnd();
+    carnea::mdlSndAPI::setBackend(nullptr);
+    carnea::MessageService::install(nullptr);
+    if (!saved)
+        return fail(QStringLiteral("%1: cannot write the picture").arg(parser.value(output)));
+    return 0;
+}
