@@ -4,7 +4,7 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check
+.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check e2e
 
 all: build
 
@@ -56,6 +56,10 @@ measure-startup: build
 # The close request answered No and Yes under a real window manager (Xvfb + openbox).
 close-check: build
 	scripts/close-check $(BUILD)
+
+# The board driven by mouse clicks under Xvfb: route setting, stepping, close box.
+e2e: build
+	scripts/e2e-board $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
