@@ -1,9 +1,12 @@
 // The program's entry: the display window is the start-up window.
 #include "app/application.h"
 #include "platform/qtmessageservice.h"
+#include "sound/audiobackend.h"
+#include "sound/mdlsndapi.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -17,5 +20,11 @@ int main(int argc, char *argv[])
 
     carnea::Application carnea;
     carnea.start();
-    return app.exec();
+    // Open the audio device once the windows stand, so that the first chime
+    // does not wait for the sound server.
+    QTimer::singleShot(0, &app, [] { carnea::mdlSndAPI::backend(); });
+    const int status = app.exec();
+    // The decoding threads end before Qt goes.
+    carnea::mdlSndAPI::setBackend(nullptr);
+    return status;
 }
