@@ -41,10 +41,11 @@ FareOperation::FareOperation(Application &app)
         connect(ctl.Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         connect(ctl.Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
+    // A list "clicks" whenever its selection changes, by mouse or by keys.
     for (int i = 0; i < int(ctl.List2.size()); ++i)
-        connect(ctl.List2[i], &QListWidget::itemClicked, this, [this, i] { List2_Click(i); });
+        connect(ctl.List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     for (int i = 0; i < int(ctl.List3.size()); ++i)
-        connect(ctl.List3[i], &QListWidget::itemClicked, this, [this, i] { List3_Click(i); });
+        connect(ctl.List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
     for (int i = 0; i < int(ctl.CommandButton1.size()); ++i)
         connect(ctl.CommandButton1[i], &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });
     connect(ctl.Check1, &QPushButton::clicked, this, [this](bool checked) { Check1_Click(checked); });

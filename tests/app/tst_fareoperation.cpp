@@ -166,6 +166,26 @@ private Q_SLOTS:
         QCOMPARE(m_app->routeState().RouteText, QStringLiteral("44"));
     }
 
+    void entryPlaysItsSoundsOnS1()
+    {
+        SoundInfo &s = m_app->settings().soundInfo;
+        s.SndReset = m_dir.filePath(QStringLiteral("reset.wav"));
+        s.SndRouteSet = m_dir.filePath(QStringLiteral("route.wav"));
+        put(QStringLiteral("reset.wav"), test::toneWav(50));
+        put(QStringLiteral("route.wav"), test::toneWav(60));
+        auto playing = [&] { return slot("S1") ? QFileInfo(slot("S1")->path).fileName() : QString(); };
+        ctl().List2[3]->setFocus();
+        QTest::keyClick(ctl().List2[3], Qt::Key_Down);
+        QCOMPARE(playing(), QStringLiteral("reset.wav"));
+        select(ctl().List3[0], 4);
+        QCOMPARE(playing(), QStringLiteral("route.wav"));
+        m_op->CommandButton1_Click(7);
+        QCOMPARE(playing(), QStringLiteral("reset.wav"));
+        QVERIFY(!m_op->Command1_Click(0)); // route 0 has no file, but the sound played
+        QCOMPARE(playing(), QStringLiteral("route.wav"));
+        QVERIFY(slot("S1")->playing);
+    }
+
     void keypadLabelsFollowTheKeys()
     {
         for (int key : {1, 10, 1, 2, 3, 4, 5, 6, 11, 7})
