@@ -357,10 +357,10 @@ void DegitFont::draw(QImage &surface, int x, int y, QStringView text, QRgb colou
         const int x1 = std::max(0, x), x2 = std::min(sw, x + mask.width());
         const int y1 = std::max(0, y), y2 = std::min(sh, y + mask.height());
         for (int py = y1; py < y2; ++py) {
-            const uchar *m = mask.constScanLine(py - y) - x;
+            const uchar *m = mask.constScanLine(py - y);
             auto *d = reinterpret_cast<QRgb *>(surface.scanLine(py));
             for (int px = x1; px < x2; ++px) {
-                const uint a = m[px];
+                const uint a = m[px - x];
                 if (a == 0)
                     continue;
                 if (a == 255) {

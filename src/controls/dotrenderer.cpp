@@ -2,6 +2,7 @@
 
 #include "core/cp932.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -48,8 +49,13 @@ void GlyphSquare::print(const QString &text)
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(f);
     p.setPen(Qt::black);
-    const QFontMetrics metrics(f, &m_image);
-    p.drawText(QPoint(0, m_row + metrics.ascent()), text);
+    // The top of the character cell at the drawing row. The IPA faces report
+    // a taller ascent than the faces the board was designed with (17 of 19
+    // pixels against 16), which would push the bottom stroke of many glyphs
+    // into the 19th row, where no dot is sampled; the designed ratio keeps
+    // them whole.
+    const int ascent = static_cast<int>(std::lround(0.86 * QFontInfo(f).pixelSize()));
+    p.drawText(QPoint(0, m_row + ascent), text);
 }
 
 namespace dots {
@@ -157,8 +163,8 @@ void DotRenderer::DrawDot54(QImage &strip, qint32 x, qint32 y, const QString &st
     if (strText.isEmpty())
         return;
     const QString text = dots::replacement(strText);
-    // The face rule looks at the character as given.
-    m_square.setFace(dots::nameFace(dots::ansiCode(strText), fontMode));
+    // The face rule looks at the character that is drawn.
+    m_square.setFace(dots::nameFace(dots::ansiCode(text), fontMode));
     m_square.setBold(fontBold);
     // The size is left as creation or DrawTsugiwa left it (14 pt).
     m_square.print(text);

@@ -66,7 +66,8 @@ K_Degit::Colour readColour(const QVariantMap &map, const QString &key, K_Degit::
         return fallback;
     bool ok = false;
     const qlonglong v = it->toLongLong(&ok);
-    return ok ? K_Degit::Colour(quint32(v) & 0x00FFFFFFu) : fallback;
+    // Kept whole, as the setters keep it, so a save and a load give it back.
+    return ok ? K_Degit::Colour(quint32(v)) : fallback;
 }
 
 qint32 nextCellId()
@@ -192,8 +193,8 @@ void K_Degit::setUserSet(bool userSet)
 
 qint32 K_Degit::hwnd() const
 {
-    if (testAttribute(Qt::WA_NativeWindow) && internalWinId())
-        return qint32(quintptr(internalWinId()));
+    // One id for the cell's whole life: a native id appears only when a
+    // window asks for one, so the program's own id stands in throughout.
     return m_id;
 }
 

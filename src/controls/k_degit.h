@@ -72,8 +72,9 @@ public:
     [[nodiscard]] bool UserSet() const { return m_userSet; }
     void setUserSet(bool userSet);
 
-    // The native window id when the cell has a native window, else an id
-    // that is unique in the program and never changes.
+    // The cell's handle: an id that is unique in the program and never
+    // changes while the cell lives (Qt gives child widgets no native window
+    // of their own unless asked).
     [[nodiscard]] qint32 hwnd() const;
 
     [[nodiscard]] Colour BackColor() const { return m_backColor; }

@@ -303,6 +303,10 @@ void TestChimeiCtl::shouldDrawReplacementCharacters()
     // The glyph of the given character itself looks different.
     const QImage own = glyphDots(given, DotFace::Gothic, 14, 0, false, kName);
     QVERIFY(cellAt(own, 0) != drawn);
+    // The face follows the character drawn: "丨" is a kanji code, its
+    // stand-in "ー" a symbol, so FontMode 2 draws it in Mincho.
+    for (qint16 mode : {qint16(2), qint16(3)})
+        QCOMPARE(dotsOf(given, mode), dotsOf(drawnAs, mode));
 }
 
 void TestChimeiCtl::shouldChooseFaceByFontMode_data()

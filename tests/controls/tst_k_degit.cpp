@@ -443,6 +443,14 @@ void TstKDegit::shouldKeepAStableHwnd()
     a.setKeta(3);
     a.show();
     QCOMPARE(a.hwnd(), id);
+    // A cell inside a window keeps its id when the window system gives it a
+    // native window.
+    QWidget window;
+    auto *child = new K_Degit(&window);
+    const qint32 childId = child->hwnd();
+    window.show();
+    child->winId();
+    QCOMPARE(child->hwnd(), childId);
 }
 
 void TstKDegit::shouldStoreDialogValuesUnclamped()

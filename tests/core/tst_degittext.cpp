@@ -52,6 +52,8 @@ void TstDegitText::shouldApplyTheRules_data()
     QTest::newRow("mode3 other") << DegitValue(1) << 3 << 0 << 0 << 4 << QStringLiteral("1");
     QTest::newRow("mode -1 applies nothing") << DegitValue(0) << -1 << 0 << 0 << 4 << QStringLiteral("0");
     QTest::newRow("mode 9 applies nothing") << DegitValue(e) << 9 << 0 << 0 << 4 << e;
+    QTest::newRow("mode 9 keeps zero") << DegitValue(0) << 9 << 0 << 0 << 4 << QStringLiteral("0");
+    QTest::newRow("mode 9 keeps minus one") << DegitValue(-1) << 9 << 0 << 0 << 4 << QStringLiteral("-1");
 
     // Equality is numeric, also for texts and floating-point numbers.
     QTest::newRow("text zero") << DegitValue(QStringLiteral("0")) << 0 << 0 << 0 << 4 << e;

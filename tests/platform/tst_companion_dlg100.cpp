@@ -16,13 +16,23 @@ using namespace carnea;
 
 namespace {
 
-// Runs act on the dialog as soon as it is open.
+// Runs act on the dialog as soon as it is open. A dialog that act leaves open
+// (a failed check inside it) is rejected, so the test fails instead of
+// waiting for ever.
 void whenOpen(std::function<void(QDialog &)> act)
 {
     QTimer::singleShot(0, qApp, [act] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                    d->reject();
+            }
+            QFAIL("no dialog opened");
+        }
         act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
     });
 }
 
