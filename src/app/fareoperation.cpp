@@ -237,13 +237,13 @@ void FareOperation::Command2_Click(int index)
     const SettingsRecord &settings = m_app.settings();
     try {
         // 1. Move; both ends stop without sound or display. Forward also
-        // stops at the table's last row whatever count a failed load left.
+        // stops at the table's last row, whatever count a failed load left.
         if (index == 0) {
             if (route.CurrentIndex <= 0)
                 return;
             --route.CurrentIndex;
         } else {
-            if (route.CurrentIndex >= route.RowCount - 1 || route.CurrentIndex + 1 >= kFareRows)
+            if (route.CurrentIndex == route.RowCount - 1 || route.CurrentIndex + 1 >= kFareRows)
                 return;
             ++route.CurrentIndex;
         }
@@ -251,7 +251,7 @@ void FareOperation::Command2_Click(int index)
         // 2, 3. The step sound of the new row.
         const QString sound = stepSoundFile(settings.soundInfo, m_app.fareTable(), route.CurrentIndex + 1);
         if (!sound.isEmpty())
-            mdlSndAPI::PlaySnd(sound, kSlotStep, settings.soundInfo.SndStepSync == kChosen ? 1 : 0, 0);
+            mdlSndAPI::PlaySnd(sound, kSlotStep, isChosen(settings.soundInfo.SndStepSync) ? 1 : 0, 0);
 
         // 4. Show it.
         DispData(route.CurrentIndex + 1);

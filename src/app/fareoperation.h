@@ -72,7 +72,9 @@ private:
 
     Application &m_app;
     KeypadEntry m_keypad;
-    qint16 m_entryMode = 0;
+    // The digit lists stand in front until the first switch, which is what
+    // 1 says (the keypad was sent back); the settings file restores it.
+    qint16 m_entryMode = 1;
     qint16 m_savedTsugiwaMode = 0;
     bool m_tapeUsable = false;
 };

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/boardlayout.h"
 #include "app/form1.h"
+#include "app/reversedscrollbar.h"
 #include "app/roundregion.h"
 #include "app/version.h"
 #include "controls/chimeictl_c2.h"
@@ -280,11 +281,10 @@ void frmCtl::createRightSide()
     const int barMin[] = {1, 0};
     const int barPage[] = {10, 100};
     for (int i = 0; i < 2; ++i) {
-        auto *bar = named(new QScrollBar(Qt::Horizontal, Frame6), QStringLiteral("HScroll1_%1").arg(i));
+        // The left end is the largest value.
+        auto *bar = named(new ReversedScrollBar(Frame6), QStringLiteral("HScroll1_%1").arg(i));
         bar->setGeometry(twipsRect(barX[i], barY[i], 1590, 255));
         bar->setRange(barMin[i], barMax[i]);
-        // The left end is the largest value.
-        bar->setInvertedAppearance(true);
         bar->setSingleStep(1);
         bar->setPageStep(barPage[i]);
         bar->setValue(barMin[i]);

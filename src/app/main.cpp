@@ -13,7 +13,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The executable's base name is the model number; it is also the
     // application's title.
-    QApplication::setApplicationName(QFileInfo(QApplication::applicationFilePath()).completeBaseName());
+    // The name it was started by, not the target of a link to it.
+    QApplication::setApplicationName(QFileInfo(QApplication::arguments().value(0)).completeBaseName());
 
     carnea::QtMessageService messages;
     carnea::MessageService::install(&messages);

@@ -27,6 +27,10 @@ QRegion roundRectRegion(int left, int top, int right, int bottom, int ellipseWid
         if (fromEdge < ry) {
             const double dy = (ry - fromEdge) / ry;
             inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - dy * dy))));
+            // Even the smallest ellipse takes the corner pixels off, so that
+            // a 2 x 2 corner still shows as rounded.
+            if (inset == 0 && fromEdge < 1 && rx >= 1)
+                inset = 1;
         }
         region += QRect(left + inset, top + row, width - 2 * inset, 1);
     }

@@ -55,23 +55,23 @@ QString systemDateText(const QDate &today)
 
 QString routeSetDateText(const SeirikenInfo &info, const QDate &today)
 {
-    if (info.DateOnPrint != kChosen && info.DateAtRouteSet != kChosen)
+    if (!isChosen(info.DateOnPrint) && !isChosen(info.DateAtRouteSet))
         return info.FixedDate;
     return systemDateText(today);
 }
 
 QString ticketDateText(const SeirikenInfo &info, const RouteState &route, const QDate &today)
 {
-    if (info.DateOnPrint == kChosen)
+    if (isChosen(info.DateOnPrint))
         return systemDateText(today);
-    if (info.DateAtRouteSet == kChosen)
+    if (isChosen(info.DateAtRouteSet))
         return route.RouteSetDate;
     return info.FixedDate;
 }
 
 QString stepSoundFile(const SoundInfo &info, const FareTable &table, int row)
 {
-    if (info.SndStepFixed == kChosen)
+    if (isChosen(info.SndStepFixed))
         return info.SndStepFile;
     switch (table.row(row).fare(info.SndStepColumn + 1)) {
     case 1:

@@ -23,6 +23,12 @@ using Colour = quint32;
 constexpr Option kChosen = -1;
 constexpr Option kNotChosen = 0;
 
+// An option button counts as chosen for any value but 0, as a true value does.
+constexpr bool isChosen(Option o)
+{
+    return o != kNotChosen;
+}
+
 // Item 1: the two data folders.
 struct DataDirInfo
 {

@@ -17,14 +17,14 @@ std::unique_ptr<AudioBackend> &instance()
     return backend;
 }
 
+// The program sets its name from the executable's base name at start-up; Qt's
+// default is the executable's name too.
 QString executableBaseName()
 {
-    if (QCoreApplication::instance()) {
-        const QString path = QCoreApplication::applicationFilePath();
-        if (!path.isEmpty())
-            return QFileInfo(path).completeBaseName();
-    }
-    return QCoreApplication::applicationName();
+    const QString name = QCoreApplication::applicationName();
+    if (!name.isEmpty() || !QCoreApplication::instance())
+        return name;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 } // namespace

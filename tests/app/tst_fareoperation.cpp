@@ -236,6 +236,28 @@ private Q_SLOTS:
         QVERIFY(ctl().Command2[1]->isEnabled());
     }
 
+    void forwardGoesOnOverTheShownRouteAfterAFailedLoad()
+    {
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        for (int i = 0; i < 3; ++i)
+            m_op->Command2_Click(1); // row 4
+        put(QStringLiteral("3.hy3"), routeFile(3));
+        QVERIFY(!setRoute(QStringLiteral("3"), QStringLiteral("5")));
+        QCOMPARE(m_app->routeState().RowCount, 3);
+        // Route 12 still stands in the table and on the board.
+        m_op->Command2_Click(1);
+        QCOMPARE(m_app->routeState().CurrentIndex, 4);
+        QCOMPARE(cell(50).integer(), 100);
+        // A count of 0 leaves forward free up to the table's last row.
+        put(QStringLiteral("4.hy3"), hy3::serialize(0, {}));
+        QVERIFY(!setRoute(QStringLiteral("4"), QStringLiteral("1")));
+        m_app->routeState().CurrentIndex = 299;
+        m_op->Command2_Click(1);
+        QCOMPARE(m_app->routeState().CurrentIndex, 300);
+        m_op->Command2_Click(1);
+        QCOMPARE(m_app->routeState().CurrentIndex, 300);
+    }
+
     void cellsBeforeTheSectionStayZero()
     {
         QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("5")));

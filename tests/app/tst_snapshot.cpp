@@ -36,6 +36,7 @@ private Q_SLOTS:
             rows[size_t(r)].name = cp932::encode(QStringLiteral("駅%1").arg(r + 1));
             rows[size_t(r)].fares[0] = static_cast<qint16>(r == 0 ? 0 : 8888);
         }
+        rows[2].fares[1] = 20000; // doubles beyond 16 bits at late night
         QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("5.hy3")), hy3::serialize(rows)));
     }
 
@@ -72,6 +73,11 @@ private Q_SLOTS:
                                                               QStringLiteral("--section"), QStringLiteral("1"),
                                                               QStringLiteral("--stop"), QStringLiteral("4")}
                                                << QStringLiteral("beyond the last stop");
+        QTest::newRow("late-night overflow on the way") << QStringList{QStringLiteral("--route"), QStringLiteral("5"),
+                                                                       QStringLiteral("--section"), QStringLiteral("1"),
+                                                                       QStringLiteral("--stop"), QStringLiteral("3"),
+                                                                       QStringLiteral("--late-night")}
+                                                        << QStringLiteral("オーバーフローしました。");
         QTest::newRow("route not digits") << QStringList{QStringLiteral("--route"), QStringLiteral("12a"),
                                                          QStringLiteral("--section"), QStringLiteral("1")}
                                           << QStringLiteral("--route");

@@ -230,6 +230,8 @@ private Q_SLOTS:
         resetState(QStringLiteral("1"), 1);
         RecordingMessageService messages;
         QVERIFY(!ReadFareFile(m_dir.filePath(QStringLiteral("no/such")), m_route, m_table));
+        QCOMPARE(messages.messages().size(), size_t(1));
+        QCOMPARE(m_route.RowCount, 77);
         QCOMPARE(messages.messages().front().text, AppError::standardDescription(ErrorNumber::PathNotFound));
         QVERIFY(tableIsPrevious());
     }

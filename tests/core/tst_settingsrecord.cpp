@@ -24,7 +24,44 @@ private Q_SLOTS:
         const SettingsRecord r;
         QCOMPARE(r.seirikenInfo.FixedDate, QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
         QCOMPARE(r.seirikenInfo.FixedDate.size(), 10);
-        QCOMPARE(SettingsRecord().seirikenInfo.FixedDate, r.seirikenInfo.FixedDate);
+    }
+
+    // Every default that is not 0 or empty, as a new user's options stand.
+    void shouldHoldTheDefaults()
+    {
+        const SettingsRecord r;
+        const PanelInfo &p = r.panelInfo;
+        const DegitInfo &d = r.degitInfo;
+        const ChimeiInfo &c = r.chimeiInfo;
+        const SoundInfo &s = r.soundInfo;
+        const SeirikenInfo &k = r.seirikenInfo;
+        const CtrlDataInfo &t = r.ctrlDataInfo;
+        const std::vector<std::pair<const char *, qint64>> fields{
+            {"UseSeiriNumAuto", p.UseSeiriNumAuto}, {"SeiriNumColorOff", p.SeiriNumColorOff},
+            {"SeiriNumColorOn1", p.SeiriNumColorOn1}, {"SeiriNumColorOn2", p.SeiriNumColorOn2},
+            {"PanelAuto", p.PanelAuto}, {"PanelIndividual", p.PanelIndividual},
+            {"PanelOffBuiltIn", p.PanelOffBuiltIn}, {"PanelOn1BuiltIn", p.PanelOn1BuiltIn},
+            {"PanelOn2BuiltIn", p.PanelOn2BuiltIn}, {"PanelOffUser", p.PanelOffUser},
+            {"DegitBackColor", d.DegitBackColor}, {"DegitBaseForeColor", d.DegitBaseForeColor},
+            {"DegitLitColor", d.DegitLitColor}, {"ChimeiBackColor", c.ChimeiBackColor},
+            {"ChimeiForeColor", c.ChimeiForeColor}, {"ChimeiTsugiwaColor", c.ChimeiTsugiwaColor},
+            {"SndStepFixed", s.SndStepFixed}, {"SndStepByColumn", s.SndStepByColumn},
+            {"SndStepSync", s.SndStepSync}, {"SndStepAsync", s.SndStepAsync},
+            {"SndAnnFixed", s.SndAnnFixed}, {"SndAnnSync", s.SndAnnSync}, {"SndAnnAsync", s.SndAnnAsync},
+            {"DateOnPrint", k.DateOnPrint}, {"DateAtRouteSet", k.DateAtRouteSet}, {"DateFixed", k.DateFixed},
+            {"EntryMode", t.EntryMode}, {"ScrollSpeed", t.ScrollSpeed}, {"ScrollInterval", t.ScrollInterval}};
+        const std::map<QByteArray, qint64> expected{
+            {"UseSeiriNumAuto", 1}, {"SeiriNumColorOff", 0x008000}, {"SeiriNumColorOn1", 0x00C000},
+            {"SeiriNumColorOn2", 0x00C000}, {"PanelAuto", -1}, {"PanelIndividual", 0},
+            {"PanelOffBuiltIn", -1}, {"PanelOn1BuiltIn", -1}, {"PanelOn2BuiltIn", -1}, {"PanelOffUser", 0},
+            {"DegitBackColor", 0x808080}, {"DegitBaseForeColor", 0x969696}, {"DegitLitColor", 0x72D2F8},
+            {"ChimeiBackColor", 0x808080}, {"ChimeiForeColor", 0x00FFFF}, {"ChimeiTsugiwaColor", 0x00FFFF},
+            {"SndStepFixed", -1}, {"SndStepByColumn", 0}, {"SndStepSync", 0}, {"SndStepAsync", -1},
+            {"SndAnnFixed", -1}, {"SndAnnSync", -1}, {"SndAnnAsync", 0},
+            {"DateOnPrint", -1}, {"DateAtRouteSet", 0}, {"DateFixed", 0},
+            {"EntryMode", 0}, {"ScrollSpeed", 1}, {"ScrollInterval", 0}};
+        for (const auto &[name, value] : fields)
+            QVERIFY2(value == expected.at(name), name);
     }
 
     void shouldChooseExactlyOneButtonOfEachGroup()

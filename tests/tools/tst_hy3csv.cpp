@@ -42,9 +42,9 @@ private Q_SLOTS:
         QTest::newRow("empty name and edge numbers")
             << hy3::serialize({record({}, 32767), record(cp932::encode(QStringLiteral("A,\"B\" ")), -1)});
         // 0x879A and 0x81E6 both decode to U+2235; only the raw form keeps it.
-        QTest::newRow("code held twice") << hy3::serialize({record(QByteArray("\x87\x9A"), 3)});
+        QTest::newRow("code held twice") << hy3::serialize({record(QByteArray("\x87\x9A"), 3), record("b", 4)});
         QTest::newRow("half-width kana and newline")
-            << hy3::serialize({record(cp932::encode(QStringLiteral("ﾊﾞｽ\n停")), 4)});
+            << hy3::serialize({record(cp932::encode(QStringLiteral("ﾊﾞｽ\n停")), 4), record({}, 5)});
         std::vector<hy3::Record> many;
         for (int i = 0; i < 301; ++i)
             many.push_back(record(cp932::encode(QStringLiteral("第%1").arg(i)), static_cast<qint16>(i)));
@@ -113,6 +113,7 @@ private Q_SLOTS:
         const QByteArray two = hy3::serialize({record("a", 1), record("b", 2)});
         QTest::newRow("sound") << two << QStringList{};
         QTest::newRow("count 0") << hy3::serialize(0, {}) << QStringList{QStringLiteral("count is 0")};
+        QTest::newRow("one stop") << hy3::serialize({record("a", 1)}) << QStringList{QStringLiteral("count is 1")};
         QTest::newRow("count negative") << hy3::serialize(-3, {}) << QStringList{QStringLiteral("count is -3")};
         std::vector<hy3::Record> many(302, record("x", 0));
         QTest::newRow("302 records") << hy3::serialize(many) << QStringList{QStringLiteral("more than 301")};

@@ -247,9 +247,13 @@ QStringList check(const QByteArray &data)
         return problems;
     }
     if (r.count <= 0)
-        problems.append(QStringLiteral("the count is %1: a route needs at least one stop").arg(r.count));
+        problems.append(QStringLiteral("the count is %1: a route needs at least two stops").arg(r.count));
+    if (r.count == 1)
+        problems.append(QStringLiteral("the count is 1: the section must be below the count, so no section "
+                                       "can be chosen; a route needs at least two stops"));
     if (r.count > kFareRows)
-        problems.append(QStringLiteral("the count is %1: more than %2 stops; only the first %2 can be loaded")
+        problems.append(QStringLiteral("the count is %1: more than %2 stops; route setting stops with an index "
+                                       "error after filling the table with the first %2")
                             .arg(r.count)
                             .arg(kFareRows));
     int e = 1;

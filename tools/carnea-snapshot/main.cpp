@@ -33,6 +33,19 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// The program's boxes on standard error, counted: a step that showed one
+// has failed even where the board's own handler carried on.
+class CountingMessageService : public carnea::StderrMessageService
+{
+public:
+    carnea::MessageAnswer show(const carnea::Message &message) override
+    {
+        ++shown;
+        return StderrMessageService::show(message);
+    }
+    int shown = 0;
+};
+
 int fail(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -86,7 +99,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("-o FILE is needed"));
 
     carnea::ManualClock clock; // the pause of route setting passes at once
-    carnea::StderrMessageService messages;
+    CountingMessageService messages;
     carnea::MessageService::install(&messages);
 
     carnea::Application app;
@@ -110,6 +123,8 @@ int main(int argc, char *argv[])
     for (int row = first; row < target; ++row) {
         const int before = app.routeState().CurrentIndex;
         op.Command2_Click(1);
+        if (messages.shown > 0)
+            return 1;
         if (app.routeState().CurrentIndex == before)
             return fail(QStringLiteral("--stop %1 lies beyond the last stop of the route (%2)")
                             .arg(target)
