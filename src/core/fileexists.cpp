@@ -14,7 +14,8 @@ bool hasWildcard(QStringView s)
 
 bool isOrdinaryFile(const QFileInfo &info)
 {
-    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+    // Hidden files do not count: a leading dot here, the attribute elsewhere.
+    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.')) && !info.isHidden();
 }
 
 } // namespace
@@ -42,10 +43,11 @@ bool matchesFilePattern(QStringView name, QStringView pattern)
     return p == pattern.size();
 }
 
-bool FileExists(const QString &pattern)
+bool FileExists(const QString &nativePattern)
 {
-    if (pattern.isEmpty())
+    if (nativePattern.isEmpty())
         return false;
+    const QString pattern = QDir::fromNativeSeparators(nativePattern);
     const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : pattern.left(qMax<qsizetype>(slash, 1));
     const QString name = pattern.mid(slash + 1);

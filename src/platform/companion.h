@@ -73,7 +73,8 @@ public:
                           std::array<Colour, kCustColorCount> &custom) override;
 };
 
-// The name of the running operating system ("Linux 6.1.0", "Windows 10").
+// The name of the running operating system as the system gives it, such as
+// "Debian GNU/Linux 12 (bookworm)" or "Windows 10 Version 22H2".
 QString GetOsInfo();
 
 } // namespace carnea
