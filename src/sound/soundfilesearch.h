@@ -5,16 +5,11 @@
 
 namespace carnea {
 
-// True when at least one ordinary file matches pattern: a regular file (or a
-// link to one), not a folder, a device or a hidden file (a name beginning
-// with a dot). The last part of the pattern may hold the wildcards '*' (any
-// run of characters) and '?' (one character); everything else, brackets
-// included, matches only itself, and the folder part is taken literally.
+// True when at least one ordinary file matches pattern, as FileExists
+// (core/fileexists.h) searches: a regular file (or a link to one), not a
+// folder, a device or a hidden file; '*' and '?' in the last part only.
 // Throws AppError (BadFileNameOrNumber) for a name the search cannot handle:
 // one with a NUL character or longer than the file system allows.
 bool anyOrdinaryFileMatches(const QString &pattern);
-
-// Whether name matches a pattern of '*' and '?' wildcards, case-sensitively.
-bool wildcardMatches(QStringView pattern, QStringView name);
 
 } // namespace carnea

@@ -98,25 +98,6 @@ QColor bgr(quint32 v)
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-bool writeTone(const QString &path)
-{
-    // 100 ms of 8 kHz 16-bit mono PCM.
-    const int samples = 800;
-    QByteArray data;
-    QDataStream s(&data, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + samples * 2);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-      << quint16(16);
-    s.writeRawData("data", 4);
-    s << quint32(samples * 2);
-    for (int i = 0; i < samples; ++i)
-        s << qint16((i / 10) % 2 ? 8000 : -8000);
-    return test::writeFile(path, data);
-}
-
 bool writePicture(const QString &path, QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -414,7 +395,7 @@ void TestApplication::shouldShowTheVersionBoxWithTheBoardDisabled()
 void TestApplication::shouldKeepEverythingOnNo()
 {
     const QString tone = m_dir->filePath(QStringLiteral("tone.wav"));
-    QVERIFY(writeTone(tone));
+    QVERIFY(test::writeFile(tone, test::toneWav(100)));
     mdlSndAPI::PlaySnd(tone, QStringLiteral("S1"), 0, 0);
     m_messages->queueAnswer(MessageAnswer::No);
     frmCtl &ctl = m_app->ctl();
@@ -436,7 +417,7 @@ void TestApplication::shouldKeepEverythingOnNo()
 void TestApplication::shouldShutDownInOrderOnYes()
 {
     const QString tone = m_dir->filePath(QStringLiteral("tone.wav"));
-    QVERIFY(writeTone(tone));
+    QVERIFY(test::writeFile(tone, test::toneWav(100)));
     mdlSndAPI::PlaySnd(tone, QStringLiteral("S1"), 0, 0);
     QVERIFY(mdlSndAPI::backend().isOpen(mdlSndAPI::slotAlias(QStringLiteral("S1"))));
     m_app->form1().ChimeiCtl->SetChimei(QStringLiteral("東京駅"));

@@ -1,5 +1,6 @@
 // The search that decides whether a sound field names a file.
 #include "core/apperror.h"
+#include "core/fileexists.h"
 #include "sound/soundfilesearch.h"
 #include "testsupport.h"
 
@@ -79,7 +80,7 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(QString, name);
         QFETCH(bool, matches);
-        QCOMPARE(wildcardMatches(pattern, name), matches);
+        QCOMPARE(matchesFilePattern(name, pattern), matches);
     }
 
     void namesTheSearchCannotHandle_data()
