@@ -55,8 +55,8 @@ public:
     // Whether the announcement tape can be used (the speech engine exists).
     [[nodiscard]] bool TapeUsable() const { return m_tapeUsable; }
 
-    // Route setting runs these around its pause; the snapshot tool skips the
-    // pause by running on a virtual clock.
+    // The pause of route setting with every segment lit. It runs on
+    // Clock::instance(), so tests and the snapshot tool pass it at once.
     static constexpr qint64 kRouteSetPauseMs = 3000;
 
 private:
