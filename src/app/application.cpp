@@ -6,6 +6,7 @@
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
+#include "core/twips.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
@@ -19,11 +20,6 @@
 #include <cstdlib>
 
 namespace carnea {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-} // namespace
 
 Application::Application()
     : m_form1(std::make_unique<Form1>())

@@ -19,8 +19,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace carnea {
 namespace {
@@ -110,20 +108,6 @@ void EntryFrame::mouseDoubleClickEvent(QMouseEvent *event)
 {
     Q_EMIT DblClick();
     QGroupBox::mouseDoubleClickEvent(event);
-}
-
-void PanelButton::paintEvent(QPaintEvent *)
-{
-    QStylePainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    p.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                  QPalette::ButtonText));
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
 frmCtl::frmCtl(Form1 &board, SettingsRecord &settings, const FareTable &fareTable,
