@@ -62,10 +62,8 @@ void Application::applyStartupDefaults()
         m_frmOption = std::make_unique<QDialog>();
         m_frmOption->setObjectName(QStringLiteral("frmOption"));
     }
-    m_settings.panelInfo.UseSeiriNumAuto = 1;
-    m_settings.panelInfo.SeiriNumColorOff = 0x008000;
-    m_settings.panelInfo.SeiriNumColorOn1 = 0x00C000;
-    m_settings.panelInfo.SeiriNumColorOn2 = 0x00C000;
+    // The options' start-up values are the declared defaults the record
+    // was made with (settingsfields.h).
     Form1 &board = *m_form1;
     board.setPicture(board.imgRes[0]);
     board.imgRes[1] = board.imgRes[0];
@@ -76,9 +74,12 @@ void Application::showControlPanel()
 {
     Form1 &board = *m_form1;
     if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(*this);
+        m_ctl = std::make_unique<frmCtl>(board, m_settings.record(), m_fareTable, m_routeState);
+        m_ctl->setCloseHandler([this] { return QueryUnload(); });
+        connect(m_ctl.get(), &frmCtl::tapeLoadRequested, this, [this] { InitTape(); });
         board.setControlPanel(m_ctl.get());
-        m_fareOperation = std::make_unique<FareOperation>(*this);
+        m_fareOperation =
+            std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
     }
     m_ctl->Form_Load();
     m_ctl->show();
@@ -96,10 +97,11 @@ void Application::placeWindows(QScreen *screen)
     const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     m_form1->move(whole.topLeft());
     m_ctl->placeAtBottomRight(whole);
-    m_settings.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
-    m_settings.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
-    m_settings.formInfo.FormLeft = 0;
-    m_settings.formInfo.FormTop = 0;
+    SettingsRecord &record = m_settings.record();
+    record.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
+    record.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
+    record.formInfo.FormLeft = 0;
+    record.formInfo.FormTop = 0;
 }
 
 bool Application::QueryUnload()
