@@ -54,10 +54,8 @@ void Application::start(QScreen *screen)
         m_frmOption = std::make_unique<QDialog>();
         m_frmOption->setObjectName(QStringLiteral("frmOption"));
     }
-    m_settings.panelInfo.UseSeiriNumAuto = 1;
-    m_settings.panelInfo.SeiriNumColorOff = 0x008000;
-    m_settings.panelInfo.SeiriNumColorOn1 = 0x00C000;
-    m_settings.panelInfo.SeiriNumColorOn2 = 0x00C000;
+    // The options' start-up values are the declared defaults the record
+    // was made with (settingsfields.h).
     board.setPicture(board.imgRes[0]);
     board.imgRes[1] = board.imgRes[0];
     board.imgRes[2] = board.imgRes[0];
@@ -66,12 +64,12 @@ void Application::start(QScreen *screen)
 
     // 4. The control panel: its load step, then shown.
     if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(board, m_settings, m_fareTable, m_routeState);
+        m_ctl = std::make_unique<frmCtl>(board, m_settings.record(), m_fareTable, m_routeState);
         m_ctl->setCloseHandler([this] { return QueryUnload(); });
         connect(m_ctl.get(), &frmCtl::tapeLoadRequested, this, [this] { InitTape(); });
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
-            std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
+            std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
     }
     m_ctl->Form_Load();
     m_ctl->show();
@@ -88,10 +86,11 @@ void Application::start(QScreen *screen)
     // 7. The control panel's bottom right corner on the screen's (the whole
     // screen, not the work area).
     m_ctl->placeAtBottomRight(whole);
-    m_settings.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
-    m_settings.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
-    m_settings.formInfo.FormLeft = 0;
-    m_settings.formInfo.FormTop = 0;
+    SettingsRecord &record = m_settings.record();
+    record.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
+    record.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
+    record.formInfo.FormLeft = 0;
+    record.formInfo.FormTop = 0;
 
     // 8, 9. The rounded outline, then a repaint.
     board.applyOutline();
