@@ -11,6 +11,7 @@ namespace carnea {
 
 enum class ErrorNumber : int {
     Overflow = 6,
+    OutOfMemory = 7,
     SubscriptOutOfRange = 9,
     TypeMismatch = 13,
     BadFileNameOrNumber = 52,
