@@ -346,9 +346,7 @@ void frmCtl::Option4_Click(qint16 index)
             showBacklightError(7);
         }
     }
-    const QColor labelColour = QColor::fromRgb(rgbFromColour(colour));
-    for (int k = 1; k <= 50; ++k)
-        setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
+    board.setSeiriLabelColour(colour);
 }
 
 void frmCtl::showBacklightError(int number)

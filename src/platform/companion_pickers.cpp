@@ -2,6 +2,8 @@
 // so that their texts come from the program's Japanese translation.
 #include "platform/companion.h"
 
+#include "core/colour.h"
+
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -14,12 +16,12 @@ namespace {
 
 QColor fromBgr(Colour bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return QColor::fromRgb(rgbFromColour(bgr));
 }
 
 Colour toBgr(const QColor &colour)
 {
-    return Colour(colour.red()) | (Colour(colour.green()) << 8) | (Colour(colour.blue()) << 16);
+    return colourFromRgb(colour.rgb());
 }
 
 } // namespace

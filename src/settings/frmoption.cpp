@@ -200,49 +200,49 @@ const Place kPage4[] = {
     {Kind::Button, u"cmdSelectSound(1)", u"Frame1(4)", 494, 46, 28, 21, u"..."},
     {Kind::PageButton, u"Option5(1)", u"Frame1(4)", 12, 72, 170, 24, u"送り・戻し時のサウンド..."},
     {Kind::PageButton, u"Option5(0)", u"Frame1(4)", 186, 72, 150, 24, u"放送前のサウンド..."},
-    {Kind::Frame, u"Frame2(1)", u"Frame1(4)", 8, 98, 517, 206, u"送り・戻し時のサウンド"},
-    {Kind::Frame, u"Frame8", u"Frame2(1)", 8, 14, 501, 50, u"再生方法"},
-    {Kind::Option, u"Option6(0)", u"Frame8", 8, 14, 488, 16, u"同期再生(サウンドが完全に再生された後で運賃切り替え)"},
-    {Kind::Option, u"Option6(1)", u"Frame8", 8, 31, 488, 16, u"非同期再生(サウンドを再生しながら運賃切り替え)"},
-    {Kind::Option, u"Option2(0)", u"Frame2(1)", 8, 68, 200, 16, u"常に右記のサウンドを鳴らす"},
-    {Kind::Text, u"txtSelectSound(7)", u"Frame2(1)", 210, 66, 264, 21},
-    {Kind::Button, u"cmdSelectSound(7)", u"Frame2(1)", 478, 66, 28, 21, u"..."},
-    {Kind::Option, u"Option2(1)", u"Frame2(1)", 8, 88, 500, 30,
+    {Kind::Frame, u"Frame2(1)", u"Frame1(4)", 8, 98, 517, 210, u"送り・戻し時のサウンド"},
+    {Kind::Frame, u"Frame8", u"Frame2(1)", 8, 18, 501, 50, u"再生方法"},
+    {Kind::Option, u"Option6(0)", u"Frame8", 8, 17, 488, 16, u"同期再生(サウンドが完全に再生された後で運賃切り替え)"},
+    {Kind::Option, u"Option6(1)", u"Frame8", 8, 32, 488, 16, u"非同期再生(サウンドを再生しながら運賃切り替え)"},
+    {Kind::Option, u"Option2(0)", u"Frame2(1)", 8, 72, 200, 16, u"常に右記のサウンドを鳴らす"},
+    {Kind::Text, u"txtSelectSound(7)", u"Frame2(1)", 210, 70, 264, 21},
+    {Kind::Button, u"cmdSelectSound(7)", u"Frame2(1)", 478, 70, 28, 21, u"..."},
+    {Kind::Option, u"Option2(1)", u"Frame2(1)", 8, 92, 500, 30,
      u"運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす"
      u"（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）"},
-    {Kind::Label, u"Label1(2)", u"Frame2(1)", 26, 122, 480, 14,
+    {Kind::Label, u"Label1(2)", u"Frame2(1)", 26, 128, 480, 14,
      u"運賃データの                        　　　　　　　　　列目                     のデータが、"},
-    {Kind::Combo, u"Combo1", u"Frame2(1)", 0, 118, 0, 22},
-    {Kind::Label, u"label:txtSelectSound(8)", u"Frame2(1)", 26, 144, 80, 14, u"「1」の場合"},
-    {Kind::Text, u"txtSelectSound(8)", u"Frame2(1)", 110, 140, 364, 21},
-    {Kind::Button, u"cmdSelectSound(8)", u"Frame2(1)", 478, 140, 28, 21, u"..."},
-    {Kind::Label, u"label:txtSelectSound(9)", u"Frame2(1)", 26, 166, 80, 14, u"「2」の場合"},
-    {Kind::Text, u"txtSelectSound(9)", u"Frame2(1)", 110, 162, 364, 21},
-    {Kind::Button, u"cmdSelectSound(9)", u"Frame2(1)", 478, 162, 28, 21, u"..."},
-    {Kind::Label, u"label:txtSelectSound(10)", u"Frame2(1)", 26, 188, 80, 14, u"「3」の場合"},
-    {Kind::Text, u"txtSelectSound(10)", u"Frame2(1)", 110, 184, 364, 21},
-    {Kind::Button, u"cmdSelectSound(10)", u"Frame2(1)", 478, 184, 28, 21, u"..."},
-    {Kind::Frame, u"Frame2(0)", u"Frame1(4)", 8, 98, 517, 206,
+    {Kind::Combo, u"Combo1", u"Frame2(1)", 0, 124, 0, 22},
+    {Kind::Label, u"label:txtSelectSound(8)", u"Frame2(1)", 26, 150, 80, 14, u"「1」の場合"},
+    {Kind::Text, u"txtSelectSound(8)", u"Frame2(1)", 110, 146, 364, 21},
+    {Kind::Button, u"cmdSelectSound(8)", u"Frame2(1)", 478, 146, 28, 21, u"..."},
+    {Kind::Label, u"label:txtSelectSound(9)", u"Frame2(1)", 26, 171, 80, 14, u"「2」の場合"},
+    {Kind::Text, u"txtSelectSound(9)", u"Frame2(1)", 110, 167, 364, 21},
+    {Kind::Button, u"cmdSelectSound(9)", u"Frame2(1)", 478, 167, 28, 21, u"..."},
+    {Kind::Label, u"label:txtSelectSound(10)", u"Frame2(1)", 26, 192, 80, 14, u"「3」の場合"},
+    {Kind::Text, u"txtSelectSound(10)", u"Frame2(1)", 110, 188, 364, 21},
+    {Kind::Button, u"cmdSelectSound(10)", u"Frame2(1)", 478, 188, 28, 21, u"..."},
+    {Kind::Frame, u"Frame2(0)", u"Frame1(4)", 8, 98, 517, 210,
      u"放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"},
-    {Kind::Frame, u"Frame9", u"Frame2(0)", 8, 14, 501, 50, u"再生方法"},
-    {Kind::Option, u"Option7(0)", u"Frame9", 8, 14, 488, 16, u"同期再生(サウンドが完全に再生された後で放送開始)"},
-    {Kind::Option, u"Option7(1)", u"Frame9", 8, 31, 488, 16, u"非同期再生(サウンドを再生しながら放送開始)"},
-    {Kind::Option, u"Option2(2)", u"Frame2(0)", 8, 68, 200, 16, u"常に右記のサウンドを鳴らす"},
-    {Kind::Text, u"txtSelectSound(3)", u"Frame2(0)", 210, 66, 264, 21},
-    {Kind::Button, u"cmdSelectSound(3)", u"Frame2(0)", 478, 66, 28, 21, u"..."},
-    {Kind::Option, u"Option2(3)", u"Frame2(0)", 8, 88, 500, 30,
+    {Kind::Frame, u"Frame9", u"Frame2(0)", 8, 18, 501, 50, u"再生方法"},
+    {Kind::Option, u"Option7(0)", u"Frame9", 8, 17, 488, 16, u"同期再生(サウンドが完全に再生された後で放送開始)"},
+    {Kind::Option, u"Option7(1)", u"Frame9", 8, 32, 488, 16, u"非同期再生(サウンドを再生しながら放送開始)"},
+    {Kind::Option, u"Option2(2)", u"Frame2(0)", 8, 72, 200, 16, u"常に右記のサウンドを鳴らす"},
+    {Kind::Text, u"txtSelectSound(3)", u"Frame2(0)", 210, 70, 264, 21},
+    {Kind::Button, u"cmdSelectSound(3)", u"Frame2(0)", 478, 70, 28, 21, u"..."},
+    {Kind::Option, u"Option2(3)", u"Frame2(0)", 8, 92, 500, 30,
      u"放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを鳴らす"
      u"（フラグの内容が1～3以外の場合はサウンドは鳴りません）"},
-    {Kind::Label, u"label:txtSelectSound(4)", u"Frame2(0)", 26, 126, 80, 14, u"「1」の場合"},
-    {Kind::Text, u"txtSelectSound(4)", u"Frame2(0)", 110, 122, 364, 21},
-    {Kind::Button, u"cmdSelectSound(4)", u"Frame2(0)", 478, 122, 28, 21, u"..."},
-    {Kind::Label, u"label:txtSelectSound(5)", u"Frame2(0)", 26, 148, 80, 14, u"「2」の場合"},
-    {Kind::Text, u"txtSelectSound(5)", u"Frame2(0)", 110, 144, 364, 21},
-    {Kind::Button, u"cmdSelectSound(5)", u"Frame2(0)", 478, 144, 28, 21, u"..."},
-    {Kind::Label, u"label:txtSelectSound(6)", u"Frame2(0)", 26, 170, 80, 14, u"「3」の場合"},
-    {Kind::Text, u"txtSelectSound(6)", u"Frame2(0)", 110, 166, 364, 21},
-    {Kind::Button, u"cmdSelectSound(6)", u"Frame2(0)", 478, 166, 28, 21, u"..."},
-    {Kind::Label, u"Label1(7)", u"Frame1(4)", 12, 306, 509, 26,
+    {Kind::Label, u"label:txtSelectSound(4)", u"Frame2(0)", 26, 132, 80, 14, u"「1」の場合"},
+    {Kind::Text, u"txtSelectSound(4)", u"Frame2(0)", 110, 128, 364, 21},
+    {Kind::Button, u"cmdSelectSound(4)", u"Frame2(0)", 478, 128, 28, 21, u"..."},
+    {Kind::Label, u"label:txtSelectSound(5)", u"Frame2(0)", 26, 154, 80, 14, u"「2」の場合"},
+    {Kind::Text, u"txtSelectSound(5)", u"Frame2(0)", 110, 150, 364, 21},
+    {Kind::Button, u"cmdSelectSound(5)", u"Frame2(0)", 478, 150, 28, 21, u"..."},
+    {Kind::Label, u"label:txtSelectSound(6)", u"Frame2(0)", 26, 176, 80, 14, u"「3」の場合"},
+    {Kind::Text, u"txtSelectSound(6)", u"Frame2(0)", 110, 172, 364, 21},
+    {Kind::Button, u"cmdSelectSound(6)", u"Frame2(0)", 478, 172, 28, 21, u"..."},
+    {Kind::Label, u"Label1(7)", u"Frame1(4)", 12, 308, 509, 24,
      u"「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承ください。"},
 };
 
@@ -396,6 +396,11 @@ frmOption::frmOption(SettingsStore &store, QWidget *parent)
     face.setPixelSize(12);
     setFont(face);
     setBackground(this, kDialogBackColor);
+    // Disabled captions in a grey that stands out from the grey face.
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    setPalette(pal);
 
     build();
     placeInGaps();
@@ -944,8 +949,7 @@ void frmOption::Command4_Click()
         showMessage(error.codeText(), QString(), MessageIcon::Critical);
         return;
     } catch (const std::exception &error) {
-        showMessage(AppError(ErrorNumber::InternalError, QString::fromLocal8Bit(error.what())).codeText(),
-                    QString(), MessageIcon::Critical);
+        showMessage(QString::fromLocal8Bit(error.what()), QString(), MessageIcon::Critical);
         return;
     }
     done(QDialog::Accepted);

@@ -1,5 +1,7 @@
 #include "settings/optionwidgets.h"
 
+#include "core/colour.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -75,7 +77,7 @@ bool WrapRadioButton::hitButton(const QPoint &pos) const
 
 QColor colourFromBgr(Colour bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return QColor::fromRgb(rgbFromColour(bgr));
 }
 
 void ColourButton::setColour(Colour colour)
