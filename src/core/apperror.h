@@ -1,6 +1,6 @@
 // Errors that a handler catches and reports with the platform's error number
 // and description ("エラー Code:" number, "内容:" description). The numbers are
-// those of the runtime the board's operators know from the original program.
+// the classic runtime error numbers the board's operators know.
 #pragma once
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "core/hy3format.h"
 #include "core/messages.h"
 #include "core/regularfile.h"
+#include "core/routeentry.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +32,6 @@ QString sectionTooLarge()
 } // namespace farefile_messages
 
 namespace {
-
-bool endsWithSeparator(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
-}
 
 // Where only a differently cased name exists (12.HY3 for 12.hy3), that file.
 QString resolveCase(const QString &path)
@@ -97,15 +93,7 @@ void fail(const QString &text)
 
 QString fareFilePath(const QString &folder, const QString &routeText)
 {
-    QString path = folder;
-    if (!path.isEmpty() && !endsWithSeparator(path))
-        path += QDir::separator();
-    // Digits only by construction; at most five, so the value fits easily.
-    bool ok = false;
-    const qlonglong route = routeText.toLongLong(&ok);
-    path += QString::number(ok ? route : 0);
-    path += QStringLiteral(".hy3");
-    return path;
+    return withTrailingSeparator(folder) + routeNumberText(routeText) + QStringLiteral(".hy3");
 }
 
 bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)

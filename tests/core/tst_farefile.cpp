@@ -2,6 +2,7 @@
 // meet, on small files made here.
 #include "core/apperror.h"
 #include "core/cp932.h"
+#include "core/executablename.h"
 #include "core/farefile.h"
 #include "core/hy3format.h"
 #include "core/messages.h"
@@ -139,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(m.text, message);
             QCOMPARE(m.buttons, MessageButtons::Ok);
             QCOMPARE(m.icon, MessageIcon::None);
-            QCOMPARE(m.title, applicationTitle());
+            QCOMPARE(m.title, executableBaseName());
         }
     }
 
