@@ -66,9 +66,12 @@ void Application::start(QScreen *screen)
 
     // 4. The control panel: its load step, then shown.
     if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(*this);
+        m_ctl = std::make_unique<frmCtl>(board, m_settings, m_fareTable, m_routeState);
+        m_ctl->setCloseHandler([this] { return QueryUnload(); });
+        connect(m_ctl.get(), &frmCtl::tapeLoadRequested, this, [this] { InitTape(); });
         board.setControlPanel(m_ctl.get());
-        m_fareOperation = std::make_unique<FareOperation>(*this);
+        m_fareOperation =
+            std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
     }
     m_ctl->Form_Load();
     m_ctl->show();

@@ -1,6 +1,5 @@
 #include "app/fareoperation.h"
 
-#include "app/application.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "controls/chimeictl_c2.h"
@@ -9,6 +8,8 @@
 #include "core/clock.h"
 #include "core/faredisplay.h"
 #include "core/farefile.h"
+#include "core/faretable.h"
+#include "core/settingsrecord.h"
 #include "core/messages.h"
 #include "sound/mdlsndapi.h"
 
@@ -32,10 +33,14 @@ int selectedRow(const QListWidget *list)
 
 } // namespace
 
-FareOperation::FareOperation(Application &app)
-    : m_app(app)
+FareOperation::FareOperation(const SettingsRecord &settings, FareTable &fareTable,
+                             RouteState &route, Form1 &board, frmCtl &ctl)
+    : m_settings(settings)
+    , m_fareTable(fareTable)
+    , m_route(route)
+    , m_board(board)
+    , m_ctl(ctl)
 {
-    frmCtl &ctl = app.ctl();
     for (int i = 0; i < 2; ++i) {
         connect(ctl.Frame1[i], &EntryFrame::DblClick, this, [this, i] { switchEntryPanel(i); });
         connect(ctl.Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -70,13 +75,13 @@ void FareOperation::switchEntryPanel(int index)
     if (index < 0 || index > 1)
         return;
     m_entryMode = static_cast<qint16>(index);
-    m_app.ctl().Frame1[index]->lower();
+    m_ctl.Frame1[index]->lower();
 }
 
 void FareOperation::List2_Click(int)
 {
     try {
-        playEntrySound(m_app.settings().soundInfo.SndReset);
+        playEntrySound(m_settings.soundInfo.SndReset);
     } catch (const std::exception &e) {
         reportError(e);
     }
@@ -85,7 +90,7 @@ void FareOperation::List2_Click(int)
 void FareOperation::List3_Click(int)
 {
     try {
-        playEntrySound(m_app.settings().soundInfo.SndRouteSet);
+        playEntrySound(m_settings.soundInfo.SndRouteSet);
     } catch (const std::exception &e) {
         reportError(e);
     }
@@ -94,22 +99,21 @@ void FareOperation::List3_Click(int)
 void FareOperation::CommandButton1_Click(int index)
 {
     try {
-        playEntrySound(m_app.settings().soundInfo.SndReset);
+        playEntrySound(m_settings.soundInfo.SndReset);
     } catch (const std::exception &e) {
         reportError(e);
     }
     m_keypad.press(index);
-    frmCtl &ctl = m_app.ctl();
-    ctl.Label2[0]->setText(m_keypad.routeLabel);
-    ctl.Label2[2]->setText(m_keypad.sectionLabel);
+    m_ctl.Label2[0]->setText(m_keypad.routeLabel);
+    m_ctl.Label2[2]->setText(m_keypad.sectionLabel);
 }
 
 bool FareOperation::Command1_Click(int index)
 {
-    SettingsRecord &settings = m_app.settings();
-    RouteState &route = m_app.routeState();
-    frmCtl &ctl = m_app.ctl();
-    Form1 &board = m_app.form1();
+    const SettingsRecord &settings = m_settings;
+    RouteState &route = m_route;
+    frmCtl &ctl = m_ctl;
+    Form1 &board = m_board;
     try {
         // 1. The announcement data folder.
         const QString announceDir = withTrailingSeparator(settings.dataDirInfo.AnnounceDataDir);
@@ -141,7 +145,7 @@ bool FareOperation::Command1_Click(int index)
         LoadTape(announceDir, routeNumber);
 
         // 7. The fare data file; it has shown its message when it fails.
-        if (!ReadFareFile(settings.dataDirInfo.FareDataDir, route, m_app.fareTable()))
+        if (!ReadFareFile(settings.dataDirInfo.FareDataDir, route, m_fareTable))
             return false;
     } catch (const std::exception &e) {
         reportError(e);
@@ -169,9 +173,7 @@ bool FareOperation::Command1_Click(int index)
             board.Degit[k]->setValue(DegitValue(qint16(0)));
 
         // 12. Stepping and display clear become usable.
-        ctl.Command2[0]->setEnabled(true);
-        ctl.Command2[1]->setEnabled(true);
-        ctl.Check1->setEnabled(true);
+        ctl.setSteppingEnabled(true);
 
         // 13. The ticket date kept for the route.
         route.RouteSetDate = routeSetDateText(settings.seirikenInfo, QDate::currentDate());
@@ -190,14 +192,14 @@ bool FareOperation::Command1_Click(int index)
 
 void FareOperation::DispData(int n)
 {
-    const SettingsRecord &settings = m_app.settings();
-    const RouteState &route = m_app.routeState();
-    Form1 &board = m_app.form1();
-    frmCtl &ctl = m_app.ctl();
+    const SettingsRecord &settings = m_settings;
+    const RouteState &route = m_route;
+    Form1 &board = m_board;
+    frmCtl &ctl = m_ctl;
 
     // 1 - 5. Fares from the section's cell on, then the information digits;
     // all worked out before the first cell changes.
-    const std::vector<CellWrite> writes = fareCellWrites(m_app.fareTable(), route, settings.degitInfo,
+    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo,
                                                          ctl.Check2->isChecked(), n);
     for (const CellWrite &w : writes)
         board.Degit[w.cell]->setValue(w.value);
@@ -218,9 +220,9 @@ void FareOperation::DispData(int n)
 
 void FareOperation::showStopName(int n)
 {
-    ChimeiCtl_C2 &chimei = *m_app.form1().ChimeiCtl;
-    const QString name = m_app.fareTable().row(n).Chimei;
-    const qint16 mode = m_app.settings().chimeiInfo.ChimeiTsugiwaMode;
+    ChimeiCtl_C2 &chimei = *m_board.ChimeiCtl;
+    const QString name = m_fareTable.row(n).Chimei;
+    const qint16 mode = m_settings.chimeiInfo.ChimeiTsugiwaMode;
     if (n < 2) {
         chimei.setTsugiwaMode(0);
         chimei.SetChimei(name);
@@ -233,8 +235,8 @@ void FareOperation::showStopName(int n)
 
 void FareOperation::Command2_Click(int index)
 {
-    RouteState &route = m_app.routeState();
-    const SettingsRecord &settings = m_app.settings();
+    RouteState &route = m_route;
+    const SettingsRecord &settings = m_settings;
     try {
         // 1. Move; both ends stop without sound or display. Forward also
         // stops at the table's last row, whatever count a failed load left.
@@ -249,7 +251,7 @@ void FareOperation::Command2_Click(int index)
         }
 
         // 2, 3. The step sound of the new row.
-        const QString sound = stepSoundFile(settings.soundInfo, m_app.fareTable(), route.CurrentIndex + 1);
+        const QString sound = stepSoundFile(settings.soundInfo, m_fareTable, route.CurrentIndex + 1);
         if (!sound.isEmpty())
             mdlSndAPI::PlaySnd(sound, kSlotStep, isChosen(settings.soundInfo.SndStepSync) ? 1 : 0, 0);
 
@@ -262,28 +264,16 @@ void FareOperation::Command2_Click(int index)
 
 void FareOperation::Check1_Click(bool checked)
 {
-    frmCtl &ctl = m_app.ctl();
-    Form1 &board = m_app.form1();
     if (checked) {
-        board.ChimeiCtl->SetChimei(QString());
+        m_board.ChimeiCtl->SetChimei(QString());
         for (int k = 1; k <= kFareCellCount; ++k)
-            board.Degit[k]->ResetDegit(false);
-        ctl.Frame1[0]->setEnabled(false);
-        ctl.Frame1[1]->setEnabled(false);
-        ctl.Command2[0]->setEnabled(false);
-        ctl.Command2[1]->setEnabled(false);
-        ctl.grpK_Tape->setEnabled(false);
-        ctl.Frame6->setEnabled(false);
+            m_board.Degit[k]->ResetDegit(false);
+        m_ctl.showDisplayCleared(true, TapeUsable());
         return;
     }
-    ctl.Frame1[0]->setEnabled(true);
-    ctl.Frame1[1]->setEnabled(true);
-    ctl.Command2[0]->setEnabled(true);
-    ctl.Command2[1]->setEnabled(true);
-    ctl.Frame6->setEnabled(true);
-    ctl.grpK_Tape->setEnabled(TapeUsable());
+    m_ctl.showDisplayCleared(false, TapeUsable());
     try {
-        DispData(m_app.routeState().CurrentIndex + 1);
+        DispData(m_route.CurrentIndex + 1);
     } catch (const std::exception &e) {
         reportError(e);
     }

@@ -1,6 +1,5 @@
 #include "app/frmctl.h"
 
-#include "app/application.h"
 #include "app/boardlayout.h"
 #include "app/form1.h"
 #include "app/reversedscrollbar.h"
@@ -8,6 +7,7 @@
 #include "app/version.h"
 #include "controls/chimeictl_c2.h"
 #include "core/apperror.h"
+#include "core/faretable.h"
 #include "core/fileexists.h"
 #include "core/messages.h"
 #include "core/settingsrecord.h"
@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -125,10 +126,14 @@ void PanelButton::paintEvent(QPaintEvent *)
     p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
-frmCtl::frmCtl(Application &app, QWidget *parent)
+frmCtl::frmCtl(Form1 &board, SettingsRecord &settings, const FareTable &fareTable,
+               const RouteState &route, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
-    , m_app(app)
+    , m_board(board)
+    , m_settings(settings)
+    , m_fareTable(fareTable)
+    , m_route(route)
 {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -297,6 +302,7 @@ void frmCtl::createRightSide()
 
     Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."),
                           twipsRect(3450, 2250, 810, 315));
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     Command8 = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"),
                           twipsRect(4290, 2250, 810, 315));
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
@@ -317,14 +323,13 @@ void frmCtl::createRightSide()
 
 void frmCtl::Form_Load()
 {
-    m_app.form1().setWindowTitle(QStringLiteral("カルネア - 型番:")
-                                 + QCoreApplication::applicationName());
+    m_board.setWindowTitle(QStringLiteral("カルネア - 型番:") + QCoreApplication::applicationName());
     for (int i = 0; i < 12; ++i) {
         ButtonRgn[i] = roundRectRegion(2, 2, 28, 25, 2, 2);
         CommandButton1[i]->setMask(ButtonRgn[i]);
         CommandButton1[i]->update();
     }
-    m_app.InitTape();
+    Q_EMIT tapeLoadRequested();
 }
 
 void frmCtl::releaseButtonRegions()
@@ -335,8 +340,8 @@ void frmCtl::releaseButtonRegions()
 
 void frmCtl::Option4_Click(qint16 index)
 {
-    const PanelInfo &panel = m_app.settings().panelInfo;
-    Form1 &board = m_app.form1();
+    const PanelInfo &panel = m_settings.panelInfo;
+    Form1 &board = m_board;
     Colour colour = 0;
     if (index >= 0 && index <= 2) {
         const int s = index;
@@ -373,7 +378,7 @@ void frmCtl::showBacklightError(int number)
 void frmCtl::HScroll1_Change(int index)
 {
     Label1[index]->setText(QString::number(HScroll1[index]->value()));
-    ChimeiCtl_C2 *chimei = m_app.form1().ChimeiCtl;
+    ChimeiCtl_C2 *chimei = m_board.ChimeiCtl;
     chimei->setSpeed(static_cast<qint16>(HScroll1[0]->value()));
     chimei->setScrollStartWait(static_cast<qint32>(HScroll1[1]->value()));
 }
@@ -385,10 +390,49 @@ void frmCtl::Command8_Click()
                          + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision)
                          + QString::fromUtf16(kServiceRelease) + QStringLiteral("\r\n")
                          + QStringLiteral("\r\n");
-    Form1 &board = m_app.form1();
-    board.setEnabled(false);
+    m_board.setEnabled(false);
     Companion::instance().Call_dlg110(this, 1, text);
-    board.setEnabled(true);
+    m_board.setEnabled(true);
+}
+
+void frmCtl::Command4_Click()
+{
+    if (!m_options)
+        return;
+    m_board.setEnabled(false);
+    setEnabled(false);
+    // Returns when "OK" has hidden the dialog.
+    m_options->exec();
+    m_board.setEnabled(true);
+    setEnabled(true);
+    // The stop name again with the new look; the row shown is CurrentIndex
+    // + 1, whose name is empty while no route is set.
+    ChimeiCtl_C2 &chimei = *m_board.ChimeiCtl;
+    chimei.SetChimei(QString());
+    const int row = m_route.CurrentIndex + 1;
+    chimei.SetChimei(row >= 1 && row <= kFareRows ? m_fareTable.row(row).Chimei : QString());
+}
+
+void frmCtl::setSteppingEnabled(bool enabled)
+{
+    Command2[0]->setEnabled(enabled);
+    Command2[1]->setEnabled(enabled);
+    Check1->setEnabled(enabled);
+}
+
+void frmCtl::showDisplayCleared(bool cleared, bool tapeUsable)
+{
+    Frame1[0]->setEnabled(!cleared);
+    Frame1[1]->setEnabled(!cleared);
+    Command2[0]->setEnabled(!cleared);
+    Command2[1]->setEnabled(!cleared);
+    grpK_Tape->setEnabled(!cleared && tapeUsable);
+    Frame6->setEnabled(!cleared);
+}
+
+bool frmCtl::backlightChosen(int index) const
+{
+    return index >= 0 && index < int(Option4.size()) && Option4[index]->isChecked();
 }
 
 bool frmCtl::QueryUnload()
@@ -397,7 +441,7 @@ bool frmCtl::QueryUnload()
     if (m_asking)
         return false;
     m_asking = true;
-    const bool ends = m_app.QueryUnload();
+    const bool ends = m_closeHandler ? m_closeHandler() : false;
     m_asking = false;
     return ends;
 }

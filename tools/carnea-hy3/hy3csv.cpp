@@ -1,6 +1,7 @@
 #include "hy3csv.h"
 
 #include "core/cp932.h"
+#include "core/csvreader.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -35,71 +36,14 @@ struct Row
     QStringList fields;
 };
 
-// RFC 4180 fields; quoted fields may hold commas, quotes and line breaks.
-// Returns false with error set on an unterminated quote.
-bool parseCsv(const QString &text, std::vector<Row> &rows, QString &error)
+// Every record of the text, with the line it starts on.
+bool parseCsv(QByteArrayView text, std::vector<Row> &rows, QString &error)
 {
-    Row row;
-    QString field;
-    bool inQuotes = false;
-    bool fieldQuoted = false;
-    int line = 1;
-    row.line = 1;
-    bool rowHasContent = false;
-    auto endField = [&] {
-        row.fields.append(field);
-        field.clear();
-        fieldQuoted = false;
-    };
-    auto endRow = [&] {
-        endField();
-        if (rowHasContent || row.fields.size() > 1 || !row.fields.first().isEmpty())
-            rows.push_back(row);
-        row = Row{};
-        row.line = line;
-        rowHasContent = false;
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field.append(QLatin1Char('"'));
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field.append(c);
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && field.isEmpty() && !fieldQuoted) {
-            inQuotes = true;
-            fieldQuoted = true;
-            rowHasContent = true;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-            rowHasContent = true;
-        } else if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) {
-            continue;
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            ++line;
-            endRow();
-        } else {
-            field.append(c);
-        }
-    }
-    if (inQuotes) {
-        error = QStringLiteral("line %1: a quoted field is not closed").arg(row.line);
-        return false;
-    }
-    if (rowHasContent || !field.isEmpty())
-        endRow();
-    return true;
+    csv::Reader reader(text);
+    while (reader.next())
+        rows.push_back(Row{reader.line(), reader.texts()});
+    error = reader.error();
+    return !reader.hasError();
 }
 
 bool isHeader(const QStringList &fields)
@@ -177,14 +121,14 @@ BuildResult build(const QByteArray &csvBytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
+    const QString decoded = utf8(bytes); // only to learn whether it is UTF-8
     if (utf8.hasError()) {
         result.errors.append(QStringLiteral("the file is not UTF-8 text"));
         return result;
     }
     std::vector<Row> rows;
     QString error;
-    if (!parseCsv(text, rows, error)) {
+    if (!parseCsv(bytes, rows, error)) {
         result.errors.append(error);
         return result;
     }
