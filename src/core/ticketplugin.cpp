@@ -1,5 +1,7 @@
 #include "core/ticketplugin.h"
 
+#include "core/regularfile.h"
+
 #include <QSet>
 
 #include <array>
@@ -795,6 +797,22 @@ std::optional<TicketPlugin> parseTicketPlugin(const QByteArray &text, TicketPlug
         *error = TicketPluginError{};
     Reader reader(error);
     return reader.read(text);
+}
+
+std::optional<TicketPlugin> readTicketPluginFile(const QString &path, TicketPluginError *error)
+{
+    if (error)
+        *error = TicketPluginError{};
+    const FileReadResult file = readRegularFile(path, ticketlimits::kMaxFileBytes);
+    if (!file.ok()) {
+        if (error) {
+            error->message = file.error == FileReadError::TooLarge
+                                 ? QStringLiteral("the file is larger than %1 bytes").arg(ticketlimits::kMaxFileBytes)
+                                 : QStringLiteral("cannot read the file: %1").arg(fileReadErrorText(file.error, file.sysErrno));
+        }
+        return std::nullopt;
+    }
+    return parseTicketPlugin(file.data, error);
 }
 
 bool isInsideRelativePath(const QString &path, QString *why)

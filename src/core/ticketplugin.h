@@ -180,6 +180,9 @@ constexpr int kMaxPictures = 16;
 // is given, says where and why.
 std::optional<TicketPlugin> parseTicketPlugin(const QByteArray &text, TicketPluginError *error);
 
+// Reads the plug-in file at path (a regular file of at most kMaxFileBytes).
+std::optional<TicketPlugin> readTicketPluginFile(const QString &path, TicketPluginError *error);
+
 // Whether path is a plain relative path that stays inside the plug-in's
 // folder: not empty, not absolute, no drive, no backslash, no "." or ".."
 // component. Says why not in why.
