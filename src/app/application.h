@@ -74,6 +74,10 @@ protected:
     virtual void endProgram();
 
 private:
+    // The phases of start-up, in the order start() runs them.
+    void applyStartupDefaults();
+    void showControlPanel();
+    void placeWindows(QScreen *screen);
     void shutdown();
     void onCommitDataRequest(QSessionManager &manager);
 

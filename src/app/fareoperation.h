@@ -65,6 +65,20 @@ public:
     static constexpr qint64 kRouteSetPauseMs = 3000;
 
 private:
+    struct RouteEntryText
+    {
+        QString route;
+        QString section;
+    };
+    // The phases of route setting: read the entry and load the route's data
+    // (false when the fare data file failed and said so); show "系統設定"
+    // with every segment lit through the pause; then start the route at its
+    // section.
+    [[nodiscard]] RouteEntryText readEntry(int index) const;
+    bool loadRoute(int index);
+    void showRouteSetting();
+    void startRoute();
+
     void playEntrySound(const QString &file);
     void showStopName(int n);
     // Loads the announcement data of the route. The announcement tape is its

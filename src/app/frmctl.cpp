@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "controls/chimeictl_c2.h"
 #include "core/apperror.h"
+#include "core/colour.h"
 #include "core/faretable.h"
 #include "core/fileexists.h"
 #include "core/messages.h"
@@ -26,11 +27,6 @@ namespace carnea {
 namespace {
 
 using board::twipsRect;
-
-QColor fromBgr(quint32 bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
 {
@@ -233,7 +229,7 @@ void frmCtl::createRightSide()
     for (int i = 0; i < 2; ++i) {
         Command2[i] = makeButton(this, QStringLiteral("Command2_%1").arg(i), stepNames[i],
                                  twipsRect(stepX[i], 495, 645, 705));
-        setTextColour(Command2[i], QPalette::Button, fromBgr(0x00FFFF));
+        setTextColour(Command2[i], QPalette::Button, QColor::fromRgb(rgbFromColour(0x00FFFF)));
         Command2[i]->setEnabled(false);
     }
 
@@ -255,7 +251,9 @@ void frmCtl::createRightSide()
     auto *backlight = new QButtonGroup(this);
     const QString stateNames[] = {QStringLiteral("OFF"), QStringLiteral("ON1"),
                                   QStringLiteral("ON2")};
-    const QColor captionColours[] = {fromBgr(0x000000), fromBgr(0x0000FF), fromBgr(0xFF0000)};
+    const QColor captionColours[] = {QColor::fromRgb(rgbFromColour(0x000000)),
+                                     QColor::fromRgb(rgbFromColour(0x0000FF)),
+                                     QColor::fromRgb(rgbFromColour(0xFF0000))};
     for (int i = 0; i < 3; ++i) {
         auto *b = makeButton(Frame2, QStringLiteral("Option4_%1").arg(i), stateNames[i],
                              twipsRect(60 + i * 450, 255, 420, 345));
@@ -364,7 +362,7 @@ void frmCtl::Option4_Click(qint16 index)
             showBacklightError(7);
         }
     }
-    const QColor labelColour = fromBgr(colour);
+    const QColor labelColour = QColor::fromRgb(rgbFromColour(colour));
     for (int k = 1; k <= 50; ++k)
         setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
 }
