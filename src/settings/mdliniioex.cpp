@@ -2,6 +2,7 @@
 
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
+#include "core/executablename.h"
 #include "core/in4format.h"
 #include "core/messages.h"
 #include "core/regularfile.h"
@@ -92,7 +93,7 @@ QString withPath(ErrorNumber number, const QString &path)
 IniFileLocation IniFileLocation::standard()
 {
     // The base name the program was started by, as its title.
-    QString base = QCoreApplication::applicationName();
+    QString base = executableBaseName();
     if (base.isEmpty())
         base = QStringLiteral("carnea");
     const QString name = base + QStringLiteral(".in4");
