@@ -90,6 +90,18 @@ int openDescriptor(const QString &path, FileReadError &error, int &sysErrno)
 
 } // namespace
 
+int openRegularDescriptor(const QString &path, FileReadError *error, int *sysErrno)
+{
+    FileReadError e;
+    int n;
+    const int fd = openDescriptor(path, e, n);
+    if (error)
+        *error = e;
+    if (sysErrno)
+        *sysErrno = n;
+    return fd;
+}
+
 FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno)
 {
     if (file.isOpen())
@@ -101,7 +113,7 @@ FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno)
         *sysErrno = e;
     if (fd < 0)
         return error;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return FileReadError::ReadFailed;
     }
