@@ -15,7 +15,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -605,8 +604,8 @@ void frmOption::Form_Load()
     // 4. The numbering styles.
     AddComboItem();
 
-    // 5. The fixed date starts as the day of the load.
-    m_store.setText(Field::FixedDate, QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    // 5. Label10 shows the record's fixed date, which starts as the day the
+    // program started (the day of this load).
 }
 
 void frmOption::AddComboItem()
