@@ -5,12 +5,12 @@
 #include "app/form1.h"
 #include "app/reversedscrollbar.h"
 #include "app/roundregion.h"
-#include "app/version.h"
 #include "controls/chimeictl_c2.h"
 #include "core/apperror.h"
 #include "core/fileexists.h"
 #include "core/messages.h"
 #include "core/settingsrecord.h"
+#include "core/version.h"
 #include "platform/companion.h"
 #include "platform/loadpicture.h"
 
@@ -382,7 +382,7 @@ void frmCtl::Command8_Click()
 {
     const QString text = QStringLiteral("機種：") + QCoreApplication::applicationName()
                          + QStringLiteral("\r\n") + QStringLiteral("バージョン：")
-                         + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision)
+                         + versionNumber()
                          + QString::fromUtf16(kServiceRelease) + QStringLiteral("\r\n")
                          + QStringLiteral("\r\n");
     Form1 &board = m_app.form1();
