@@ -41,64 +41,67 @@ Application::~Application() = default;
 void Application::start(QScreen *screen)
 {
     Form1 &board = *m_form1;
-
-    // 1. Blank fare cells.
     for (int k = 1; k <= 50; ++k)
         board.Degit[k]->ResetDegit(false);
+    applyStartupDefaults();
+    showControlPanel();
+    placeWindows(screen);
+    board.applyOutline();
+    board.update();
+    LoadIniInfo();
+    // The display window is the start-up window: shown when all is done.
+    board.show();
+}
 
-    // 2. Start-up defaults; the options dialog is created, hidden, at its
-    // first use here.
+void Application::applyStartupDefaults()
+{
+    // The options dialog exists, hidden, from here on.
     if (!m_frmOption) {
         // The options dialog is its own feature; until it lands this hidden
         // dialog stands in for it.
         m_frmOption = std::make_unique<QDialog>();
         m_frmOption->setObjectName(QStringLiteral("frmOption"));
     }
-    m_settings.panelInfo.UseSeiriNumAuto = 1;
-    m_settings.panelInfo.SeiriNumColorOff = 0x008000;
-    m_settings.panelInfo.SeiriNumColorOn1 = 0x00C000;
-    m_settings.panelInfo.SeiriNumColorOn2 = 0x00C000;
+    // The options' start-up values are the declared defaults the record
+    // was made with (settingsfields.h).
+    Form1 &board = *m_form1;
     board.setPicture(board.imgRes[0]);
     board.imgRes[1] = board.imgRes[0];
     board.imgRes[2] = board.imgRes[0];
+}
 
-    // 3. The options dialog is loaded and stays hidden.
-
-    // 4. The control panel: its load step, then shown.
+void Application::showControlPanel()
+{
+    Form1 &board = *m_form1;
     if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(*this);
+        m_ctl = std::make_unique<frmCtl>(board, m_settings.record(), m_fareTable, m_routeState);
+        m_ctl->setCloseHandler([this] { return QueryUnload(); });
+        connect(m_ctl.get(), &frmCtl::tapeLoadRequested, this, [this] { InitTape(); });
         board.setControlPanel(m_ctl.get());
-        m_fareOperation = std::make_unique<FareOperation>(*this);
+        m_fareOperation =
+            std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
     }
     m_ctl->Form_Load();
     m_ctl->show();
-
-    // 5. The control panel comes to the top without moving.
+    // On top without moving.
     m_ctl->raise();
+}
 
-    // 6. The display window to the screen's top left corner.
+void Application::placeWindows(QScreen *screen)
+{
+    // The display window to the screen's top left corner, the control
+    // panel's bottom right corner on the screen's (the whole screen, not the
+    // work area).
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    board.move(whole.topLeft());
-
-    // 7. The control panel's bottom right corner on the screen's (the whole
-    // screen, not the work area).
+    m_form1->move(whole.topLeft());
     m_ctl->placeAtBottomRight(whole);
-    m_settings.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
-    m_settings.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
-    m_settings.formInfo.FormLeft = 0;
-    m_settings.formInfo.FormTop = 0;
-
-    // 8, 9. The rounded outline, then a repaint.
-    board.applyOutline();
-    board.update();
-
-    // 10. The settings file.
-    LoadIniInfo();
-
-    // The display window is the start-up window: shown when all is done.
-    board.show();
+    SettingsRecord &record = m_settings.record();
+    record.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
+    record.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
+    record.formInfo.FormLeft = 0;
+    record.formInfo.FormTop = 0;
 }
 
 bool Application::QueryUnload()

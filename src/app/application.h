@@ -16,7 +16,7 @@
 #pragma once
 
 #include "core/faretable.h"
-#include "core/settingsrecord.h"
+#include "core/settingsstore.h"
 
 #include <QObject>
 
@@ -40,7 +40,10 @@ public:
     Application();
     ~Application() override;
 
-    [[nodiscard]] SettingsRecord &settings() { return m_settings; }
+    // The live settings; writes through settings() send no signal, writes
+    // through settingsStore() tell the options dialog.
+    [[nodiscard]] SettingsRecord &settings() { return m_settings.record(); }
+    [[nodiscard]] SettingsStore &settingsStore() { return m_settings; }
     [[nodiscard]] FareTable &fareTable() { return m_fareTable; }
     [[nodiscard]] RouteState &routeState() { return m_routeState; }
     [[nodiscard]] Form1 &form1() { return *m_form1; }
@@ -71,10 +74,14 @@ protected:
     virtual void endProgram();
 
 private:
+    // The phases of start-up, in the order start() runs them.
+    void applyStartupDefaults();
+    void showControlPanel();
+    void placeWindows(QScreen *screen);
     void shutdown();
     void onCommitDataRequest(QSessionManager &manager);
 
-    SettingsRecord m_settings;
+    SettingsStore m_settings;
     FareTable m_fareTable;
     RouteState m_routeState;
     std::unique_ptr<Form1> m_form1;

@@ -1,6 +1,5 @@
 #include "app/fareoperation.h"
 
-#include "app/application.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "controls/chimeictl_c2.h"
@@ -9,6 +8,8 @@
 #include "core/clock.h"
 #include "core/faredisplay.h"
 #include "core/farefile.h"
+#include "core/faretable.h"
+#include "core/settingsrecord.h"
 #include "core/messages.h"
 #include "sound/mdlsndapi.h"
 
@@ -32,10 +33,14 @@ int selectedRow(const QListWidget *list)
 
 } // namespace
 
-FareOperation::FareOperation(Application &app)
-    : m_app(app)
+FareOperation::FareOperation(const SettingsRecord &settings, FareTable &fareTable,
+                             RouteState &route, Form1 &board, frmCtl &ctl)
+    : m_settings(settings)
+    , m_fareTable(fareTable)
+    , m_route(route)
+    , m_board(board)
+    , m_ctl(ctl)
 {
-    frmCtl &ctl = app.ctl();
     for (int i = 0; i < 2; ++i) {
         connect(ctl.Frame1[i], &EntryFrame::DblClick, this, [this, i] { switchEntryPanel(i); });
         connect(ctl.Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -70,13 +75,13 @@ void FareOperation::switchEntryPanel(int index)
     if (index < 0 || index > 1)
         return;
     m_entryMode = static_cast<qint16>(index);
-    m_app.ctl().Frame1[index]->lower();
+    m_ctl.Frame1[index]->lower();
 }
 
 void FareOperation::List2_Click(int)
 {
     try {
-        playEntrySound(m_app.settings().soundInfo.SndReset);
+        playEntrySound(m_settings.soundInfo.SndReset);
     } catch (const std::exception &e) {
         reportError(e);
     }
@@ -85,7 +90,7 @@ void FareOperation::List2_Click(int)
 void FareOperation::List3_Click(int)
 {
     try {
-        playEntrySound(m_app.settings().soundInfo.SndRouteSet);
+        playEntrySound(m_settings.soundInfo.SndRouteSet);
     } catch (const std::exception &e) {
         reportError(e);
     }
@@ -94,93 +99,27 @@ void FareOperation::List3_Click(int)
 void FareOperation::CommandButton1_Click(int index)
 {
     try {
-        playEntrySound(m_app.settings().soundInfo.SndReset);
+        playEntrySound(m_settings.soundInfo.SndReset);
     } catch (const std::exception &e) {
         reportError(e);
     }
     m_keypad.press(index);
-    frmCtl &ctl = m_app.ctl();
-    ctl.Label2[0]->setText(m_keypad.routeLabel);
-    ctl.Label2[2]->setText(m_keypad.sectionLabel);
+    m_ctl.Label2[0]->setText(m_keypad.routeLabel);
+    m_ctl.Label2[2]->setText(m_keypad.sectionLabel);
 }
 
 bool FareOperation::Command1_Click(int index)
 {
-    SettingsRecord &settings = m_app.settings();
-    RouteState &route = m_app.routeState();
-    frmCtl &ctl = m_app.ctl();
-    Form1 &board = m_app.form1();
     try {
-        // 1. The announcement data folder.
-        const QString announceDir = withTrailingSeparator(settings.dataDirInfo.AnnounceDataDir);
-
-        // 2. The route-setting sound plays on while the setting goes on.
-        playEntrySound(settings.soundInfo.SndRouteSet);
-
-        // 3. The entry of the pressed button's frame.
-        QString sectionText;
-        if (index != 0) {
-            route.RouteText = ctl.Label2[0]->text();
-            sectionText = ctl.Label2[2]->text();
-        } else {
-            std::array<int, kRouteDigits> routeRows{};
-            for (size_t i = 0; i < routeRows.size(); ++i)
-                routeRows[i] = selectedRow(ctl.List2[i]);
-            std::array<int, kSectionDigits> sectionRows{};
-            for (size_t i = 0; i < sectionRows.size(); ++i)
-                sectionRows[i] = selectedRow(ctl.List3[i]);
-            route.RouteText = joinListDigits(routeRows);
-            sectionText = joinListDigits(sectionRows);
-        }
-
-        // 4, 5. Section 1 .. 300, route number without its zeros.
-        route.SectionNo = sectionFromText(sectionText);
-        const QString routeNumber = routeNumberText(route.RouteText);
-
-        // 6. The announcement data; it reports nothing.
-        LoadTape(announceDir, routeNumber);
-
-        // 7. The fare data file; it has shown its message when it fails.
-        if (!ReadFareFile(settings.dataDirInfo.FareDataDir, route, m_app.fareTable()))
+        if (!loadRoute(index))
             return false;
     } catch (const std::exception &e) {
         reportError(e);
         return false;
     }
-
     try {
-        ChimeiCtl_C2 &chimei = *board.ChimeiCtl;
-        // 8. "系統設定" without the prefix.
-        m_savedTsugiwaMode = chimei.TsugiwaMode();
-        chimei.setTsugiwaMode(0);
-        chimei.SetChimei(QStringLiteral("系統設定"));
-        chimei.setTsugiwaMode(m_savedTsugiwaMode);
-
-        // 9. Every segment of every fare cell lit.
-        for (int k = 1; k <= kFareCellCount; ++k)
-            board.Degit[k]->ResetDegit(true);
-
-        // 10. Paint once, then the pause; input waits until it has passed.
-        QCoreApplication::processEvents();
-        Clock::instance().sleepMs(kRouteSetPauseMs);
-
-        // 11. Cells to 0.
-        for (int k = 1; k <= kFareCellCount; ++k)
-            board.Degit[k]->setValue(DegitValue(qint16(0)));
-
-        // 12. Stepping and display clear become usable.
-        ctl.Command2[0]->setEnabled(true);
-        ctl.Command2[1]->setEnabled(true);
-        ctl.Check1->setEnabled(true);
-
-        // 13. The ticket date kept for the route.
-        route.RouteSetDate = routeSetDateText(settings.seirikenInfo, QDate::currentDate());
-
-        // 14. The prefix mode once more.
-        chimei.setTsugiwaMode(m_savedTsugiwaMode);
-
-        // 15. The chosen stop.
-        DispData(route.CurrentIndex + 1);
+        showRouteSetting();
+        startRoute();
     } catch (const std::exception &e) {
         reportError(e);
         return false;
@@ -188,39 +127,104 @@ bool FareOperation::Command1_Click(int index)
     return true;
 }
 
+FareOperation::RouteEntryText FareOperation::readEntry(int index) const
+{
+    if (index != 0)
+        return {m_ctl.Label2[0]->text(), m_ctl.Label2[2]->text()};
+    std::array<int, kRouteDigits> routeRows{};
+    for (size_t i = 0; i < routeRows.size(); ++i)
+        routeRows[i] = selectedRow(m_ctl.List2[i]);
+    std::array<int, kSectionDigits> sectionRows{};
+    for (size_t i = 0; i < sectionRows.size(); ++i)
+        sectionRows[i] = selectedRow(m_ctl.List3[i]);
+    return {joinListDigits(routeRows), joinListDigits(sectionRows)};
+}
+
+bool FareOperation::loadRoute(int index)
+{
+    const QString announceDir = withTrailingSeparator(m_settings.dataDirInfo.AnnounceDataDir);
+
+    // The route-setting sound plays on while the setting goes on.
+    playEntrySound(m_settings.soundInfo.SndRouteSet);
+
+    // The entry of the pressed button's frame: section 1 .. 300, the route
+    // number without its zeros.
+    const RouteEntryText entry = readEntry(index);
+    m_route.RouteText = entry.route;
+    m_route.SectionNo = sectionFromText(entry.section);
+    const QString routeNumber = routeNumberText(m_route.RouteText);
+
+    // The announcement data reports nothing; the fare data file has shown
+    // its message when it fails, and the board stays as it was.
+    LoadTape(announceDir, routeNumber);
+    return ReadFareFile(m_settings.dataDirInfo.FareDataDir, m_route, m_fareTable);
+}
+
+void FareOperation::showRouteSetting()
+{
+    ChimeiCtl_C2 &chimei = *m_board.ChimeiCtl;
+    // "系統設定" without the prefix.
+    m_savedTsugiwaMode = chimei.TsugiwaMode();
+    chimei.setTsugiwaMode(0);
+    chimei.SetChimei(QStringLiteral("系統設定"));
+    chimei.setTsugiwaMode(m_savedTsugiwaMode);
+
+    // Every segment of every fare cell lit; paint once, then the pause.
+    // Input waits until it has passed.
+    for (int k = 1; k <= kFareCellCount; ++k)
+        m_board.Degit[k]->ResetDegit(true);
+    QCoreApplication::processEvents();
+    Clock::instance().sleepMs(kRouteSetPauseMs);
+}
+
+void FareOperation::startRoute()
+{
+    for (int k = 1; k <= kFareCellCount; ++k)
+        m_board.Degit[k]->setValue(DegitValue(qint16(0)));
+
+    // Stepping and display clear become usable.
+    m_ctl.setSteppingEnabled(true);
+
+    m_route.RouteSetDate = routeSetDateText(m_settings.seirikenInfo, QDate::currentDate());
+    m_board.ChimeiCtl->setTsugiwaMode(m_savedTsugiwaMode);
+
+    // The chosen stop.
+    DispData(m_route.CurrentIndex + 1);
+}
+
 void FareOperation::DispData(int n)
 {
-    const SettingsRecord &settings = m_app.settings();
-    const RouteState &route = m_app.routeState();
-    Form1 &board = m_app.form1();
-    frmCtl &ctl = m_app.ctl();
+    const SettingsRecord &settings = m_settings;
+    const RouteState &route = m_route;
+    Form1 &board = m_board;
+    frmCtl &ctl = m_ctl;
 
-    // 1 - 5. Fares from the section's cell on, then the information digits;
-    // all worked out before the first cell changes.
-    const std::vector<CellWrite> writes = fareCellWrites(m_app.fareTable(), route, settings.degitInfo,
+    // Fares from the section's cell on, then the information digits; all
+    // worked out before the first cell changes.
+    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo,
                                                          ctl.Check2->isChecked(), n);
     for (const CellWrite &w : writes)
         board.Degit[w.cell]->setValue(w.value);
 
-    // 6, 7. The ticket of this stop in the preview.
+    // The ticket of this stop in the preview.
     const QString dateText = ticketDateText(settings.seirikenInfo, route, QDate::currentDate());
     ctl.picSeirikenPrev->clear();
     if (settings.seirikenInfo.UseSeiriPrev)
         drawTicket(n, dateText);
     ctl.picSeirikenPrev->update();
 
-    // 8. Events once.
+    // Pending events once, then the stop name.
     QCoreApplication::processEvents();
 
-    // 9. The stop name; the first stop of a route never shows "次は".
     showStopName(n);
 }
 
+// The first stop of a route never shows "次は".
 void FareOperation::showStopName(int n)
 {
-    ChimeiCtl_C2 &chimei = *m_app.form1().ChimeiCtl;
-    const QString name = m_app.fareTable().row(n).Chimei;
-    const qint16 mode = m_app.settings().chimeiInfo.ChimeiTsugiwaMode;
+    ChimeiCtl_C2 &chimei = *m_board.ChimeiCtl;
+    const QString name = m_fareTable.row(n).Chimei;
+    const qint16 mode = m_settings.chimeiInfo.ChimeiTsugiwaMode;
     if (n < 2) {
         chimei.setTsugiwaMode(0);
         chimei.SetChimei(name);
@@ -233,10 +237,10 @@ void FareOperation::showStopName(int n)
 
 void FareOperation::Command2_Click(int index)
 {
-    RouteState &route = m_app.routeState();
-    const SettingsRecord &settings = m_app.settings();
+    RouteState &route = m_route;
+    const SettingsRecord &settings = m_settings;
     try {
-        // 1. Move; both ends stop without sound or display. Forward also
+        // Move; both ends stop without sound or display. Forward also
         // stops at the table's last row, whatever count a failed load left.
         if (index == 0) {
             if (route.CurrentIndex <= 0)
@@ -248,12 +252,11 @@ void FareOperation::Command2_Click(int index)
             ++route.CurrentIndex;
         }
 
-        // 2, 3. The step sound of the new row.
-        const QString sound = stepSoundFile(settings.soundInfo, m_app.fareTable(), route.CurrentIndex + 1);
+        // The step sound of the new row, then the row.
+        const QString sound = stepSoundFile(settings.soundInfo, m_fareTable, route.CurrentIndex + 1);
         if (!sound.isEmpty())
             mdlSndAPI::PlaySnd(sound, kSlotStep, isChosen(settings.soundInfo.SndStepSync) ? 1 : 0, 0);
 
-        // 4. Show it.
         DispData(route.CurrentIndex + 1);
     } catch (const std::exception &e) {
         reportError(e);
@@ -262,28 +265,16 @@ void FareOperation::Command2_Click(int index)
 
 void FareOperation::Check1_Click(bool checked)
 {
-    frmCtl &ctl = m_app.ctl();
-    Form1 &board = m_app.form1();
     if (checked) {
-        board.ChimeiCtl->SetChimei(QString());
+        m_board.ChimeiCtl->SetChimei(QString());
         for (int k = 1; k <= kFareCellCount; ++k)
-            board.Degit[k]->ResetDegit(false);
-        ctl.Frame1[0]->setEnabled(false);
-        ctl.Frame1[1]->setEnabled(false);
-        ctl.Command2[0]->setEnabled(false);
-        ctl.Command2[1]->setEnabled(false);
-        ctl.grpK_Tape->setEnabled(false);
-        ctl.Frame6->setEnabled(false);
+            m_board.Degit[k]->ResetDegit(false);
+        m_ctl.showDisplayCleared(true, TapeUsable());
         return;
     }
-    ctl.Frame1[0]->setEnabled(true);
-    ctl.Frame1[1]->setEnabled(true);
-    ctl.Command2[0]->setEnabled(true);
-    ctl.Command2[1]->setEnabled(true);
-    ctl.Frame6->setEnabled(true);
-    ctl.grpK_Tape->setEnabled(TapeUsable());
+    m_ctl.showDisplayCleared(false, TapeUsable());
     try {
-        DispData(m_app.routeState().CurrentIndex + 1);
+        DispData(m_route.CurrentIndex + 1);
     } catch (const std::exception &e) {
         reportError(e);
     }

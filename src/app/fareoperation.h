@@ -1,8 +1,8 @@
 // The fare operation: route and section entry on the control panel, route
 // setting ("リセット"), showing a stop (DispData), data forward and back, and
 // display clear. It connects itself to the controls of frmCtl and drives the
-// cells and the stop-name display of Form1; the fare table, the route state
-// and the options come from the Application.
+// cells and the stop-name display of Form1. It is given the options record,
+// the fare table, the route state and the two windows it works on.
 //
 // Every handler catches the errors of its own work and reports them with the
 // error's description, so a bad fare data row or an overflowing late-night
@@ -15,14 +15,19 @@
 
 namespace carnea {
 
-class Application;
+class FareTable;
+class Form1;
+class frmCtl;
+struct RouteState;
+struct SettingsRecord;
 
 class FareOperation : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit FareOperation(Application &app);
+    FareOperation(const SettingsRecord &settings, FareTable &fareTable, RouteState &route,
+                  Form1 &board, frmCtl &ctl);
 
     // Sends entry frame index to the back (0: the digit lists go back and the
     // keypad shows; 1: the other way round) and keeps index as EntryMode.
@@ -60,6 +65,20 @@ public:
     static constexpr qint64 kRouteSetPauseMs = 3000;
 
 private:
+    struct RouteEntryText
+    {
+        QString route;
+        QString section;
+    };
+    // The phases of route setting: read the entry and load the route's data
+    // (false when the fare data file failed and said so); show "系統設定"
+    // with every segment lit through the pause; then start the route at its
+    // section.
+    [[nodiscard]] RouteEntryText readEntry(int index) const;
+    bool loadRoute(int index);
+    void showRouteSetting();
+    void startRoute();
+
     void playEntrySound(const QString &file);
     void showStopName(int n);
     // Loads the announcement data of the route. The announcement tape is its
@@ -70,7 +89,11 @@ private:
     void drawTicket(int n, const QString &dateText);
     void reportError(const std::exception &error) const;
 
-    Application &m_app;
+    const SettingsRecord &m_settings;
+    FareTable &m_fareTable;
+    RouteState &m_route;
+    Form1 &m_board;
+    frmCtl &m_ctl;
     KeypadEntry m_keypad;
     // The digit lists stand in front until the first switch, which is what
     // 1 says (the keypad was sent back); the settings file restores it.

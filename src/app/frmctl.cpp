@@ -1,12 +1,13 @@
 #include "app/frmctl.h"
 
-#include "app/application.h"
 #include "app/boardlayout.h"
 #include "app/form1.h"
 #include "app/reversedscrollbar.h"
 #include "app/roundregion.h"
 #include "controls/chimeictl_c2.h"
 #include "core/apperror.h"
+#include "core/colour.h"
+#include "core/faretable.h"
 #include "core/fileexists.h"
 #include "core/messages.h"
 #include "core/settingsrecord.h"
@@ -17,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -25,11 +27,6 @@ namespace carnea {
 namespace {
 
 using board::twipsRect;
-
-QColor fromBgr(quint32 bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
 {
@@ -125,10 +122,14 @@ void PanelButton::paintEvent(QPaintEvent *)
     p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
-frmCtl::frmCtl(Application &app, QWidget *parent)
+frmCtl::frmCtl(Form1 &board, SettingsRecord &settings, const FareTable &fareTable,
+               const RouteState &route, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
-    , m_app(app)
+    , m_board(board)
+    , m_settings(settings)
+    , m_fareTable(fareTable)
+    , m_route(route)
 {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -228,7 +229,7 @@ void frmCtl::createRightSide()
     for (int i = 0; i < 2; ++i) {
         Command2[i] = makeButton(this, QStringLiteral("Command2_%1").arg(i), stepNames[i],
                                  twipsRect(stepX[i], 495, 645, 705));
-        setTextColour(Command2[i], QPalette::Button, fromBgr(0x00FFFF));
+        setTextColour(Command2[i], QPalette::Button, QColor::fromRgb(rgbFromColour(0x00FFFF)));
         Command2[i]->setEnabled(false);
     }
 
@@ -250,7 +251,9 @@ void frmCtl::createRightSide()
     auto *backlight = new QButtonGroup(this);
     const QString stateNames[] = {QStringLiteral("OFF"), QStringLiteral("ON1"),
                                   QStringLiteral("ON2")};
-    const QColor captionColours[] = {fromBgr(0x000000), fromBgr(0x0000FF), fromBgr(0xFF0000)};
+    const QColor captionColours[] = {QColor::fromRgb(rgbFromColour(0x000000)),
+                                     QColor::fromRgb(rgbFromColour(0x0000FF)),
+                                     QColor::fromRgb(rgbFromColour(0xFF0000))};
     for (int i = 0; i < 3; ++i) {
         auto *b = makeButton(Frame2, QStringLiteral("Option4_%1").arg(i), stateNames[i],
                              twipsRect(60 + i * 450, 255, 420, 345));
@@ -297,6 +300,7 @@ void frmCtl::createRightSide()
 
     Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."),
                           twipsRect(3450, 2250, 810, 315));
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     Command8 = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"),
                           twipsRect(4290, 2250, 810, 315));
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
@@ -317,14 +321,13 @@ void frmCtl::createRightSide()
 
 void frmCtl::Form_Load()
 {
-    m_app.form1().setWindowTitle(QStringLiteral("カルネア - 型番:")
-                                 + QCoreApplication::applicationName());
+    m_board.setWindowTitle(QStringLiteral("カルネア - 型番:") + QCoreApplication::applicationName());
     for (int i = 0; i < 12; ++i) {
         ButtonRgn[i] = roundRectRegion(2, 2, 28, 25, 2, 2);
         CommandButton1[i]->setMask(ButtonRgn[i]);
         CommandButton1[i]->update();
     }
-    m_app.InitTape();
+    Q_EMIT tapeLoadRequested();
 }
 
 void frmCtl::releaseButtonRegions()
@@ -335,8 +338,8 @@ void frmCtl::releaseButtonRegions()
 
 void frmCtl::Option4_Click(qint16 index)
 {
-    const PanelInfo &panel = m_app.settings().panelInfo;
-    Form1 &board = m_app.form1();
+    const PanelInfo &panel = m_settings.panelInfo;
+    Form1 &board = m_board;
     Colour colour = 0;
     if (index >= 0 && index <= 2) {
         const int s = index;
@@ -359,7 +362,7 @@ void frmCtl::Option4_Click(qint16 index)
             showBacklightError(7);
         }
     }
-    const QColor labelColour = fromBgr(colour);
+    const QColor labelColour = QColor::fromRgb(rgbFromColour(colour));
     for (int k = 1; k <= 50; ++k)
         setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
 }
@@ -373,7 +376,7 @@ void frmCtl::showBacklightError(int number)
 void frmCtl::HScroll1_Change(int index)
 {
     Label1[index]->setText(QString::number(HScroll1[index]->value()));
-    ChimeiCtl_C2 *chimei = m_app.form1().ChimeiCtl;
+    ChimeiCtl_C2 *chimei = m_board.ChimeiCtl;
     chimei->setSpeed(static_cast<qint16>(HScroll1[0]->value()));
     chimei->setScrollStartWait(static_cast<qint32>(HScroll1[1]->value()));
 }
@@ -385,10 +388,49 @@ void frmCtl::Command8_Click()
                          + versionNumber()
                          + QString::fromUtf16(kServiceRelease) + QStringLiteral("\r\n")
                          + QStringLiteral("\r\n");
-    Form1 &board = m_app.form1();
-    board.setEnabled(false);
+    m_board.setEnabled(false);
     Companion::instance().Call_dlg110(this, 1, text);
-    board.setEnabled(true);
+    m_board.setEnabled(true);
+}
+
+void frmCtl::Command4_Click()
+{
+    if (!m_options)
+        return;
+    m_board.setEnabled(false);
+    setEnabled(false);
+    // Returns when "OK" has hidden the dialog.
+    m_options->exec();
+    m_board.setEnabled(true);
+    setEnabled(true);
+    // The stop name again with the new look; the row shown is CurrentIndex
+    // + 1, whose name is empty while no route is set.
+    ChimeiCtl_C2 &chimei = *m_board.ChimeiCtl;
+    chimei.SetChimei(QString());
+    const int row = m_route.CurrentIndex + 1;
+    chimei.SetChimei(row >= 1 && row <= kFareRows ? m_fareTable.row(row).Chimei : QString());
+}
+
+void frmCtl::setSteppingEnabled(bool enabled)
+{
+    Command2[0]->setEnabled(enabled);
+    Command2[1]->setEnabled(enabled);
+    Check1->setEnabled(enabled);
+}
+
+void frmCtl::showDisplayCleared(bool cleared, bool tapeUsable)
+{
+    Frame1[0]->setEnabled(!cleared);
+    Frame1[1]->setEnabled(!cleared);
+    Command2[0]->setEnabled(!cleared);
+    Command2[1]->setEnabled(!cleared);
+    grpK_Tape->setEnabled(!cleared && tapeUsable);
+    Frame6->setEnabled(!cleared);
+}
+
+bool frmCtl::backlightChosen(int index) const
+{
+    return index >= 0 && index < int(Option4.size()) && Option4[index]->isChecked();
 }
 
 bool frmCtl::QueryUnload()
@@ -397,7 +439,7 @@ bool frmCtl::QueryUnload()
     if (m_asking)
         return false;
     m_asking = true;
-    const bool ends = m_app.QueryUnload();
+    const bool ends = m_closeHandler ? m_closeHandler() : false;
     m_asking = false;
     return ends;
 }

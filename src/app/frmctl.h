@@ -4,7 +4,13 @@
 // controls are indexed containers (Command2[1] is "データ送り"). The route
 // entry, stepping, display clear and late-night handlers are connected by the
 // fare operation; this window owns the backlight, the two scroll bars, the
-// version box, the rounded keypad buttons and the close request.
+// version box, the rounded keypad buttons, the opening of the options dialog
+// and the close request.
+//
+// It is given what it works on: the display window, the settings record and
+// the fare table with its route state (read for the stop name shown). What
+// lies above it (the announcement tape, the program's end) it reaches through
+// the signal and the handler that the application connects.
 #pragma once
 
 #include <QCheckBox>
@@ -18,11 +24,15 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+
+class QDialog;
 
 namespace carnea {
 
-class Application;
+class FareTable;
 class Form1;
+struct RouteState;
 struct SettingsRecord;
 
 // A frame that reports double-clicks (the entry frames switch on them).
@@ -55,12 +65,35 @@ class frmCtl : public QWidget
     Q_OBJECT
 
 public:
-    frmCtl(Application &app, QWidget *parent = nullptr);
+    frmCtl(Form1 &board, SettingsRecord &settings, const FareTable &fareTable,
+           const RouteState &route, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // The load step: the display window's caption, the rounded keypad
-    // buttons, then the announcement tape.
+    // buttons, then the announcement tape (tapeLoadRequested).
     void Form_Load();
+
+    // What the close request runs: true when the program ends. Without one
+    // the panel cannot be closed.
+    void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
+
+    // The options dialog that "設定..." opens.
+    void setOptionsDialog(QDialog *dialog) { m_options = dialog; }
+    // "設定...": both windows disabled while the options dialog is shown
+    // modally; when it has gone, both enabled again and the stop name shown
+    // is drawn anew (cleared, then set again, empty when no route is set).
+    void Command4_Click();
+
+    // Intents of the other features, so that none switches the panel's
+    // widgets one by one.
+    // Data forward, data back and display clear usable (after route setting).
+    void setSteppingEnabled(bool enabled);
+    // The display is cleared: entry frames, stepping, tape and scroll frame
+    // unusable; restored: usable again, the tape only when usable.
+    void showDisplayCleared(bool cleared, bool tapeUsable);
+
+    // Whether backlight button index (0 OFF, 1 ON1, 2 ON2) is the chosen one.
+    [[nodiscard]] bool backlightChosen(int index) const;
 
     // The backlight: the panel picture of state index (0 OFF, 1 ON1, 2 ON2)
     // behind the display window and the state's colour on the labels.
@@ -124,6 +157,10 @@ public:
     // Client size of the panel.
     static constexpr QSize kClientSize{353, 173};
 
+Q_SIGNALS:
+    // The last step of the load step: the announcement tape prepares itself.
+    void tapeLoadRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -133,7 +170,12 @@ private:
     void createRightSide();
     void showBacklightError(int number);
 
-    Application &m_app;
+    Form1 &m_board;
+    SettingsRecord &m_settings;
+    const FareTable &m_fareTable;
+    const RouteState &m_route;
+    std::function<bool()> m_closeHandler;
+    QDialog *m_options = nullptr;
     bool m_asking = false;
     QRect m_cornerScreen;
     QPoint m_cornerPlacedAt;

@@ -19,6 +19,8 @@
 // straight into the cell's surface.
 #pragma once
 
+#include "core/colour.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPoint>
@@ -69,12 +71,6 @@ enum DegitSegment { SegA, SegB, SegC, SegD, SegE, SegF, SegG, SegCount };
 quint8 degitSegments(QChar c);
 // The character whose glyph lights exactly these segments, or '?' when none.
 QChar degitCharForSegments(quint8 segments);
-
-// 0x00BBGGRR to an opaque QRgb.
-constexpr QRgb rgbFromColour(quint32 colour)
-{
-    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-}
 
 class DegitFont
 {

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace carnea::test {
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -22,6 +25,32 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+WithoutPrivileges::WithoutPrivileges()
+{
+    if (::geteuid() != 0) {
+        m_ok = true;
+        return;
+    }
+    // 65534 is "nobody" on every system this builds for; the saved user
+    // stays root, so the destructor can switch back.
+    m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    m_ok = m_switched && ::geteuid() != 0;
+}
+
+WithoutPrivileges::~WithoutPrivileges()
+{
+    if (m_switched) {
+        [[maybe_unused]] const int u = ::seteuid(0);
+        [[maybe_unused]] const int g = ::setegid(0);
+    }
+}
+
+bool makeUnreadable(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::chmod(folder.constData(), 0755) == 0 && ::chmod(QFile::encodeName(path).constData(), 0) == 0;
 }
 
 } // namespace carnea::test

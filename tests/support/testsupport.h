@@ -12,6 +12,30 @@ bool writeFile(const QString &path, const QByteArray &data);
 // Reads a whole file (empty on failure).
 QByteArray readFile(const QString &path);
 
+// While alive, file access is checked as an ordinary user would be: the
+// tests also run as root, whom permissions do not keep out, so then the
+// effective user becomes "nobody" for the lifetime of this object.
+// A file made unreadable with chmod(0) is then refused to the test.
+class WithoutPrivileges
+{
+public:
+    WithoutPrivileges();
+    ~WithoutPrivileges();
+    WithoutPrivileges(const WithoutPrivileges &) = delete;
+    WithoutPrivileges &operator=(const WithoutPrivileges &) = delete;
+
+    // false when the user could not be changed (the test should skip).
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+    bool m_switched = false;
+};
+
+// Makes path readable by nobody (mode 000) and its folder open to all, so
+// only the file's own permissions keep a reader out.
+bool makeUnreadable(const QString &path);
+
 // A mono 16-bit 8 kHz PCM WAV file of a square tone lasting ms milliseconds.
 QByteArray toneWav(int ms);
 

@@ -1,0 +1,49 @@
+// Opening the files the program and its tools read. Only a regular file is
+// ever read (symbolic links are followed): a FIFO, socket, device or folder
+// named like a data file is refused without blocking, and every read has a
+// cap, so a huge or endless file never fills memory.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+
+namespace carnea {
+
+enum class FileReadError {
+    None,
+    NotFound,         // no such file, or a part of the path is missing
+    NotRegular,       // a folder, FIFO, socket or device
+    PermissionDenied, // the file or a folder on the way may not be read
+    TooLarge,         // larger than the reader's cap, or than memory allows
+    ReadFailed,       // any other failure to open or read
+};
+
+struct FileReadResult
+{
+    QByteArray data;
+    FileReadError error = FileReadError::None;
+    int sysErrno = 0; // the system's error number behind error, when there is one
+
+    bool ok() const { return error == FileReadError::None; }
+};
+
+// Reads the whole regular file at path. A file of more than cap bytes gives
+// TooLarge and no data; it is never read whole to find that out.
+FileReadResult readRegularFile(const QString &path, qint64 cap);
+
+// For readers that read a prefix or stream: opens the regular file at path
+// into file (read-only, unbuffered reads of the descriptor that was checked).
+// On failure file stays closed; sysErrno, when given, receives the system's
+// error number.
+FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno = nullptr);
+
+// Reads up to maxBytes from file (fewer at its end). A read error gives
+// ReadFailed; memory running out gives TooLarge. Never throws.
+FileReadResult readUpTo(QFile &file, qint64 maxBytes);
+
+// A short English text for tools: "not a regular file", "permission denied", ...
+QString fileReadErrorText(FileReadError error, int sysErrno = 0);
+
+} // namespace carnea
