@@ -24,8 +24,9 @@ install(DIRECTORY samples/sounds DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/sam
         FILES_MATCHING PATTERN "*.wav" PATTERN "*.mp3" PATTERN "*.mid")
 
 # The user guide with its pictures, and what a Debian package must carry.
-install(FILES docs/guide-ja.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
-install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.png")
+install(FILES docs/guide-ja.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        FILES_MATCHING PATTERN "guide-*.png" PATTERN "screen.png" PATTERN "control-panel.png")
 configure_file(data/changelog.Debian.in ${carnea_data}/changelog.Debian @ONLY)
 add_custom_command(OUTPUT ${carnea_data}/changelog.Debian.gz
   COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${carnea_data}/changelog.Debian ${carnea_data}/changelog.Debian.gz
