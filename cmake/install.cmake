@@ -22,6 +22,9 @@ install(FILES samples/12.hy3 samples/12.csv samples/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples)
 install(DIRECTORY samples/sounds DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples
         FILES_MATCHING PATTERN "*.wav" PATTERN "*.mp3" PATTERN "*.mid")
+# Ticket plug-ins with the pictures they draw.
+install(DIRECTORY samples/plugins DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples
+        FILES_MATCHING PATTERN "*.4SP" PATTERN "*.png" PATTERN "*.bmp" PATTERN "*.gif" PATTERN "*.jpg")
 
 # The user guide with its pictures, and what a Debian package must carry.
 install(FILES docs/guide-ja.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
