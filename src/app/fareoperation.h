@@ -33,6 +33,8 @@ public:
     // keypad shows; 1: the other way round) and keeps index as EntryMode.
     void switchEntryPanel(int index);
     [[nodiscard]] qint16 EntryMode() const { return m_entryMode; }
+    // The entry mode as the settings file keeps it, without switching.
+    void setEntryMode(qint16 mode) { m_entryMode = mode; }
 
     // A route digit list was clicked: the reset sound.
     void List2_Click(int index);

@@ -102,7 +102,7 @@ int openRegularDescriptor(const QString &path, FileReadError *error, int *sysErr
     return fd;
 }
 
-FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno)
+FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno, QIODevice::OpenMode mode)
 {
     if (file.isOpen())
         file.close();
@@ -113,7 +113,8 @@ FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno)
         *sysErrno = e;
     if (fd < 0)
         return error;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    mode &= QIODevice::Unbuffered;
+    if (!file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return FileReadError::ReadFailed;
     }
