@@ -3,6 +3,7 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/iniwindows.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
@@ -80,6 +81,13 @@ void Application::showControlPanel()
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
+        m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
+        IniCells cells;
+        for (int k = 1; k <= kFareCellCount; ++k)
+            cells.fare[size_t(k - 1)] = board.Degit[size_t(k)];
+        cells.clock = board.TimeDegit;
+        cells.chimei = board.ChimeiCtl;
+        m_ini = std::make_unique<mdlIniIoEx>(m_settings, cells, *m_iniWindows, m_iniLocation);
     }
     m_ctl->Form_Load();
     m_ctl->show();
@@ -123,6 +131,7 @@ void Application::shutdown()
     mdlSndAPI::CloseAllSnd();
     ReleaseTape();
     SaveIniInfo();
+    m_ended = true;
     endProgram();
 }
 
@@ -130,14 +139,15 @@ void Application::onCommitDataRequest(QSessionManager &manager)
 {
     if (m_ended)
         return;
-    if (manager.allowsInteraction()) {
-        const bool ends = m_ctl ? m_ctl->QueryUnload() : QueryUnload();
-        manager.release();
-        if (!ends)
-            manager.cancel();
+    // Logging out ends the program without the question: settings kept.
+    manager.release();
+    endWithoutAsking();
+}
+
+void Application::endWithoutAsking()
+{
+    if (m_ended)
         return;
-    }
-    // The session ends without letting us ask: keep the settings.
     shutdown();
 }
 
@@ -168,15 +178,16 @@ void Application::ReleaseTape()
 {
 }
 
-// Reading the settings file (and then SetProp) belongs to the settings file
-// feature; until it lands the start-up state stands, as without a file.
 void Application::LoadIniInfo()
 {
+    if (m_ini)
+        m_ini->LoadIniInfo();
 }
 
-// Writing the settings file belongs to the settings file feature, still to come.
 void Application::SaveIniInfo()
 {
+    if (m_ini && !m_iniLocation.besideProgram.isEmpty())
+        m_ini->SaveIniInfo();
 }
 
 // Applying the options to the display belongs to the options feature; the

@@ -17,6 +17,7 @@
 
 #include "core/faretable.h"
 #include "core/settingsstore.h"
+#include "settings/mdliniioex.h"
 
 #include <QObject>
 
@@ -31,6 +32,7 @@ namespace carnea {
 class Form1;
 class frmCtl;
 class FareOperation;
+class AppIniWindows;
 
 class Application : public QObject
 {
@@ -56,6 +58,15 @@ public:
     // The start-up sequence, placing the windows on screen (the primary
     // screen when null).
     void start(QScreen *screen = nullptr);
+
+    // Where the settings file lies (main gives the running program's
+    // places). Without one no settings file is read or written.
+    void setSettingsFile(const IniFileLocation &location) { m_iniLocation = location; }
+    [[nodiscard]] mdlIniIoEx *settingsFile() { return m_ini.get(); }
+
+    // The desktop session or a termination signal ends the program: the
+    // orderly shutdown without the question, so the settings are kept.
+    void endWithoutAsking();
 
     // The close request: asks "カルネアを終了しますか？"; on Yes runs the
     // shutdown and returns true, on No changes nothing and returns false.
@@ -88,6 +99,9 @@ private:
     std::unique_ptr<QDialog> m_frmOption;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<FareOperation> m_fareOperation;
+    IniFileLocation m_iniLocation;
+    std::unique_ptr<AppIniWindows> m_iniWindows;
+    std::unique_ptr<mdlIniIoEx> m_ini;
     bool m_ended = false;
 };
 
