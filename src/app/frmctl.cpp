@@ -21,8 +21,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace carnea {
 namespace {
@@ -107,20 +105,6 @@ void EntryFrame::mouseDoubleClickEvent(QMouseEvent *event)
 {
     Q_EMIT DblClick();
     QGroupBox::mouseDoubleClickEvent(event);
-}
-
-void PanelButton::paintEvent(QPaintEvent *)
-{
-    QStylePainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    p.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                  QPalette::ButtonText));
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
 frmCtl::frmCtl(Form1 &board, SettingsRecord &settings, const FareTable &fareTable,
@@ -380,9 +364,7 @@ void frmCtl::Option4_Click(qint16 index)
             showBacklightError(7);
         }
     }
-    const QColor labelColour = QColor::fromRgb(rgbFromColour(colour));
-    for (int k = 1; k <= 50; ++k)
-        setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
+    board.setSeiriLabelColour(colour);
 }
 
 void frmCtl::showBacklightError(int number)

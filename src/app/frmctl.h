@@ -13,6 +13,8 @@
 // the signal and the handler that the application connects.
 #pragma once
 
+#include "controls/panelbutton.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -47,18 +49,6 @@ Q_SIGNALS:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-};
-
-// A push button whose caption wraps onto more lines when it is too long for
-// the button, as the panel's narrow buttons need.
-class PanelButton : public QPushButton
-{
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 class frmCtl : public QWidget

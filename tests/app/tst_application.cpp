@@ -7,6 +7,7 @@
 #include "core/colour.h"
 #include "core/messages.h"
 #include "platform/companion.h"
+#include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
 #include "testsupport.h"
