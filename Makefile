@@ -4,7 +4,7 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check e2e
+.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check e2e install package
 
 all: build
 
@@ -61,6 +61,16 @@ close-check: build
 # The board driven by mouse clicks under Xvfb: route setting, stepping, close box.
 e2e: build
 	scripts/e2e-board $(BUILD)
+
+# Installs the program, its tools, the samples, the desktop entry, the icon,
+# the AppStream data and the man pages under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package carnea_<version>-1_<arch>.deb in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
