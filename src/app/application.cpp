@@ -3,9 +3,11 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/tapewiring.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
+#include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@ constexpr int kTwipsPerPixel = 15;
 
 Application::Application()
     : m_form1(std::make_unique<Form1>())
+    , m_tape(std::make_unique<mdlK_Tape>(m_settings))
 {
     // The program ends only through the control panel's close request.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -68,10 +71,10 @@ void Application::start(QScreen *screen)
     if (!m_ctl) {
         m_ctl = std::make_unique<frmCtl>(board, m_settings, m_fareTable, m_routeState);
         m_ctl->setCloseHandler([this] { return QueryUnload(); });
-        connect(m_ctl.get(), &frmCtl::tapeLoadRequested, this, [this] { InitTape(); });
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
+        connectTape(*m_ctl, *m_fareOperation, *m_tape);
     }
     m_ctl->Form_Load();
     m_ctl->show();
@@ -121,7 +124,7 @@ void Application::shutdown()
     if (m_ctl)
         m_ctl->releaseButtonRegions();
     mdlSndAPI::CloseAllSnd();
-    ReleaseTape();
+    m_tape->ReleaseTape();
     SaveIniInfo();
     endProgram();
 }
@@ -155,17 +158,6 @@ void Application::endProgram()
         std::_Exit(0);
     }
     QCoreApplication::exit(0);
-}
-
-// The announcement tape (InitTape) is its own feature: until it lands the
-// tape frame stays disabled, as without a speech engine.
-void Application::InitTape()
-{
-}
-
-// Releasing the speech object belongs to the announcement tape, still to come.
-void Application::ReleaseTape()
-{
 }
 
 // Reading the settings file (and then SetProp) belongs to the settings file

@@ -11,6 +11,7 @@
 #include "core/faretable.h"
 #include "core/settingsrecord.h"
 #include "core/messages.h"
+#include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"
 
 #include <QCoreApplication>
@@ -142,7 +143,8 @@ bool FareOperation::Command1_Click(int index)
         const QString routeNumber = routeNumberText(route.RouteText);
 
         // 6. The announcement data; it reports nothing.
-        LoadTape(announceDir, routeNumber);
+        if (m_tape)
+            m_tape->LoadTape(announceDir, routeNumber);
 
         // 7. The fare data file; it has shown its message when it fails.
         if (!ReadFareFile(settings.dataDirInfo.FareDataDir, route, m_fareTable))
@@ -279,8 +281,9 @@ void FareOperation::Check1_Click(bool checked)
     }
 }
 
-void FareOperation::LoadTape(const QString &, const QString &)
+bool FareOperation::TapeUsable() const
 {
+    return m_tape && m_tape->TapeUsable() != 0;
 }
 
 void FareOperation::drawTicket(int, const QString &)
