@@ -1,4 +1,5 @@
 // Showing one stop: all fifty fare cells and the stop name.
+#include "benchsupport.h"
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
@@ -11,7 +12,6 @@
 #include "sound/nullaudiobackend.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,20 +21,16 @@ using namespace carnea;
 static void BM_DispData(benchmark::State &state)
 {
     QTemporaryDir dir;
-    std::vector<hy3::Record> records;
-    for (int i = 1; i <= 30; ++i) {
+    const bool written = bench::writeFareFile(dir.path(), QStringLiteral("1"), 30, [](int i) {
         hy3::Record r;
         r.name = cp932::encode(QStringLiteral("市立中央病院%1").arg(i % 10));
         r.seiriNum = static_cast<qint16>(i);
         for (int c = 0; c < 150; ++c)
             r.fares[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * ((c + i) % 40));
-        records.push_back(r);
-    }
-    {
-        QFile f(dir.filePath(QStringLiteral("1.hy3")));
-        f.open(QIODevice::WriteOnly);
-        f.write(hy3::serialize(records));
-    }
+        return r;
+    });
+    if (!written)
+        state.SkipWithError("the fare data file cannot be written");
     ManualClock clock;
     RecordingMessageService messages;
     mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());

@@ -1,11 +1,11 @@
 // Reading a 301-record fare data file from disk into the fare table.
+#include "benchsupport.h"
 #include "core/cp932.h"
 #include "core/farefile.h"
 #include "core/hy3format.h"
 #include "core/messages.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -15,20 +15,16 @@ using namespace carnea;
 static void BM_ReadFareFile301(benchmark::State &state)
 {
     QTemporaryDir dir;
-    std::vector<hy3::Record> records;
-    for (int i = 1; i <= 301; ++i) {
+    const bool written = bench::writeFareFile(dir.path(), QStringLiteral("1"), 301, [](int i) {
         hy3::Record r;
         r.name = cp932::encode(QStringLiteral("市役所前第%1").arg(i));
         r.seiriNum = static_cast<qint16>(i % 50);
         for (int c = 0; c < 150; ++c)
             r.fares[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * c);
-        records.push_back(r);
-    }
-    {
-        QFile f(dir.filePath(QStringLiteral("1.hy3")));
-        f.open(QIODevice::WriteOnly);
-        f.write(hy3::serialize(records));
-    }
+        return r;
+    });
+    if (!written)
+        state.SkipWithError("the fare data file cannot be written");
     FareTable table;
     RouteState route;
     route.RouteText = QStringLiteral("1");

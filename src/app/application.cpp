@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "app/tapewiring.h"
+#include "app/iniwindows.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
@@ -29,7 +30,7 @@ constexpr int kTwipsPerPixel = 15;
 
 Application::Application()
     : m_form1(std::make_unique<Form1>())
-    , m_tape(std::make_unique<mdlK_Tape>(m_settings))
+    , m_tape(std::make_unique<mdlK_Tape>(m_settings.record()))
 {
     // The program ends only through the control panel's close request.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -44,67 +45,74 @@ Application::~Application() = default;
 void Application::start(QScreen *screen)
 {
     Form1 &board = *m_form1;
-
-    // 1. Blank fare cells.
     for (int k = 1; k <= 50; ++k)
         board.Degit[k]->ResetDegit(false);
+    applyStartupDefaults();
+    showControlPanel();
+    placeWindows(screen);
+    board.applyOutline();
+    board.update();
+    LoadIniInfo();
+    // The display window is the start-up window: shown when all is done.
+    board.show();
+}
 
-    // 2. Start-up defaults; the options dialog is created, hidden, at its
-    // first use here.
+void Application::applyStartupDefaults()
+{
+    // The options dialog exists, hidden, from here on.
     if (!m_frmOption) {
         // The options dialog is its own feature; until it lands this hidden
         // dialog stands in for it.
         m_frmOption = std::make_unique<QDialog>();
         m_frmOption->setObjectName(QStringLiteral("frmOption"));
     }
-    m_settings.panelInfo.UseSeiriNumAuto = 1;
-    m_settings.panelInfo.SeiriNumColorOff = 0x008000;
-    m_settings.panelInfo.SeiriNumColorOn1 = 0x00C000;
-    m_settings.panelInfo.SeiriNumColorOn2 = 0x00C000;
+    // The options' start-up values are the declared defaults the record
+    // was made with (settingsfields.h).
+    Form1 &board = *m_form1;
     board.setPicture(board.imgRes[0]);
     board.imgRes[1] = board.imgRes[0];
     board.imgRes[2] = board.imgRes[0];
+}
 
-    // 3. The options dialog is loaded and stays hidden.
-
-    // 4. The control panel: its load step, then shown.
+void Application::showControlPanel()
+{
+    Form1 &board = *m_form1;
     if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(board, m_settings, m_fareTable, m_routeState);
+        m_ctl = std::make_unique<frmCtl>(board, m_settings.record(), m_fareTable, m_routeState);
         m_ctl->setCloseHandler([this] { return QueryUnload(); });
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
-            std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
+            std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
         connectTape(*m_ctl, *m_fareOperation, *m_tape);
+        m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
+        IniCells cells;
+        for (int k = 1; k <= kFareCellCount; ++k)
+            cells.fare[size_t(k - 1)] = board.Degit[size_t(k)];
+        cells.clock = board.TimeDegit;
+        cells.chimei = board.ChimeiCtl;
+        m_ini = std::make_unique<mdlIniIoEx>(m_settings, cells, *m_iniWindows, m_iniLocation);
     }
     m_ctl->Form_Load();
     m_ctl->show();
-
-    // 5. The control panel comes to the top without moving.
+    // On top without moving.
     m_ctl->raise();
+}
 
-    // 6. The display window to the screen's top left corner.
+void Application::placeWindows(QScreen *screen)
+{
+    // The display window to the screen's top left corner, the control
+    // panel's bottom right corner on the screen's (the whole screen, not the
+    // work area).
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    board.move(whole.topLeft());
-
-    // 7. The control panel's bottom right corner on the screen's (the whole
-    // screen, not the work area).
+    m_form1->move(whole.topLeft());
     m_ctl->placeAtBottomRight(whole);
-    m_settings.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
-    m_settings.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
-    m_settings.formInfo.FormLeft = 0;
-    m_settings.formInfo.FormTop = 0;
-
-    // 8, 9. The rounded outline, then a repaint.
-    board.applyOutline();
-    board.update();
-
-    // 10. The settings file.
-    LoadIniInfo();
-
-    // The display window is the start-up window: shown when all is done.
-    board.show();
+    SettingsRecord &record = m_settings.record();
+    record.ctrlDataInfo.CtlLeft = (m_ctl->x() - whole.left()) * kTwipsPerPixel;
+    record.ctrlDataInfo.CtlTop = (m_ctl->y() - whole.top()) * kTwipsPerPixel;
+    record.formInfo.FormLeft = 0;
+    record.formInfo.FormTop = 0;
 }
 
 bool Application::QueryUnload()
@@ -126,6 +134,7 @@ void Application::shutdown()
     mdlSndAPI::CloseAllSnd();
     m_tape->ReleaseTape();
     SaveIniInfo();
+    m_ended = true;
     endProgram();
 }
 
@@ -133,14 +142,15 @@ void Application::onCommitDataRequest(QSessionManager &manager)
 {
     if (m_ended)
         return;
-    if (manager.allowsInteraction()) {
-        const bool ends = m_ctl ? m_ctl->QueryUnload() : QueryUnload();
-        manager.release();
-        if (!ends)
-            manager.cancel();
+    // Logging out ends the program without the question: settings kept.
+    manager.release();
+    endWithoutAsking();
+}
+
+void Application::endWithoutAsking()
+{
+    if (m_ended)
         return;
-    }
-    // The session ends without letting us ask: keep the settings.
     shutdown();
 }
 
@@ -160,15 +170,16 @@ void Application::endProgram()
     QCoreApplication::exit(0);
 }
 
-// Reading the settings file (and then SetProp) belongs to the settings file
-// feature; until it lands the start-up state stands, as without a file.
 void Application::LoadIniInfo()
 {
+    if (m_ini)
+        m_ini->LoadIniInfo();
 }
 
-// Writing the settings file belongs to the settings file feature, still to come.
 void Application::SaveIniInfo()
 {
+    if (m_ini && !m_iniLocation.besideProgram.isEmpty())
+        m_ini->SaveIniInfo();
 }
 
 // Applying the options to the display belongs to the options feature; the

@@ -16,7 +16,8 @@
 #pragma once
 
 #include "core/faretable.h"
-#include "core/settingsrecord.h"
+#include "core/settingsstore.h"
+#include "settings/mdliniioex.h"
 
 #include <QObject>
 
@@ -32,6 +33,7 @@ class Form1;
 class frmCtl;
 class FareOperation;
 class mdlK_Tape;
+class AppIniWindows;
 
 class Application : public QObject
 {
@@ -41,7 +43,10 @@ public:
     Application();
     ~Application() override;
 
-    [[nodiscard]] SettingsRecord &settings() { return m_settings; }
+    // The live settings; writes through settings() send no signal, writes
+    // through settingsStore() tell the options dialog.
+    [[nodiscard]] SettingsRecord &settings() { return m_settings.record(); }
+    [[nodiscard]] SettingsStore &settingsStore() { return m_settings; }
     [[nodiscard]] FareTable &fareTable() { return m_fareTable; }
     [[nodiscard]] RouteState &routeState() { return m_routeState; }
     [[nodiscard]] Form1 &form1() { return *m_form1; }
@@ -54,6 +59,15 @@ public:
     // The start-up sequence, placing the windows on screen (the primary
     // screen when null).
     void start(QScreen *screen = nullptr);
+
+    // Where the settings file lies (main gives the running program's
+    // places). Without one no settings file is read or written.
+    void setSettingsFile(const IniFileLocation &location) { m_iniLocation = location; }
+    [[nodiscard]] mdlIniIoEx *settingsFile() { return m_ini.get(); }
+
+    // The desktop session or a termination signal ends the program: the
+    // orderly shutdown without the question, so the settings are kept.
+    void endWithoutAsking();
 
     // The close request: asks "カルネアを終了しますか？"; on Yes runs the
     // shutdown and returns true, on No changes nothing and returns false.
@@ -74,10 +88,14 @@ protected:
     virtual void endProgram();
 
 private:
+    // The phases of start-up, in the order start() runs them.
+    void applyStartupDefaults();
+    void showControlPanel();
+    void placeWindows(QScreen *screen);
     void shutdown();
     void onCommitDataRequest(QSessionManager &manager);
 
-    SettingsRecord m_settings;
+    SettingsStore m_settings;
     FareTable m_fareTable;
     RouteState m_routeState;
     std::unique_ptr<Form1> m_form1;
@@ -85,6 +103,9 @@ private:
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<FareOperation> m_fareOperation;
     std::unique_ptr<mdlK_Tape> m_tape;
+    IniFileLocation m_iniLocation;
+    std::unique_ptr<AppIniWindows> m_iniWindows;
+    std::unique_ptr<mdlIniIoEx> m_ini;
     bool m_ended = false;
 };
 

@@ -11,11 +11,14 @@
 #include "core/faretable.h"
 #include "core/settingsrecord.h"
 #include "core/messages.h"
+#include "platform/ticketengine.h"
+#include "preview/seirikenpreview.h"
 #include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QTime>
 #include <QListWidget>
 
 #include <array>
@@ -111,85 +114,87 @@ void FareOperation::CommandButton1_Click(int index)
 
 bool FareOperation::Command1_Click(int index)
 {
-    const SettingsRecord &settings = m_settings;
-    RouteState &route = m_route;
-    frmCtl &ctl = m_ctl;
-    Form1 &board = m_board;
     try {
-        // 1. The announcement data folder.
-        const QString announceDir = withTrailingSeparator(settings.dataDirInfo.AnnounceDataDir);
-
-        // 2. The route-setting sound plays on while the setting goes on.
-        playEntrySound(settings.soundInfo.SndRouteSet);
-
-        // 3. The entry of the pressed button's frame.
-        QString sectionText;
-        if (index != 0) {
-            route.RouteText = ctl.Label2[0]->text();
-            sectionText = ctl.Label2[2]->text();
-        } else {
-            std::array<int, kRouteDigits> routeRows{};
-            for (size_t i = 0; i < routeRows.size(); ++i)
-                routeRows[i] = selectedRow(ctl.List2[i]);
-            std::array<int, kSectionDigits> sectionRows{};
-            for (size_t i = 0; i < sectionRows.size(); ++i)
-                sectionRows[i] = selectedRow(ctl.List3[i]);
-            route.RouteText = joinListDigits(routeRows);
-            sectionText = joinListDigits(sectionRows);
-        }
-
-        // 4, 5. Section 1 .. 300, route number without its zeros.
-        route.SectionNo = sectionFromText(sectionText);
-        const QString routeNumber = routeNumberText(route.RouteText);
-
-        // 6. The announcement data; it reports nothing.
-        if (m_tape)
-            m_tape->LoadTape(announceDir, routeNumber);
-
-        // 7. The fare data file; it has shown its message when it fails.
-        if (!ReadFareFile(settings.dataDirInfo.FareDataDir, route, m_fareTable))
+        if (!loadRoute(index))
             return false;
     } catch (const std::exception &e) {
         reportError(e);
         return false;
     }
-
     try {
-        ChimeiCtl_C2 &chimei = *board.ChimeiCtl;
-        // 8. "系統設定" without the prefix.
-        m_savedTsugiwaMode = chimei.TsugiwaMode();
-        chimei.setTsugiwaMode(0);
-        chimei.SetChimei(QStringLiteral("系統設定"));
-        chimei.setTsugiwaMode(m_savedTsugiwaMode);
-
-        // 9. Every segment of every fare cell lit.
-        for (int k = 1; k <= kFareCellCount; ++k)
-            board.Degit[k]->ResetDegit(true);
-
-        // 10. Paint once, then the pause; input waits until it has passed.
-        QCoreApplication::processEvents();
-        Clock::instance().sleepMs(kRouteSetPauseMs);
-
-        // 11. Cells to 0.
-        for (int k = 1; k <= kFareCellCount; ++k)
-            board.Degit[k]->setValue(DegitValue(qint16(0)));
-
-        // 12. Stepping and display clear become usable.
-        ctl.setSteppingEnabled(true);
-
-        // 13. The ticket date kept for the route.
-        route.RouteSetDate = routeSetDateText(settings.seirikenInfo, QDate::currentDate());
-
-        // 14. The prefix mode once more.
-        chimei.setTsugiwaMode(m_savedTsugiwaMode);
-
-        // 15. The chosen stop.
-        DispData(route.CurrentIndex + 1);
+        showRouteSetting();
+        startRoute();
     } catch (const std::exception &e) {
         reportError(e);
         return false;
     }
     return true;
+}
+
+FareOperation::RouteEntryText FareOperation::readEntry(int index) const
+{
+    if (index != 0)
+        return {m_ctl.Label2[0]->text(), m_ctl.Label2[2]->text()};
+    std::array<int, kRouteDigits> routeRows{};
+    for (size_t i = 0; i < routeRows.size(); ++i)
+        routeRows[i] = selectedRow(m_ctl.List2[i]);
+    std::array<int, kSectionDigits> sectionRows{};
+    for (size_t i = 0; i < sectionRows.size(); ++i)
+        sectionRows[i] = selectedRow(m_ctl.List3[i]);
+    return {joinListDigits(routeRows), joinListDigits(sectionRows)};
+}
+
+bool FareOperation::loadRoute(int index)
+{
+    const QString announceDir = withTrailingSeparator(m_settings.dataDirInfo.AnnounceDataDir);
+
+    // The route-setting sound plays on while the setting goes on.
+    playEntrySound(m_settings.soundInfo.SndRouteSet);
+
+    // The entry of the pressed button's frame: section 1 .. 300, the route
+    // number without its zeros.
+    const RouteEntryText entry = readEntry(index);
+    m_route.RouteText = entry.route;
+    m_route.SectionNo = sectionFromText(entry.section);
+    const QString routeNumber = routeNumberText(m_route.RouteText);
+
+    // The announcement data reports nothing; the fare data file has shown
+    // its message when it fails, and the board stays as it was.
+    if (m_tape)
+        m_tape->LoadTape(announceDir, routeNumber);
+    return ReadFareFile(m_settings.dataDirInfo.FareDataDir, m_route, m_fareTable);
+}
+
+void FareOperation::showRouteSetting()
+{
+    ChimeiCtl_C2 &chimei = *m_board.ChimeiCtl;
+    // "系統設定" without the prefix.
+    m_savedTsugiwaMode = chimei.TsugiwaMode();
+    chimei.setTsugiwaMode(0);
+    chimei.SetChimei(QStringLiteral("系統設定"));
+    chimei.setTsugiwaMode(m_savedTsugiwaMode);
+
+    // Every segment of every fare cell lit; paint once, then the pause.
+    // Input waits until it has passed.
+    for (int k = 1; k <= kFareCellCount; ++k)
+        m_board.Degit[k]->ResetDegit(true);
+    QCoreApplication::processEvents();
+    Clock::instance().sleepMs(kRouteSetPauseMs);
+}
+
+void FareOperation::startRoute()
+{
+    for (int k = 1; k <= kFareCellCount; ++k)
+        m_board.Degit[k]->setValue(DegitValue(qint16(0)));
+
+    // Stepping and display clear become usable.
+    m_ctl.setSteppingEnabled(true);
+
+    m_route.RouteSetDate = routeSetDateText(m_settings.seirikenInfo, QDate::currentDate());
+    m_board.ChimeiCtl->setTsugiwaMode(m_savedTsugiwaMode);
+
+    // The chosen stop.
+    DispData(m_route.CurrentIndex + 1);
 }
 
 void FareOperation::DispData(int n)
@@ -199,27 +204,27 @@ void FareOperation::DispData(int n)
     Form1 &board = m_board;
     frmCtl &ctl = m_ctl;
 
-    // 1 - 5. Fares from the section's cell on, then the information digits;
-    // all worked out before the first cell changes.
+    // Fares from the section's cell on, then the information digits; all
+    // worked out before the first cell changes.
     const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo,
                                                          ctl.Check2->isChecked(), n);
     for (const CellWrite &w : writes)
         board.Degit[w.cell]->setValue(w.value);
 
-    // 6, 7. The ticket of this stop in the preview.
+    // The ticket of this stop in the preview.
     const QString dateText = ticketDateText(settings.seirikenInfo, route, QDate::currentDate());
     ctl.picSeirikenPrev->clear();
     if (settings.seirikenInfo.UseSeiriPrev)
         drawTicket(n, dateText);
     ctl.picSeirikenPrev->update();
 
-    // 8. Events once.
+    // Pending events once, then the stop name.
     QCoreApplication::processEvents();
 
-    // 9. The stop name; the first stop of a route never shows "次は".
     showStopName(n);
 }
 
+// The first stop of a route never shows "次は".
 void FareOperation::showStopName(int n)
 {
     ChimeiCtl_C2 &chimei = *m_board.ChimeiCtl;
@@ -240,7 +245,7 @@ void FareOperation::Command2_Click(int index)
     RouteState &route = m_route;
     const SettingsRecord &settings = m_settings;
     try {
-        // 1. Move; both ends stop without sound or display. Forward also
+        // Move; both ends stop without sound or display. Forward also
         // stops at the table's last row, whatever count a failed load left.
         if (index == 0) {
             if (route.CurrentIndex <= 0)
@@ -252,12 +257,11 @@ void FareOperation::Command2_Click(int index)
             ++route.CurrentIndex;
         }
 
-        // 2, 3. The step sound of the new row.
+        // The step sound of the new row, then the row.
         const QString sound = stepSoundFile(settings.soundInfo, m_fareTable, route.CurrentIndex + 1);
         if (!sound.isEmpty())
             mdlSndAPI::PlaySnd(sound, kSlotStep, isChosen(settings.soundInfo.SndStepSync) ? 1 : 0, 0);
 
-        // 4. Show it.
         DispData(route.CurrentIndex + 1);
     } catch (const std::exception &e) {
         reportError(e);
@@ -286,8 +290,14 @@ bool FareOperation::TapeUsable() const
     return m_tape && m_tape->TapeUsable() != 0;
 }
 
-void FareOperation::drawTicket(int, const QString &)
+void FareOperation::drawTicket(int n, const QString &dateText)
 {
+    const FareRecord &row = m_fareTable.row(n);
+    bool ok = false;
+    const qint32 route = m_route.RouteText.toInt(&ok);
+    QV4_DrawSeiriken(m_settings.seirikenInfo.SeiriPlgPath, m_ctl.picSeirikenPrev->image(), row.Chimei, dateText,
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), ok ? route : 0, row.SeiriNum,
+                     qint16(n), qint16(m_ctl.Combo1->currentIndex()));
 }
 
 } // namespace carnea

@@ -34,6 +34,8 @@ public:
     // keypad shows; 1: the other way round) and keeps index as EntryMode.
     void switchEntryPanel(int index);
     [[nodiscard]] qint16 EntryMode() const { return m_entryMode; }
+    // The entry mode as the settings file keeps it, without switching.
+    void setEntryMode(qint16 mode) { m_entryMode = mode; }
 
     // A route digit list was clicked: the reset sound.
     void List2_Click(int index);
@@ -69,10 +71,25 @@ public:
     static constexpr qint64 kRouteSetPauseMs = 3000;
 
 private:
+    struct RouteEntryText
+    {
+        QString route;
+        QString section;
+    };
+    // The phases of route setting: read the entry and load the route's data
+    // (false when the fare data file failed and said so); show "系統設定"
+    // with every segment lit through the pause; then start the route at its
+    // section.
+    [[nodiscard]] RouteEntryText readEntry(int index) const;
+    bool loadRoute(int index);
+    void showRouteSetting();
+    void startRoute();
+
     void playEntrySound(const QString &file);
     void showStopName(int n);
-    // Draws the ticket of row n into the preview. The ticket plug-ins are
-    // their own feature; until they land the preview stays blank.
+    // Draws the ticket of row n by the chosen plug-in into the preview
+    // picture: stop name, date text, the time now, the route number, the
+    // ticket number and row of the stop, the company list's position.
     void drawTicket(int n, const QString &dateText);
     void reportError(const std::exception &error) const;
 

@@ -7,6 +7,7 @@
 #include "controls/degitgroup.h"
 #include "controls/k_degit.h"
 #include "core/seirikennum.h"
+#include "platform/companion.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -145,7 +146,10 @@ void Form1::applyOutline()
 void Form1::onDegitDblClick(int index)
 {
     std::span<K_Degit *const> fareCells(Degit.data() + 1, 50);
-    Degit_DblClick(*Degit[index], fareCells, m_controlPanel);
+    Degit_DblClick(*Degit[index], fareCells, m_controlPanel,
+                   [](QWidget *owner, qint16 keta, DigitDialogValues &values) {
+                       return Companion::instance().Call_dlg100(owner, keta, values);
+                   });
 }
 
 void Form1::paintEvent(QPaintEvent *)

@@ -7,12 +7,14 @@
 #include "app/version.h"
 #include "controls/chimeictl_c2.h"
 #include "core/apperror.h"
+#include "core/colour.h"
 #include "core/faretable.h"
 #include "core/fileexists.h"
 #include "core/messages.h"
 #include "core/settingsrecord.h"
 #include "platform/companion.h"
 #include "platform/loadpicture.h"
+#include "preview/seirikenpreview.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -26,11 +28,6 @@ namespace carnea {
 namespace {
 
 using board::twipsRect;
-
-QColor fromBgr(quint32 bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
 {
@@ -233,7 +230,7 @@ void frmCtl::createRightSide()
     for (int i = 0; i < 2; ++i) {
         Command2[i] = makeButton(this, QStringLiteral("Command2_%1").arg(i), stepNames[i],
                                  twipsRect(stepX[i], 495, 645, 705));
-        setTextColour(Command2[i], QPalette::Button, fromBgr(0x00FFFF));
+        setTextColour(Command2[i], QPalette::Button, QColor::fromRgb(rgbFromColour(0x00FFFF)));
         Command2[i]->setEnabled(false);
     }
 
@@ -270,7 +267,9 @@ void frmCtl::createRightSide()
     auto *backlight = new QButtonGroup(this);
     const QString stateNames[] = {QStringLiteral("OFF"), QStringLiteral("ON1"),
                                   QStringLiteral("ON2")};
-    const QColor captionColours[] = {fromBgr(0x000000), fromBgr(0x0000FF), fromBgr(0xFF0000)};
+    const QColor captionColours[] = {QColor::fromRgb(rgbFromColour(0x000000)),
+                                     QColor::fromRgb(rgbFromColour(0x0000FF)),
+                                     QColor::fromRgb(rgbFromColour(0xFF0000))};
     for (int i = 0; i < 3; ++i) {
         auto *b = makeButton(Frame2, QStringLiteral("Option4_%1").arg(i), stateNames[i],
                              twipsRect(60 + i * 450, 255, 420, 345));
@@ -323,17 +322,34 @@ void frmCtl::createRightSide()
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
     Check4 = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"),
-                        twipsRect(4935, 45, 330, 375));
+                        twipsRect(4935, 45, 330, 300));
     Check4->setCheckable(true);
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(Check4, &QPushButton::toggled, this, [this](bool checked) { Check4_Click(checked); });
 
     // The ticket preview stands right of the panel's edge until it widens it.
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
-                       twipsRect(5400, 60, 2400, 240));
-    picSeirikenPrev = named(new QLabel(this), QStringLiteral("picSeirikenPrev"));
-    picSeirikenPrev->setGeometry(twipsRect(5400, 330, 2400, 1800));
+                       twipsRect(5370, 135, 1350, 225));
+    Label4->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColour(Label4, QPalette::WindowText, Qt::white);
+    picSeirikenPrev = new SeirikenPreview(this);
+    picSeirikenPrev->setGeometry(twipsRect(5415, 390, 3300, 1395));
     Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    Combo1->setGeometry(twipsRect(5400, 2220, 2400, 315));
+    Combo1->setGeometry(twipsRect(5430, 2160, 3000, 300));
+}
+
+void frmCtl::Check4_Click(bool checked)
+{
+    m_settings.ctrlDataInfo.PreviewOpen = checked ? 1 : 0;
+    // The height, the left and the top stay; the panel grows on its right.
+    setFixedSize(checked ? kClientWidthWide : kClientSize.width(), kClientSize.height());
+    if (checked) {
+        Check4->setText(QStringLiteral("<<"));
+        Check4->setToolTip(QStringLiteral("整理券プレビューを隠します"));
+    } else {
+        Check4->setText(QStringLiteral(">>"));
+        Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    }
 }
 
 void frmCtl::Form_Load()
@@ -379,7 +395,7 @@ void frmCtl::Option4_Click(qint16 index)
             showBacklightError(7);
         }
     }
-    const QColor labelColour = fromBgr(colour);
+    const QColor labelColour = QColor::fromRgb(rgbFromColour(colour));
     for (int k = 1; k <= 50; ++k)
         setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
 }

@@ -1,6 +1,6 @@
 // Rounded window shapes: the region of a rectangle whose corners are cut to
-// an ellipse of the given width and height, row by row, as the window system
-// of the original builds them. Right and bottom edges are exclusive, so
+// an ellipse of the given width and height, row by row, as a classic
+// window system builds them. Right and bottom edges are exclusive, so
 // (2, 2)-(28, 25) covers 26 x 23 pixels.
 #pragma once
 

@@ -69,7 +69,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.fillRect(event->rect(), QColor(dots::fromBgr(backColor)));
+        p.fillRect(event->rect(), QColor(rgbFromColour(backColor)));
     }
 };
 
@@ -83,11 +83,11 @@ public:
     {
         setObjectName(QStringLiteral("Picture1"));
         setAttribute(Qt::WA_OpaquePaintEvent);
-        image.fill(dots::fromBgr(backColor));
+        image.fill(rgbFromColour(backColor));
     }
 
     // Erases the image to the back colour.
-    void clear() { image.fill(dots::fromBgr(backColor)); }
+    void clear() { image.fill(rgbFromColour(backColor)); }
 
     void setStripWidth(int width)
     {

@@ -19,6 +19,8 @@
 // straight into the cell's surface.
 #pragma once
 
+#include "core/colour.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPoint>
@@ -70,12 +72,6 @@ quint8 degitSegments(QChar c);
 // The character whose glyph lights exactly these segments, or '?' when none.
 QChar degitCharForSegments(quint8 segments);
 
-// 0x00BBGGRR to an opaque QRgb.
-constexpr QRgb rgbFromColour(quint32 colour)
-{
-    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-}
-
 class DegitFont
 {
 public:
@@ -106,8 +102,9 @@ public:
     // A pixel of the glyph box that segment covers fully (or as much as any
     // pixel does) and no other segment touches.
     [[nodiscard]] QPoint probe(int segment) const { return m_probes[segment]; }
-    // The coverage mask (Alpha8) of a character's glyph.
+    // The coverage mask (Alpha8) of a character's glyph, and of one segment.
     [[nodiscard]] const QImage &glyphMask(QChar c) const;
+    [[nodiscard]] const QImage &segmentMask(int segment) const { return m_segmentMasks[segment]; }
 
 private:
     DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtra);
@@ -118,6 +115,7 @@ private:
     int m_charExtra;
     std::array<QPainterPath, SegCount> m_paths;
     std::array<QPoint, SegCount> m_probes;
+    std::array<QImage, SegCount> m_segmentMasks;
     std::array<QImage, 128> m_masks; // indexed by segment set
     QImage m_mask8;
     QImage m_blank;

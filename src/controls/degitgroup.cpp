@@ -7,7 +7,8 @@
 
 namespace carnea {
 
-qint32 Degit_DblClick(K_Degit &clicked, std::span<K_Degit *const> fareCells, QWidget *controlPanel)
+qint32 Degit_DblClick(K_Degit &clicked, std::span<K_Degit *const> fareCells, QWidget *controlPanel,
+                      const K_Degit::SettingDialog &dialog)
 {
     if (!clicked.UserSet())
         return 0;
@@ -18,7 +19,7 @@ qint32 Degit_DblClick(K_Degit &clicked, std::span<K_Degit *const> fareCells, QWi
     if (panel)
         panel->setEnabled(false);
 
-    const qint32 result = clicked.ShowSetDlg();
+    const qint32 result = clicked.ShowSetDlg(dialog);
     if (result == 1) {
         const qint16 zeroMode = clicked.ZeroMode();
         const qint16 shift = clicked.Shift();

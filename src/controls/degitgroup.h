@@ -3,7 +3,7 @@
 // all fifty the same zero rule, shift and zero filling.
 #pragma once
 
-#include <QtGlobal>
+#include "controls/k_degit.h"
 
 #include <span>
 
@@ -11,14 +11,13 @@ class QWidget;
 
 namespace carnea {
 
-class K_Degit;
-
 // The handler of a double-click on fareCells[i] (ticket numbers 1 to 50 in
 // order). Does nothing when the clicked cell's UserSet is false. Otherwise
-// disables controlPanel (may be null) while the dialog is open and, when the
+// disables controlPanel (may be null) while dialog is open and, when the
 // dialog returns 1, sets Shift, FillZero and ZeroMode of every fare cell to
 // the clicked cell's and assigns each cell's Value again so that it redraws.
 // Returns the dialog's result, 0 when no dialog was offered.
-qint32 Degit_DblClick(K_Degit &clicked, std::span<K_Degit *const> fareCells, QWidget *controlPanel);
+qint32 Degit_DblClick(K_Degit &clicked, std::span<K_Degit *const> fareCells, QWidget *controlPanel,
+                      const K_Degit::SettingDialog &dialog);
 
 } // namespace carnea

@@ -60,12 +60,6 @@ void GlyphSquare::print(const QString &text)
 
 namespace dots {
 
-QRgb fromBgr(quint32 bgr)
-{
-    return qRgb(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 QString replacement(const QString &piece)
 {
     if (piece == QStringLiteral("丨"))
@@ -168,13 +162,13 @@ void DotRenderer::DrawDot54(QImage &strip, qint32 x, qint32 y, const QString &st
     m_square.setBold(fontBold);
     // The size is left as creation or DrawTsugiwa left it (14 pt).
     m_square.print(text);
-    dots::sample(m_square.image(), strip, x, y, dots::fromBgr(foreColor));
+    dots::sample(m_square.image(), strip, x, y, rgbFromColour(foreColor));
 }
 
 void DotRenderer::DrawTsugiwa(QImage &strip, qint16 tsugiwaMode, quint32 tsugiwaColor,
                               qint16 tsugiwaFontMode, bool tsugiwaBold)
 {
-    const QRgb colour = dots::fromBgr(tsugiwaColor);
+    const QRgb colour = rgbFromColour(tsugiwaColor);
 
     m_square.clear();
     m_square.setPointSize(14);

@@ -5,6 +5,8 @@
 // a grey pixel, should one appear, lights nothing.
 #pragma once
 
+#include "core/colour.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -66,9 +68,6 @@ inline constexpr int kPitch = 3;
 inline constexpr int kDotSize = 2;
 // Sample positions per row and column; the last lies outside the square.
 inline constexpr int kSamples = 19;
-
-// 0x00BBGGRR to an opaque QRgb.
-QRgb fromBgr(quint32 bgr);
 
 // Characters that the display draws as another: "丨" as "ー", "｜" as "－",
 // "↓" as "→" and "↑" as "←". Any other piece is returned unchanged.

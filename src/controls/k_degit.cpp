@@ -1,7 +1,5 @@
 #include "controls/k_degit.h"
 
-#include "platform/companion.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -108,10 +106,10 @@ K_Degit::K_Degit(DegitDrawingConfig config, QWidget *parent)
     m_backColor = kDefaultBackColor;
 }
 
-qint32 K_Degit::ShowSetDlg()
+qint32 K_Degit::ShowSetDlg(const SettingDialog &dialog)
 {
     DigitDialogValues values{m_zeroMode, m_shift, m_fillZero};
-    const qint32 result = Companion::instance().Call_dlg100(this, m_keta, values);
+    const qint32 result = dialog(this, m_keta, values);
     m_zeroMode = values.zeroMode;
     m_shift = values.shift;
     m_fillZero = values.fillZero;

@@ -19,6 +19,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
 namespace carnea {
 
 class K_Degit : public QWidget
@@ -33,10 +35,16 @@ public:
     // systemDegitDrawingConfig(), pictures and tests may pick the other one.
     K_Degit(DegitDrawingConfig config, QWidget *parent = nullptr);
 
-    // Opens the per-cell setting dialog, stores the three values it leaves
-    // straight into ZeroMode, Shift and FillZero (unclamped), redraws and
-    // returns the dialog's result (1: confirmed).
-    qint32 ShowSetDlg();
+    // The per-cell setting dialog: shown over owner for a cell of keta
+    // digits, it gets the cell's rules, leaves the ones it ends with and
+    // returns 1 when the user confirmed. The window that handles the
+    // double-click supplies it.
+    using SettingDialog = std::function<qint32(QWidget *owner, qint16 keta, DigitDialogValues &values)>;
+
+    // Opens the setting dialog, stores the three values it leaves straight
+    // into ZeroMode, Shift and FillZero (unclamped), redraws and returns the
+    // dialog's result (1: confirmed).
+    qint32 ShowSetDlg(const SettingDialog &dialog);
 
     [[nodiscard]] Colour BaseForeColor() const { return m_baseForeColor; }
     void setBaseForeColor(Colour colour);

@@ -1,6 +1,6 @@
 // Errors that a handler catches and reports with the platform's error number
 // and description ("エラー Code:" number, "内容:" description). The numbers are
-// those of the runtime the board's operators know from the original program.
+// the classic runtime error numbers the board's operators know.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,7 @@ namespace carnea {
 
 enum class ErrorNumber : int {
     Overflow = 6,
+    OutOfMemory = 7,
     SubscriptOutOfRange = 9,
     TypeMismatch = 13,
     BadFileNameOrNumber = 52,
@@ -22,6 +23,7 @@ enum class ErrorNumber : int {
     PermissionDenied = 70,
     PathFileAccess = 75,
     PathNotFound = 76,
+    InvalidPropertyValue = 380,
     InvalidPicture = 481,
 };
 

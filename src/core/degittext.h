@@ -14,6 +14,14 @@
 
 namespace carnea {
 
+// The three per-cell rules as the digit setting dialog shows and leaves them.
+struct DigitDialogValues
+{
+    qint16 zeroMode = 0;
+    qint16 shift = 0;
+    qint16 fillZero = 0;
+};
+
 // The value of a digit cell. It keeps the kind it was given: a number stays a
 // number, a text stays a text, and reading it gives back what was stored.
 class DegitValue

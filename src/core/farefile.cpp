@@ -4,11 +4,14 @@
 #include "core/cp932.h"
 #include "core/hy3format.h"
 #include "core/messages.h"
+#include "core/regularfile.h"
+#include "core/routeentry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <limits>
 
 namespace carnea {
@@ -29,11 +32,6 @@ QString sectionTooLarge()
 } // namespace farefile_messages
 
 namespace {
-
-bool endsWithSeparator(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
-}
 
 // Where only a differently cased name exists (12.HY3 for 12.hy3), that file.
 QString resolveCase(const QString &path)
@@ -67,18 +65,23 @@ QString cutMessage(const QString &path, const hy3::ParseResult &r)
         .arg(r.count);
 }
 
-ErrorNumber openError(QFileDevice::FileError e, const QFileInfo &info)
+// The error a file that cannot be opened gets. A folder, FIFO or device in
+// the file's place is one of those.
+ErrorNumber openError(FileReadError e, int sysErrno, const QFileInfo &info)
 {
-    if (!info.dir().exists())
-        return ErrorNumber::PathNotFound;
     switch (e) {
-    case QFileDevice::PermissionsError:
+    case FileReadError::NotFound:
+        return sysErrno == ENOTDIR || !info.dir().exists() ? ErrorNumber::PathNotFound : ErrorNumber::FileNotFound;
+    case FileReadError::PermissionDenied:
         return ErrorNumber::PermissionDenied;
-    case QFileDevice::ReadError:
-        return ErrorNumber::DeviceIO;
-    default:
-        return ErrorNumber::PathFileAccess;
+    case FileReadError::TooLarge:
+        return ErrorNumber::OutOfMemory;
+    case FileReadError::NotRegular:
+    case FileReadError::ReadFailed:
+    case FileReadError::None:
+        break;
     }
+    return ErrorNumber::PathFileAccess;
 }
 
 void fail(const QString &text)
@@ -90,49 +93,44 @@ void fail(const QString &text)
 
 QString fareFilePath(const QString &folder, const QString &routeText)
 {
-    QString path = folder;
-    if (!path.isEmpty() && !endsWithSeparator(path))
-        path += QDir::separator();
-    // Digits only by construction; at most five, so the value fits easily.
-    bool ok = false;
-    const qlonglong route = routeText.toLongLong(&ok);
-    path += QString::number(ok ? route : 0);
-    path += QStringLiteral(".hy3");
-    return path;
+    return withTrailingSeparator(folder) + routeNumberText(routeText) + QStringLiteral(".hy3");
 }
 
 bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
 {
-    // 1. The path.
+    // Where the file is.
     const QString path = resolveCase(fareFilePath(folder, route.RouteText));
     const QFileInfo info(path);
 
-    // 2. The existence check; a missing file is never created.
-    if (!info.exists() && info.dir().exists()) {
+    // Opening it is the existence check: a missing file is reported and never
+    // created. Only a regular file is opened, so a FIFO or device named like
+    // the route never blocks or floods the board.
+    QFile file;
+    int sysErrno = 0;
+    const FileReadError opened =
+        openRegularFile(file, path, &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (opened == FileReadError::NotFound && sysErrno == ENOENT && info.dir().exists()) {
         fail(farefile_messages::missingFile());
         return false;
     }
-
-    // 3. Open for binary reading; the file is read whole and closed at once.
-    QByteArray data;
-    {
-        QFile file(path);
-        if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-            const ErrorNumber e = info.isDir() ? ErrorNumber::PathFileAccess : openError(file.error(), info);
-            fail(AppError::standardDescription(e));
-            return false;
-        }
-        data = file.readAll();
-        const bool readFailed = file.error() != QFileDevice::NoError;
-        file.close();
-        if (readFailed) {
-            fail(AppError::standardDescription(ErrorNumber::DeviceIO));
-            return false;
-        }
+    if (opened != FileReadError::None) {
+        fail(AppError::standardDescription(openError(opened, sysErrno, info)));
+        return false;
     }
 
-    // 4. The count, taken over at once.
-    const hy3::ParseResult parsed = hy3::parse(data);
+    // Reading, in one pass: the count, then the records the table has rows
+    // for. Any records after those are only measured, never read or kept, so
+    // a long or damaged file costs no more than a full table. The file is
+    // closed before any message is shown.
+    const hy3::ParseResult parsed = hy3::read(file, kFareRows);
+    file.close();
+    if (parsed.error != FileReadError::None) {
+        fail(AppError::standardDescription(parsed.error == FileReadError::TooLarge ? ErrorNumber::OutOfMemory
+                                                                                   : ErrorNumber::DeviceIO));
+        return false;
+    }
+
+    // The count, taken over at once.
     if (parsed.cutAt == hy3::CutAt::Count) {
         fail(cutMessage(path, parsed));
         return false;
@@ -140,13 +138,13 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
     const qint16 n = parsed.count;
     route.RowCount = n;
 
-    // 5. No records.
+    // A route without records.
     if (n == 0) {
         fail(farefile_messages::noRecords());
         return false;
     }
 
-    // 6. The section must be at most N - 1. N - 1 of -32768 does not fit in
+    // The section must be at most N - 1. N - 1 of -32768 does not fit in
     // 16 bits.
     if (n == std::numeric_limits<qint16>::min()) {
         fail(AppError::standardDescription(ErrorNumber::Overflow));
@@ -157,18 +155,19 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
         return false;
     }
 
-    // 7. The first row shown. Kept inside the table whatever section the
+    // The first row shown. Kept inside the table whatever section the
     // caller passed.
     route.CurrentIndex = static_cast<qint16>(qBound(0, route.SectionNo - 1, kFareRows - 1));
 
-    // 8. All N records must be in the file; a file that ends early changes
+    // All N records must be in the file; a file that ends early changes
     // nothing in the table.
     if (!parsed.complete()) {
         fail(cutMessage(path, parsed));
         return false;
     }
 
-    // 9 and 10. Replace the table; a 302nd record has no row.
+    // The table replaced, record by record. A 302nd record has no row: the
+    // first 301 stay in the table and the load stops with the index error.
     table.ClearFareTable();
     try {
         int e = 1;
@@ -181,6 +180,8 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
             row.Fare = rec.fares;
             ++e;
         }
+        if (n > kFareRows)
+            (void)table.row(kFareRows + 1);
     } catch (const AppError &error) {
         fail(error.description());
         return false;

@@ -25,8 +25,8 @@ qint16 toInt16(const QVariant &value)
         if (!ok)
             throw AppError(ErrorNumber::TypeMismatch);
     }
-    // Rounded to the nearest whole number, a half to the even neighbour, as
-    // the original's integer conversion does.
+    // Rounded to the nearest whole number, a half to the even neighbour
+    // (banker's rounding), as the board's integer conversion always has.
     const double r = std::nearbyint(d);
     if (!(r >= std::numeric_limits<qint16>::min() && r <= std::numeric_limits<qint16>::max()))
         throw AppError(ErrorNumber::Overflow);

@@ -11,8 +11,11 @@
 #pragma once
 
 #include "core/faretable.h"
+#include "core/regularfile.h"
 
 #include <QByteArray>
+
+class QIODevice;
 
 #include <vector>
 
@@ -36,13 +39,25 @@ struct ParseResult
     std::vector<Record> records;   // the complete records read
     CutAt cutAt = CutAt::None;     // where the data ended early
     int cutRecord = 0;             // 1-based record in which it ended (0: in the count)
-    qsizetype trailingBytes = 0;   // bytes after the last record (never read)
+    qint64 trailingBytes = 0;      // bytes after the last record (never read)
+    int measuredRecords = 0;       // complete records after `records`, measured but not kept
+    qint64 fileBytes = 0;          // size of the whole data
+    FileReadError error = FileReadError::None; // the device failed, or memory ran out
 
     bool complete() const { return cutAt == CutAt::None; }
 };
 
 // Reads the count and min(N, maxRecords) records (all N when maxRecords is
-// negative; none for N <= 0). Never reads outside data.
+// negative; none for N <= 0) from in, a file or buffer positioned at the
+// file's start. The records after those are only measured: their name
+// lengths are read and the rest is skipped, so that cutAt, cutRecord and
+// trailingBytes describe the whole file while at most maxRecords records are
+// read and held. So a file is never read whole to find that it is long, and
+// at most maxRecords * (304 + 65535) bytes are read. Never reads outside
+// the data; a failing device or memory running out set error.
+ParseResult read(QIODevice &in, int maxRecords = -1);
+
+// The same over bytes in memory.
 ParseResult parse(const QByteArray &data, int maxRecords = -1);
 
 // Writes count and records. count is stored as given (tools may write any N);

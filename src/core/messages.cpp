@@ -1,7 +1,6 @@
 #include "core/messages.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "core/executablename.h"
 
 #include <cstdio>
 
@@ -43,18 +42,10 @@ void MessageService::install(MessageService *service)
     g_service = service;
 }
 
-QString applicationTitle()
-{
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty() && QCoreApplication::instance())
-        name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return name;
-}
-
 MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon,
                           MessageButtons buttons)
 {
-    Message m{text, title.isEmpty() ? applicationTitle() : title, icon, buttons};
+    Message m{text, title.isEmpty() ? executableBaseName() : title, icon, buttons};
     return MessageService::instance().show(m);
 }
 

@@ -35,12 +35,8 @@ public:
     static void install(MessageService *service);
 };
 
-// The title of a box when the caller gives none: the application's name,
-// which is the executable's base name.
-QString applicationTitle();
-
 // Shows a modal box through the installed service. An empty title means the
-// application's title.
+// executable's base name (core/executablename.h).
 MessageAnswer showMessage(const QString &text, const QString &title = {},
                           MessageIcon icon = MessageIcon::None,
                           MessageButtons buttons = MessageButtons::Ok);

@@ -1,12 +1,12 @@
-// Our own replacement for the maker's companion library: the dialogs with
-// Japanese captions, the version box, the ticket plug-in machinery and the
-// operating-system name. Callers use Companion::instance(); the program's
+// The dialog service: the dialogs with Japanese captions, the version box,
+// the ticket plug-in machinery and the operating-system name. Callers use Companion::instance(); the program's
 // default is QtCompanion (real Qt dialogs), tests install a scripted one.
 //
-// Texts are our own QStrings here: the CP932 conversion of the original's
-// boundary is not needed between two parts of one program.
+// Texts pass as QStrings: both sides are parts of one program, so no CP932
+// conversion is needed at this boundary.
 #pragma once
 
+#include "core/degittext.h"
 #include "core/settingsrecord.h"
 
 #include <QDate>
@@ -19,13 +19,6 @@
 class QWidget;
 
 namespace carnea {
-
-struct DigitDialogValues
-{
-    qint16 zeroMode = 0;
-    qint16 shift = 0;
-    qint16 fillZero = 0;
-};
 
 class Companion
 {

@@ -1,6 +1,7 @@
 #include "sound/mdlsndapi.h"
 
 #include "core/clock.h"
+#include "core/executablename.h"
 #include "sound/audiobackend.h"
 #include "sound/soundfilesearch.h"
 
@@ -15,16 +16,6 @@ std::unique_ptr<AudioBackend> &instance()
 {
     static std::unique_ptr<AudioBackend> backend;
     return backend;
-}
-
-// The program sets its name from the executable's base name at start-up; Qt's
-// default is the executable's name too.
-QString executableBaseName()
-{
-    const QString name = QCoreApplication::applicationName();
-    if (!name.isEmpty() || !QCoreApplication::instance())
-        return name;
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 } // namespace

@@ -1,8 +1,10 @@
+#include "appservices.h"
 #include "app/application.h"
 #include "app/builtinpanel.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "controls/chimeictl_c2.h"
+#include "core/colour.h"
 #include "core/messages.h"
 #include "platform/companion.h"
 #include "platform/speechengine.h"
@@ -134,7 +136,7 @@ public:
 
 QColor bgr(quint32 v)
 {
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+    return QColor::fromRgb(rgbFromColour(v));
 }
 
 bool writePicture(const QString &path, QSize size, QColor colour)
@@ -178,15 +180,14 @@ private Q_SLOTS:
     void shouldShutDownInOrderOnYes();
 
 private:
-    std::unique_ptr<RecordingMessageService> m_messages;
+    std::unique_ptr<test::AppServices> m_services;
     std::unique_ptr<WatchedApplication> m_app;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestApplication::init()
 {
-    mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());
-    m_messages = std::make_unique<RecordingMessageService>();
+    m_services = std::make_unique<test::AppServices>();
     m_dir = std::make_unique<QTemporaryDir>();
     m_app = std::make_unique<WatchedApplication>();
     m_app->start();
@@ -195,9 +196,8 @@ void TestApplication::init()
 void TestApplication::cleanup()
 {
     m_app.reset();
-    m_messages.reset();
+    m_services.reset();
     m_dir.reset();
-    mdlSndAPI::setBackend(nullptr);
 }
 
 void TestApplication::shouldStartInItsOrder()
@@ -215,7 +215,7 @@ void TestApplication::shouldStartInItsOrder()
     QCOMPARE(m_app->form1().imgRes[2], builtinPanelPicture());
     QVERIFY(m_app->frmOption().objectName() == QStringLiteral("frmOption"));
     QVERIFY(!m_app->frmOption().isVisible());
-    QVERIFY(m_messages->messages().empty());
+    QVERIFY(m_services->messages().messages().empty());
 }
 
 void TestApplication::shouldPlaceTheWindows()
@@ -258,7 +258,7 @@ void TestApplication::shouldGiveThePanelItsStartState_data()
     QTest::newRow("backlight off") << "Option4_0" << "OFF" << QRect() << true;
     QTest::newRow("options") << "Command4" << "設定..." << QRect(230, 150, 54, 21) << true;
     QTest::newRow("version") << "Command8" << "ﾊﾞｰｼﾞｮﾝ" << QRect(286, 150, 54, 21) << true;
-    QTest::newRow("preview") << "Check4" << ">>" << QRect(329, 3, 22, 25) << true;
+    QTest::newRow("preview") << "Check4" << ">>" << QRect(329, 3, 22, 20) << true;
 }
 
 void TestApplication::shouldGiveThePanelItsStartState()
@@ -315,7 +315,7 @@ void TestApplication::shouldShowBuiltInPanelAndColoursForOn1()
     m_app->ctl().Option4[1]->click();
     QCOMPARE(form.Picture(), builtinPanelPicture());
     QCOMPARE(labelColours(form), QList<int>(50, int(bgr(0x00C000).rgb() & 0xFFFFFF)));
-    QVERIFY(m_messages->messages().empty());
+    QVERIFY(m_services->messages().messages().empty());
 }
 
 void TestApplication::shouldIgnoreADeletedUserPanel()
@@ -335,7 +335,7 @@ void TestApplication::shouldIgnoreADeletedUserPanel()
     const QImage before = form.Picture();
     m_app->ctl().Option4_Click(2);
     QCOMPARE(form.Picture(), before);
-    QVERIFY(m_messages->messages().empty());
+    QVERIFY(m_services->messages().messages().empty());
     QCOMPARE(labelColours(form), QList<int>(50, int(bgr(0x123456).rgb() & 0xFFFFFF)));
 }
 
@@ -351,8 +351,8 @@ void TestApplication::shouldReportAPictureThatIsNoPicture()
     Form1 &form = m_app->form1();
     const QImage before = form.Picture();
     m_app->ctl().Option4_Click(0);
-    QCOMPARE(m_messages->messages().size(), size_t(1));
-    const Message &m = m_messages->messages().front();
+    QCOMPARE(m_services->messages().messages().size(), size_t(1));
+    const Message &m = m_services->messages().messages().front();
     QCOMPARE(m.text, QStringLiteral("エラーです。\r\n\r\nエラーコード：481"
                                     "　指定した画像の内容が不正です。この部分では扱えません。"));
     QCOMPARE(m.title, QStringLiteral("エラー"));
@@ -387,7 +387,7 @@ void TestApplication::shouldCutALargePanelAndLeaveGreyBesideASmallOne()
     QCOMPARE(shown.pixelColor(400, 310), grey);
     QCOMPARE(shown.pixelColor(320, 100), grey);
     QCOMPARE(shown.pixelColor(20, 210), grey);
-    QVERIFY(m_messages->messages().empty());
+    QVERIFY(m_services->messages().messages().empty());
 }
 
 void TestApplication::shouldColourLabelsBlackForAnUnknownState()
@@ -440,11 +440,11 @@ void TestApplication::shouldKeepEverythingOnNo()
     const QString tone = m_dir->filePath(QStringLiteral("tone.wav"));
     QVERIFY(test::writeFile(tone, test::toneWav(100)));
     mdlSndAPI::PlaySnd(tone, QStringLiteral("S1"), 0, 0);
-    m_messages->queueAnswer(MessageAnswer::No);
+    m_services->messages().queueAnswer(MessageAnswer::No);
     frmCtl &ctl = m_app->ctl();
     QVERIFY(!ctl.close());
-    QCOMPARE(m_messages->messages().size(), size_t(1));
-    const Message &m = m_messages->messages().front();
+    QCOMPARE(m_services->messages().messages().size(), size_t(1));
+    const Message &m = m_services->messages().messages().front();
     QCOMPARE(m.text, QStringLiteral("カルネアを終了しますか？"));
     QCOMPARE(m.title, QStringLiteral("カルネアの終了確認"));
     QCOMPARE(m.icon, MessageIcon::Question);
@@ -465,7 +465,7 @@ void TestApplication::shouldShutDownInOrderOnYes()
     QVERIFY(mdlSndAPI::backend().isOpen(mdlSndAPI::slotAlias(QStringLiteral("S1"))));
     m_app->form1().ChimeiCtl->SetChimei(QStringLiteral("東京駅"));
 
-    m_messages->queueAnswer(MessageAnswer::Yes);
+    m_services->messages().queueAnswer(MessageAnswer::Yes);
     QVERIFY(m_app->ctl().close());
     QCOMPARE(m_app->steps, QStringList({QStringLiteral("InitTape"), QStringLiteral("LoadIniInfo"),
                                         QStringLiteral("ReleaseTape"), QStringLiteral("SaveIniInfo"),

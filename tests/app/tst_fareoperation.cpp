@@ -1,6 +1,7 @@
 // Route entry, route setting, showing a stop, stepping and display clear on
 // the real windows, with the pause on virtual time and sounds on the null
 // audio back end.
+#include "appservices.h"
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
@@ -61,9 +62,7 @@ class TestFareOperation : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<RecordingMessageService> m_messages;
-    NullAudioBackend *m_audio = nullptr;
+    std::unique_ptr<test::AppServices> m_services;
     std::unique_ptr<Application> m_app;
     FareOperation *m_op = nullptr;
 
@@ -101,17 +100,13 @@ class TestFareOperation : public QObject
     }
     const NullAudioBackend::Channel *slot(const char *s)
     {
-        return m_audio->channel(mdlSndAPI::slotAlias(QString::fromLatin1(s)));
+        return m_services->audio().channel(mdlSndAPI::slotAlias(QString::fromLatin1(s)));
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_clock = std::make_unique<ManualClock>();
-        m_messages = std::make_unique<RecordingMessageService>();
-        auto audio = std::make_unique<NullAudioBackend>();
-        m_audio = audio.get();
-        mdlSndAPI::setBackend(std::move(audio));
+        m_services = std::make_unique<test::AppServices>(test::AppServices::Time::Manual);
         m_app = std::make_unique<Application>();
         // No speech engine: the tape frame stays unusable (the tape's own
         // tests cover it with one).
@@ -125,9 +120,7 @@ private Q_SLOTS:
     {
         m_op = nullptr;
         m_app.reset();
-        mdlSndAPI::setBackend(nullptr);
-        m_messages.reset();
-        m_clock.reset();
+        m_services.reset();
     }
 
     void routeFromTheDigitLists_data()
@@ -154,11 +147,23 @@ private Q_SLOTS:
         put(QStringLiteral("0.hy3"), routeFile(3));
         enterLists(route, section);
         QVERIFY(m_op->Command1_Click(0));
-        QVERIFY(m_messages->messages().empty());
+        QVERIFY(m_services->messages().messages().empty());
         QCOMPARE(m_app->routeState().RouteText, routeText);
         QCOMPARE(m_app->routeState().SectionNo, sectionNo);
         QCOMPARE(cell(50).integer(), sectionNo <= 50 ? 10 * sectionNo + 50 : 0);
-        QCOMPARE(m_clock->sleptMs(), FareOperation::kRouteSetPauseMs);
+        QCOMPARE(m_services->clock().sleptMs(), FareOperation::kRouteSetPauseMs);
+    }
+
+    void informationDigitWithNothingChosenGoesToTheHiddenCell()
+    {
+        DegitInfo &info = m_app->settings().degitInfo;
+        info.InfoRouteOn = 1;
+        info.InfoRouteCell = -1;
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("3")));
+        QVERIFY(m_services->messages().messages().empty());
+        QCOMPARE(cell(0).text(), QStringLiteral("12"));
+        QVERIFY(board().Degit[0]->isHidden());
+        QCOMPARE(cell(50).integer(), 80);
     }
 
     void eachResetButtonUsesItsOwnEntry()
@@ -167,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("3")));
         QCOMPARE(cell(50).integer(), 80);
         QVERIFY(!m_op->Command1_Click(0));
-        QCOMPARE(m_messages->messages().back().text, farefile_messages::missingFile());
+        QCOMPARE(m_services->messages().messages().back().text, farefile_messages::missingFile());
         QCOMPARE(m_app->routeState().RouteText, QStringLiteral("44"));
     }
 
@@ -208,8 +213,8 @@ private Q_SLOTS:
         int lit = 0;
         QImage strip;
         bool checked = false;
-        connect(m_clock.get(), &Clock::advanced, this, [&] {
-            if (checked || m_clock->sleptMs() == 0)
+        connect(&m_services->clock(), &Clock::advanced, this, [&] {
+            if (checked || m_services->clock().sleptMs() == 0)
                 return;
             checked = true;
             for (int k = 1; k <= 50; ++k)
@@ -234,7 +239,7 @@ private Q_SLOTS:
         const DegitValue before = cell(20);
         const QImage name = board().ChimeiCtl->stripImage();
         QVERIFY(!setRoute(QStringLiteral("12"), QStringLiteral("6"))); // section too large
-        QCOMPARE(m_messages->messages().back().text, farefile_messages::sectionTooLarge());
+        QCOMPARE(m_services->messages().messages().back().text, farefile_messages::sectionTooLarge());
         QCOMPARE(cell(20), before);
         QCOMPARE(board().ChimeiCtl->stripImage(), name);
         QVERIFY(ctl().Command2[0]->isEnabled());
@@ -293,7 +298,7 @@ private Q_SLOTS:
         ctl().Check2->setChecked(true);
         const DegitValue before = cell(39);
         m_op->Command2_Click(1);
-        QCOMPARE(m_messages->messages().back().text, AppError::standardDescription(ErrorNumber::Overflow));
+        QCOMPARE(m_services->messages().messages().back().text, AppError::standardDescription(ErrorNumber::Overflow));
         QCOMPARE(cell(39), before);
         ctl().Check2->setChecked(false);
         m_op->Command2_Click(1);
@@ -358,16 +363,16 @@ private Q_SLOTS:
         for (int i = 1; i < forwardSteps; ++i)
             m_op->Command2_Click(1);
         mdlSndAPI::CloseAllSnd();
-        const qint64 slept = m_clock->sleptMs();
+        const qint64 slept = m_services->clock().sleptMs();
         m_op->Command2_Click(1);
         QCOMPARE(cell(50).integer(), 10 * (forwardSteps + 1) + 50);
         if (file.isEmpty()) {
             QVERIFY(!slot("S2"));
-            QCOMPARE(m_clock->sleptMs(), slept);
+            QCOMPARE(m_services->clock().sleptMs(), slept);
         } else {
             QCOMPARE(QFileInfo(slot("S2")->path).fileName(), file);
             // Synchronous: the fares changed after the whole sound.
-            QVERIFY(m_clock->sleptMs() - slept >= (file == QStringLiteral("one.wav") ? 250 : 400));
+            QVERIFY(m_services->clock().sleptMs() - slept >= (file == QStringLiteral("one.wav") ? 250 : 400));
         }
     }
 

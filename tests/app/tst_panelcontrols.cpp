@@ -1,6 +1,7 @@
 // How the board and the control panel answer the mouse: the reversed scroll
 // bars, the rounded keypad buttons, the entry frames' double-click and the
 // fare cells' double-click.
+#include "appservices.h"
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
@@ -57,22 +58,20 @@ class TestPanelControls : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingMessageService> m_messages;
+    std::unique_ptr<test::AppServices> m_services;
     std::unique_ptr<Application> m_app;
 
 private Q_SLOTS:
     void init()
     {
-        m_messages = std::make_unique<RecordingMessageService>();
-        mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());
+        m_services = std::make_unique<test::AppServices>();
         m_app = std::make_unique<Application>();
         m_app->start();
     }
     void cleanup()
     {
         m_app.reset();
-        mdlSndAPI::setBackend(nullptr);
-        m_messages.reset();
+        m_services.reset();
     }
 
     void scrollBarsMoveTheWayTheyPoint()

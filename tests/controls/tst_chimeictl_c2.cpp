@@ -17,7 +17,7 @@ constexpr quint32 kPrefix = 0x79B9FF;
 
 QRgb rgb(quint32 bgr)
 {
-    return dots::fromBgr(bgr);
+    return rgbFromColour(bgr);
 }
 
 // The 54 x 56 cell of the strip image at x.

@@ -1,7 +1,6 @@
 // The digit cell, rendered offscreen and read pixel by pixel.
 #include "controls/degitgroup.h"
 #include "controls/k_degit.h"
-#include "platform/companion.h"
 
 #include <QTest>
 #include <QSignalSpy>
@@ -71,22 +70,21 @@ QString readCell(const K_Degit &cell)
     return shown;
 }
 
-// A companion whose digit dialog answers from a script.
-class ScriptedCompanion : public QtCompanion
+// A digit setting dialog that answers from a script.
+class ScriptedDialog
 {
 public:
-    ScriptedCompanion() { Companion::install(this); }
-    ~ScriptedCompanion() override { Companion::install(nullptr); }
-
-    qint32 Call_dlg100(QWidget *owner, qint16 keta, DigitDialogValues &values) override
+    K_Degit::SettingDialog dialog()
     {
-        ++calls;
-        lastOwner = owner;
-        lastKeta = keta;
-        given = values;
-        panelEnabledDuringCall = panel ? panel->isEnabled() : true;
-        values = answer;
-        return result;
+        return [this](QWidget *owner, qint16 keta, DigitDialogValues &values) {
+            ++calls;
+            lastOwner = owner;
+            lastKeta = keta;
+            given = values;
+            panelEnabledDuringCall = panel ? panel->isEnabled() : true;
+            values = answer;
+            return result;
+        };
     }
 
     int calls = 0;
@@ -455,21 +453,21 @@ void TstKDegit::shouldKeepAStableHwnd()
 
 void TstKDegit::shouldStoreDialogValuesUnclamped()
 {
-    ScriptedCompanion companion;
-    companion.answer = {9, 12, -3};
-    companion.result = 0;
+    ScriptedDialog dialog;
+    dialog.answer = {9, 12, -3};
+    dialog.result = 0;
     K_Degit cell;
     cell.setKeta(3);
     cell.setZeroMode(2);
     cell.setShift(1);
     cell.setFillZero(3);
     cell.setValue(7);
-    QCOMPARE(cell.ShowSetDlg(), 0);
-    QCOMPARE(companion.lastOwner, &cell);
-    QCOMPARE(companion.lastKeta, qint16(3));
-    QCOMPARE(companion.given.zeroMode, qint16(2));
-    QCOMPARE(companion.given.shift, qint16(1));
-    QCOMPARE(companion.given.fillZero, qint16(3));
+    QCOMPARE(cell.ShowSetDlg(dialog.dialog()), 0);
+    QCOMPARE(dialog.lastOwner, &cell);
+    QCOMPARE(dialog.lastKeta, qint16(3));
+    QCOMPARE(dialog.given.zeroMode, qint16(2));
+    QCOMPARE(dialog.given.shift, qint16(1));
+    QCOMPARE(dialog.given.fillZero, qint16(3));
     QCOMPARE(cell.ZeroMode(), qint16(9));
     QCOMPARE(cell.Shift(), qint16(12));
     QCOMPARE(cell.FillZero(), qint16(-3));
@@ -528,8 +526,8 @@ void TstKDegit::shouldLoadKeysOrDefaults()
 
 void TstKDegit::shouldIgnoreDoubleClickWithoutUserSet()
 {
-    ScriptedCompanion companion;
-    companion.answer = {1, 1, 1};
+    ScriptedDialog dialog;
+    dialog.answer = {1, 1, 1};
     QWidget panel;
     std::vector<std::unique_ptr<K_Degit>> owned;
     std::vector<K_Degit *> cells;
@@ -539,8 +537,8 @@ void TstKDegit::shouldIgnoreDoubleClickWithoutUserSet()
         cells.back()->setValue(i);
     }
     cells[4]->setUserSet(false);
-    QCOMPARE(Degit_DblClick(*cells[4], cells, &panel), 0);
-    QCOMPARE(companion.calls, 0);
+    QCOMPARE(Degit_DblClick(*cells[4], cells, &panel, dialog.dialog()), 0);
+    QCOMPARE(dialog.calls, 0);
     QVERIFY(panel.isEnabled());
     for (K_Degit *c : cells)
         QCOMPARE(c->ZeroMode(), qint16(0));
@@ -548,11 +546,11 @@ void TstKDegit::shouldIgnoreDoubleClickWithoutUserSet()
 
 void TstKDegit::shouldApplyConfirmedDialogToAllFifty()
 {
-    ScriptedCompanion companion;
+    ScriptedDialog dialog;
     QWidget panel;
-    companion.panel = &panel;
-    companion.answer = {1, 1, 3};
-    companion.result = 1;
+    dialog.panel = &panel;
+    dialog.answer = {1, 1, 3};
+    dialog.result = 1;
     std::vector<std::unique_ptr<K_Degit>> owned;
     std::vector<K_Degit *> cells;
     for (int i = 0; i < 50; ++i) {
@@ -563,9 +561,9 @@ void TstKDegit::shouldApplyConfirmedDialogToAllFifty()
     K_Degit other; // a cell outside the fifty (the hidden one, a clock)
     other.setValue(5);
 
-    QCOMPARE(Degit_DblClick(*cells[17], cells, &panel), 1);
-    QCOMPARE(companion.calls, 1);
-    QVERIFY(!companion.panelEnabledDuringCall);
+    QCOMPARE(Degit_DblClick(*cells[17], cells, &panel, dialog.dialog()), 1);
+    QCOMPARE(dialog.calls, 1);
+    QVERIFY(!dialog.panelEnabledDuringCall);
     QVERIFY(panel.isEnabled());
     for (int i = 0; i < 50; ++i) {
         K_Degit &c = *cells[std::size_t(i)];
@@ -583,10 +581,10 @@ void TstKDegit::shouldApplyConfirmedDialogToAllFifty()
 
 void TstKDegit::shouldChangeOnlyTheClickedCellOnCancel()
 {
-    ScriptedCompanion companion;
+    ScriptedDialog dialog;
     QWidget panel;
-    companion.answer = {2, 0, 2};
-    companion.result = 0;
+    dialog.answer = {2, 0, 2};
+    dialog.result = 0;
     std::vector<std::unique_ptr<K_Degit>> owned;
     std::vector<K_Degit *> cells;
     for (int i = 0; i < 50; ++i) {
@@ -594,7 +592,7 @@ void TstKDegit::shouldChangeOnlyTheClickedCellOnCancel()
         cells.push_back(owned.back().get());
         cells.back()->setValue(3);
     }
-    QCOMPARE(Degit_DblClick(*cells[0], cells, &panel), 0);
+    QCOMPARE(Degit_DblClick(*cells[0], cells, &panel, dialog.dialog()), 0);
     QVERIFY(panel.isEnabled());
     QCOMPARE(cells[0]->ZeroMode(), qint16(2));
     QCOMPARE(cells[0]->FillZero(), qint16(2));

@@ -2,6 +2,7 @@
 // meet, on small files made here.
 #include "core/apperror.h"
 #include "core/cp932.h"
+#include "core/executablename.h"
 #include "core/farefile.h"
 #include "core/hy3format.h"
 #include "core/messages.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace carnea;
 
@@ -34,6 +37,17 @@ std::vector<hy3::Record> records(int n)
 }
 
 const QString kPrevious = QStringLiteral("前の路線");
+
+// Bytes this process has read from files so far (the kernel's count).
+qint64 bytesReadSoFar()
+{
+    const QByteArray io = test::readFile(QStringLiteral("/proc/self/io"));
+    for (const QByteArray &line : io.split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -126,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(m.text, message);
             QCOMPARE(m.buttons, MessageButtons::Ok);
             QCOMPARE(m.icon, MessageIcon::None);
-            QCOMPARE(m.title, applicationTitle());
+            QCOMPARE(m.title, executableBaseName());
         }
     }
 
@@ -271,6 +285,130 @@ private Q_SLOTS:
         resetState(QStringLiteral("5"), 0);
         QVERIFY(ReadFareFile(m_dir.path(), m_route, m_table));
         QCOMPARE(m_route.CurrentIndex, 0);
+    }
+
+    void specialFilesGetTheOpenError_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("link to a fifo") << QStringLiteral("fifo link");
+    }
+    void specialFilesGetTheOpenError()
+    {
+        // None of these may block or be read: each gets the error of a file
+        // that cannot be opened, and the board keeps its route.
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("3.hy3"));
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        if (kind == QStringLiteral("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+        else if (kind == QStringLiteral("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("3.hy3")));
+        else if (kind == QStringLiteral("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), target));
+        else {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+            QVERIFY(QFile::link(fifo, target));
+        }
+        resetState(QStringLiteral("3"), 1);
+        RecordingMessageService messages;
+        QVERIFY(!ReadFareFile(dir.path(), m_route, m_table));
+        QCOMPARE(messages.messages().size(), size_t(1));
+        QCOMPARE(messages.messages().front().text, AppError::standardDescription(ErrorNumber::PathFileAccess));
+        QCOMPARE(m_route.RowCount, 77);
+        QVERIFY(tableIsPrevious());
+    }
+
+    void unreadableFileGetsThePermissionError()
+    {
+        put(QStringLiteral("8.hy3"), hy3::serialize(records(3)));
+        QVERIFY(test::makeUnreadable(m_dir.filePath(QStringLiteral("8.hy3"))));
+        resetState(QStringLiteral("8"), 1);
+        RecordingMessageService messages;
+        {
+            test::WithoutPrivileges user;
+            if (!user.ok())
+                QSKIP("cannot leave the privileged user");
+            QVERIFY(!ReadFareFile(m_dir.path(), m_route, m_table));
+        }
+        QCOMPARE(messages.messages().size(), size_t(1));
+        QCOMPARE(messages.messages().front().text, AppError::standardDescription(ErrorNumber::PermissionDenied));
+        QCOMPARE(m_route.RowCount, 77);
+        QVERIFY(tableIsPrevious());
+    }
+
+    void hugeFileIsNotReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("message");
+        // 3 GB of zeros after the head: the count of an all-zero file is 0.
+        QTest::newRow("zeros") << QByteArray() << false << farefile_messages::noRecords();
+        QTest::newRow("two records, then zeros") << hy3::serialize(records(2)) << true << QString();
+        // 32767 records of zero-length names, each 304 bytes, fit in 10 MB;
+        // the other 3 GB are trailing bytes that are never read.
+        QTest::newRow("count 32767") << hy3::serialize(32767, records(301)) << false
+                                     << AppError::standardDescription(ErrorNumber::SubscriptOutOfRange);
+    }
+    void hugeFileIsNotReadWhole()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, loads);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(QStringLiteral("6.hy3"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(head), head.size());
+            QVERIFY(f.resize(qint64(3) << 30)); // sparse: no disk space taken
+        }
+        resetState(QStringLiteral("6"), 1);
+        RecordingMessageService messages;
+        const qint64 before = bytesReadSoFar();
+        QCOMPARE(ReadFareFile(m_dir.path(), m_route, m_table), loads);
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY(before >= 0);
+        // The records of a full table and the lengths of the others, no more.
+        QVERIFY2(read < 2 * head.size() + (1 << 20), qPrintable(QString::number(read)));
+        if (loads) {
+            QVERIFY(messages.messages().empty());
+            QCOMPARE(m_table.row(2).Chimei, QStringLiteral("停留所2"));
+        } else {
+            QCOMPARE(messages.messages().size(), size_t(1));
+            QCOMPARE(messages.messages().front().text, message);
+        }
+        QFile::remove(path);
+    }
+
+    void countBeyondTheTableWithMissingRecordsIsCut_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("present");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("302nd missing") << 302 << 301 << QStringLiteral("302件目のデータの途中で");
+        QTest::newRow("400 of which 350") << 400 << 350 << QStringLiteral("351件目のデータの途中で");
+    }
+    void countBeyondTheTableWithMissingRecordsIsCut()
+    {
+        // Records after the 301st are measured, not read, but a file that
+        // ends before its count still gets the message of a cut file.
+        QFETCH(int, count);
+        QFETCH(int, present);
+        QFETCH(QString, where);
+        put(QStringLiteral("4.hy3"), hy3::serialize(static_cast<qint16>(count), records(present)));
+        resetState(QStringLiteral("4"), 1);
+        RecordingMessageService messages;
+        QVERIFY(!ReadFareFile(m_dir.path(), m_route, m_table));
+        QVERIFY(tableIsPrevious());
+        QCOMPARE(m_route.RowCount, count);
+        QCOMPARE(messages.messages().size(), size_t(1));
+        const QString text = messages.messages().front().text;
+        QVERIFY2(text.contains(where), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("データの数：%1").arg(count)), qPrintable(text));
     }
 
     void setFareCellChecksItsIndexAndRange()

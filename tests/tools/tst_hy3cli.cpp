@@ -3,9 +3,13 @@
 #include "core/hy3format.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace carnea;
 
@@ -57,6 +61,78 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(path("in.csv"), csv));
         QCOMPARE(run({QStringLiteral("build"), path("in.csv"), QStringLiteral("-o"), path("out.hy3")}), 0);
         QCOMPARE(test::readFile(path("out.hy3")), file);
+    }
+
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("says");
+        QTest::newRow("check fifo") << QStringList{QStringLiteral("check"), path("fifo")} << QByteArray("not a regular file");
+        QTest::newRow("dump fifo") << QStringList{QStringLiteral("dump"), path("fifo")} << QByteArray("not a regular file");
+        QTest::newRow("check /dev/zero link") << QStringList{QStringLiteral("check"), path("zero.hy3")}
+                                              << QByteArray("not a regular file");
+        QTest::newRow("check folder") << QStringList{QStringLiteral("check"), m_dir.path()}
+                                      << QByteArray("not a regular file");
+        QTest::newRow("build from fifo") << QStringList{QStringLiteral("build"), path("fifo"), QStringLiteral("-o"),
+                                                        path("from-fifo.hy3")}
+                                         << QByteArray("not a regular file");
+        QTest::newRow("build from /dev/zero link") << QStringList{QStringLiteral("build"), path("zero.hy3"),
+                                                                  QStringLiteral("-o"), path("from-zero.hy3")}
+                                                   << QByteArray("not a regular file");
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, says);
+        if (!QFileInfo::exists(path("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0644), 0);
+        if (!QFileInfo(path("zero.hy3")).isSymLink())
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.hy3")));
+        QByteArray err;
+        QCOMPARE(run(args, nullptr, &err), 2);
+        QVERIFY2(err.contains(says), err.constData());
+        QVERIFY(!QFile::exists(path("from-fifo.hy3")));
+        QVERIFY(!QFile::exists(path("from-zero.hy3")));
+    }
+
+    void hugeFileIsCheckedWithoutReadingIt()
+    {
+        hy3::Record r;
+        r.name = "A";
+        const QString big = path("big.hy3");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(hy3::serialize({r, r})) > 0);
+            QVERIFY(f.resize(qint64(3) << 30));
+        }
+        QByteArray out;
+        QCOMPARE(run({QStringLiteral("check"), big}, &out), 1);
+        QVERIFY2(out.contains("bytes after the last record"), out.constData());
+        QFile::remove(big);
+    }
+
+    void buildRefusesATargetThatIsNoRegularFile()
+    {
+        QVERIFY(test::writeFile(path("good.csv"), "name,ticket\n" + QByteArray("a,1") + QByteArray(",0").repeated(150) + "\n"));
+        const QString fifo = path("target-fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("target-folder")));
+        for (const QString &target : {fifo, path("target-folder")}) {
+            QByteArray err;
+            QCOMPARE(run({QStringLiteral("build"), path("good.csv"), QStringLiteral("-o"), target}, nullptr, &err), 2);
+            QVERIFY2(err.contains("not a regular file"), err.constData());
+        }
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+
+        // A link to a regular file is written through and stays a link.
+        QVERIFY(test::writeFile(path("real.hy3"), "old"));
+        QVERIFY(QFile::link(path("real.hy3"), path("link.hy3")));
+        QCOMPARE(run({QStringLiteral("build"), path("good.csv"), QStringLiteral("-o"), path("link.hy3")}), 0);
+        QVERIFY(QFileInfo(path("link.hy3")).isSymLink());
+        QCOMPARE(test::readFile(path("real.hy3")).size(), 2 + 304 + 1);
     }
 
     void failedBuildLeavesTheOutputAlone()

@@ -91,6 +91,14 @@ private Q_SLOTS:
         for (int i = 0; i < 302; ++i)
             many += csvLine(QStringLiteral("s"));
         QTest::newRow("more than 301 stops") << many << QStringList{QStringLiteral("line 303: more than 301")};
+        QTest::newRow("NUL inside a number")
+            << head + csvLine(QStringLiteral("a"), QString::fromLatin1("5\0abc", 5))
+            << QStringList{QStringLiteral("line 2: column ticket")};
+        QTest::newRow("NUL after a number")
+            << head + csvLine(QStringLiteral("a"), QString::fromLatin1("5\0", 2))
+            << QStringList{QStringLiteral("line 2: column ticket")};
+        QTest::newRow("sign alone") << head + csvLine(QStringLiteral("a"), QStringLiteral("-"))
+                                    << QStringList{QStringLiteral("line 2: column ticket")};
         QTest::newRow("two bad rows both reported")
             << head + csvLine(QStringLiteral("a"), QStringLiteral("-40000")) + csvLine(QStringLiteral("b"), QStringLiteral("1"), 3)
             << QStringList{QStringLiteral("line 2:"), QStringLiteral("line 3:")};
@@ -124,6 +132,34 @@ private Q_SLOTS:
             << hy3::serialize(3, {record("\x85\x40", 1)})
             << QStringList{QStringLiteral("record 1: the name is not valid CP932"), QStringLiteral("record 2 of 3")};
     }
+    void checkSaysWhatRouteSettingSays_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("never");
+        std::vector<hy3::Record> full(301, record("x", 0));
+        QTest::newRow("302nd record missing") << hy3::serialize(302, full)
+                                              << QStringLiteral("record 302 of 302 is cut in its name length; "
+                                                                "route setting shows the message of a file that "
+                                                                "ends early")
+                                              << QStringLiteral("index");
+        full.push_back(record("y", 0));
+        QTest::newRow("302 records") << hy3::serialize(full) << QStringLiteral("stops with the index error message")
+                                     << QStringLiteral("ends early");
+        QTest::newRow("400 counted, 302 there") << hy3::serialize(400, full)
+                                                << QStringLiteral("record 303 of 400 is cut")
+                                                << QStringLiteral("index");
+    }
+    void checkSaysWhatRouteSettingSays()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, says);
+        QFETCH(QString, never);
+        const QString all = hy3csv::check(file).join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(says), qPrintable(all));
+        QVERIFY2(!all.contains(never), qPrintable(all));
+    }
+
     void checkListsEveryProblem()
     {
         QFETCH(QByteArray, file);

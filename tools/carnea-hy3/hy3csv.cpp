@@ -1,6 +1,7 @@
 #include "hy3csv.h"
 
 #include "core/cp932.h"
+#include "core/csvreader.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -35,71 +36,14 @@ struct Row
     QStringList fields;
 };
 
-// RFC 4180 fields; quoted fields may hold commas, quotes and line breaks.
-// Returns false with error set on an unterminated quote.
-bool parseCsv(const QString &text, std::vector<Row> &rows, QString &error)
+// Every record of the text, with the line it starts on.
+bool parseCsv(QByteArrayView text, std::vector<Row> &rows, QString &error)
 {
-    Row row;
-    QString field;
-    bool inQuotes = false;
-    bool fieldQuoted = false;
-    int line = 1;
-    row.line = 1;
-    bool rowHasContent = false;
-    auto endField = [&] {
-        row.fields.append(field);
-        field.clear();
-        fieldQuoted = false;
-    };
-    auto endRow = [&] {
-        endField();
-        if (rowHasContent || row.fields.size() > 1 || !row.fields.first().isEmpty())
-            rows.push_back(row);
-        row = Row{};
-        row.line = line;
-        rowHasContent = false;
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field.append(QLatin1Char('"'));
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field.append(c);
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && field.isEmpty() && !fieldQuoted) {
-            inQuotes = true;
-            fieldQuoted = true;
-            rowHasContent = true;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-            rowHasContent = true;
-        } else if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) {
-            continue;
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            ++line;
-            endRow();
-        } else {
-            field.append(c);
-        }
-    }
-    if (inQuotes) {
-        error = QStringLiteral("line %1: a quoted field is not closed").arg(row.line);
-        return false;
-    }
-    if (rowHasContent || !field.isEmpty())
-        endRow();
-    return true;
+    csv::Reader reader(text);
+    while (reader.next())
+        rows.push_back(Row{reader.line(), reader.texts()});
+    error = reader.error();
+    return !reader.hasError();
 }
 
 bool isHeader(const QStringList &fields)
@@ -110,8 +54,18 @@ bool isHeader(const QStringList &fields)
 
 bool parseNumber(const QString &text, qint16 &out)
 {
+    // Only an optional sign and decimal digits; toLongLong alone would stop
+    // at a NUL and take "5\0abc" for 5.
+    const QString t = text.trimmed();
+    const qsizetype first = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (t.size() == first)
+        return false;
+    for (qsizetype i = first; i < t.size(); ++i) {
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return false;
+    }
     bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
+    const qlonglong v = t.toLongLong(&ok);
     if (!ok || v < -32768 || v > 32767)
         return false;
     out = static_cast<qint16>(v);
@@ -177,14 +131,14 @@ BuildResult build(const QByteArray &csvBytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
+    const QString decoded = utf8(bytes); // only to learn whether it is UTF-8
     if (utf8.hasError()) {
         result.errors.append(QStringLiteral("the file is not UTF-8 text"));
         return result;
     }
     std::vector<Row> rows;
     QString error;
-    if (!parseCsv(text, rows, error)) {
+    if (!parseCsv(bytes, rows, error)) {
         result.errors.append(error);
         return result;
     }
@@ -236,14 +190,23 @@ BuildResult build(const QByteArray &csvBytes)
 
 QStringList check(const QByteArray &data)
 {
+    return check(hy3::parse(data, kFareRows));
+}
+
+QStringList check(const hy3::ParseResult &r)
+{
     QStringList problems;
-    const hy3::ParseResult r = hy3::parse(data);
-    if (data.isEmpty()) {
+    if (r.error != FileReadError::None) {
+        problems.append(QStringLiteral("the file could not be read to its end (%1)").arg(fileReadErrorText(r.error)));
+        return problems;
+    }
+    if (r.fileBytes == 0) {
         problems.append(QStringLiteral("the file is empty (the count reads as 0)"));
         return problems;
     }
     if (r.cutAt == hy3::CutAt::Count) {
-        problems.append(QStringLiteral("the file ends inside the count"));
+        problems.append(QStringLiteral("the file ends inside the count; route setting shows the message of a "
+                                       "file that ends early"));
         return problems;
     }
     if (r.count <= 0)
@@ -251,11 +214,13 @@ QStringList check(const QByteArray &data)
     if (r.count == 1)
         problems.append(QStringLiteral("the count is 1: the section must be below the count, so no section "
                                        "can be chosen; a route needs at least two stops"));
-    if (r.count > kFareRows)
-        problems.append(QStringLiteral("the count is %1: more than %2 stops; route setting stops with an index "
-                                       "error after filling the table with the first %2")
+    if (r.count > kFareRows && r.complete())
+        problems.append(QStringLiteral("the count is %1: more than %2 stops; route setting fills the table with "
+                                       "the first %2 and stops with the index error message")
                             .arg(r.count)
                             .arg(kFareRows));
+    else if (r.count > kFareRows)
+        problems.append(QStringLiteral("the count is %1: more than %2 stops").arg(r.count).arg(kFareRows));
     int e = 1;
     for (const hy3::Record &rec : r.records) {
         bool ok = false;
@@ -268,7 +233,8 @@ QStringList check(const QByteArray &data)
     }
     if (!r.complete()) {
         static const char *const parts[] = {"", "count", "name length", "name", "ticket number", "fares"};
-        problems.append(QStringLiteral("the data ends early: record %1 of %2 is cut in its %3")
+        problems.append(QStringLiteral("the data ends early: record %1 of %2 is cut in its %3; route setting "
+                                       "shows the message of a file that ends early and keeps its route")
                             .arg(r.cutRecord)
                             .arg(r.count)
                             .arg(QString::fromLatin1(parts[static_cast<int>(r.cutAt)])));

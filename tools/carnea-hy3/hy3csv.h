@@ -29,7 +29,14 @@ struct BuildResult
 
 BuildResult build(const QByteArray &csv);
 
-// Every problem of a fare data file; empty when it is sound.
+// Every problem of a fare data file; empty when it is sound. Reports on what
+// route setting reads: the count, the first 301 records in full, and of any
+// later records only whether they are all there. Each problem says what
+// route setting does with such a file.
+QStringList check(const hy3::ParseResult &file);
 QStringList check(const QByteArray &data);
+
+// The most CSV bytes build takes: 301 lines of the longest names fit.
+constexpr qint64 kMaxCsvBytes = qint64(64) << 20;
 
 } // namespace carnea::hy3csv

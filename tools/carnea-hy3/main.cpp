@@ -1,12 +1,16 @@
 // carnea-hy3: fare data files to CSV and back, and a checker.
 #include "hy3csv.h"
 
+#include "core/regularfile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,26 +37,36 @@ const char kHelp[] =
     "-1 means no fare). Names are stored in CP932; a name CP932 cannot hold is an\n"
     "error. At most 301 stops. On any error build writes nothing.\n"
     "\n"
-    "Exit status: 0 good, 1 bad data, 2 wrong usage or a file that cannot be read.\n";
+    "Only regular files (or links to them) are read; a CSV file may hold at most\n"
+    "64 MiB. dump and check read a fare data file as route setting does: the count\n"
+    "and the first 301 records; of any later records only whether they are there.\n"
+    "build refuses an existing target that is not a regular file.\n"
+    "\n"
+    "Exit status: 0 good, 1 bad data, 2 wrong usage, a file that cannot be read or\n"
+    "a target that cannot be written.\n";
 
-bool readAll(const QString &path, QByteArray &data)
+// A fare data file, read as route setting reads it: the count, the records
+// the table holds, the rest only measured.
+bool readFareData(const QString &path, carnea::hy3::ParseResult &parsed)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    QFile f;
+    int sysErrno = 0;
+    const carnea::FileReadError e =
+        carnea::openRegularFile(f, path, &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (e != carnea::FileReadError::None) {
+        err(QStringLiteral("%1: %2").arg(path, carnea::fileReadErrorText(e, sysErrno)));
         return false;
     }
-    data = f.readAll();
+    parsed = carnea::hy3::read(f, carnea::kFareRows);
     return true;
 }
 
 int dump(const QString &path)
 {
-    QByteArray data;
-    if (!readAll(path, data))
+    carnea::hy3::ParseResult parsed;
+    if (!readFareData(path, parsed))
         return kUsage;
-    const QStringList problems = carnea::hy3csv::check(data);
-    const carnea::hy3::ParseResult parsed = carnea::hy3::parse(data);
+    const QStringList problems = carnea::hy3csv::check(parsed);
     const QByteArray csv = carnea::hy3csv::dump(parsed);
     std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
     for (const QString &p : problems)
@@ -60,12 +74,33 @@ int dump(const QString &path)
     return problems.isEmpty() ? kGood : kBadData;
 }
 
+// An existing target must be a regular file (or a link to one): a device or
+// FIFO is never replaced by the new file.
+bool targetIsWritable(const QString &path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        return true; // nothing there yet: it is made
+    if (S_ISREG(st.st_mode))
+        return true;
+    err(QStringLiteral("%1: exists and is not a regular file; not written").arg(path));
+    return false;
+}
+
 int build(const QString &csvPath, const QString &outPath)
 {
-    QByteArray csv;
-    if (!readAll(csvPath, csv))
+    const carnea::FileReadResult in = carnea::readRegularFile(csvPath, carnea::hy3csv::kMaxCsvBytes);
+    if (!in.ok()) {
+        QString why = carnea::fileReadErrorText(in.error, in.sysErrno);
+        if (in.error == carnea::FileReadError::TooLarge)
+            why += QStringLiteral(" (at most %1 bytes)").arg(carnea::hy3csv::kMaxCsvBytes);
+        err(QStringLiteral("%1: %2").arg(csvPath, why));
         return kUsage;
-    const carnea::hy3csv::BuildResult r = carnea::hy3csv::build(csv);
+    }
+    if (!targetIsWritable(outPath))
+        return kUsage;
+    const carnea::hy3csv::BuildResult r = carnea::hy3csv::build(in.data);
     if (!r.errors.isEmpty()) {
         for (const QString &e : r.errors)
             err(QStringLiteral("%1: %2").arg(csvPath, e));
@@ -83,14 +118,13 @@ int build(const QString &csvPath, const QString &outPath)
 
 int check(const QString &path)
 {
-    QByteArray data;
-    if (!readAll(path, data))
+    carnea::hy3::ParseResult parsed;
+    if (!readFareData(path, parsed))
         return kUsage;
-    const QStringList problems = carnea::hy3csv::check(data);
+    const QStringList problems = carnea::hy3csv::check(parsed);
     for (const QString &p : problems)
         std::printf("%s: %s\n", path.toLocal8Bit().constData(), p.toUtf8().constData());
     if (problems.isEmpty()) {
-        const carnea::hy3::ParseResult parsed = carnea::hy3::parse(data);
         std::printf("%s: %d stops, no problems\n", path.toLocal8Bit().constData(), parsed.count);
         return kGood;
     }

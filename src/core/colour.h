@@ -1,0 +1,15 @@
+// Colours as the settings record and the controls store them: 0x00BBGGRR,
+// red in the lowest byte.
+#pragma once
+
+#include <QtGlobal>
+
+namespace carnea {
+
+// 0x00BBGGRR to an opaque 0xAARRGGBB (a QRgb; QColor takes it as it is).
+constexpr quint32 rgbFromColour(quint32 colour)
+{
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
+} // namespace carnea

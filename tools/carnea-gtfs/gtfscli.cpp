@@ -1,0 +1,238 @@
+#include "gtfscli.h"
+
+#include "core/gtfs.h"
+#include "zipsource.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace carnea::gtfs {
+namespace {
+
+const char kHelp[] =
+    "Usage:\n"
+    "  carnea-gtfs list FEED\n"
+    "      the routes of the feed and the stop patterns of their trips\n"
+    "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
+    "                     [--ticket-per-stop | --merge-equal-fares]\n"
+    "      writes DIR/N.hy3 (fare data) and DIR/Ntp.csv (announcements)\n"
+    "  carnea-gtfs --help\n"
+    "\n"
+    "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
+    "--ticket-per-stop (the default): the k-th stop issues ticket number k.\n"
+    "--merge-equal-fares: consecutive stops whose fares to every later stop are\n"
+    "equal share one ticket number. At most 50 ticket numbers.\n"
+    "Fares come from fare_attributes.txt and fare_rules.txt by the stops' zone_id;\n"
+    "a pair of stops without a fare is written as -1 with a warning.\n"
+    "\n"
+    "Exit status: 0 written (warnings may have been printed), 1 bad data,\n"
+    "2 wrong usage or a feed or folder that cannot be read.\n";
+
+void report(const Problems &problems, QTextStream &err)
+{
+    for (const QString &w : problems.warnings)
+        err << "warning: " << w << '\n';
+    for (const QString &e : problems.errors)
+        err << "error: " << e << '\n';
+    err.flush();
+}
+
+std::unique_ptr<FeedSource> open(const QString &path, QTextStream &err)
+{
+    QString error;
+    std::unique_ptr<FeedSource> source = openFeed(path, error);
+    if (!source)
+        err << path << ": " << error << '\n';
+    return source;
+}
+
+int list(const QString &path, QTextStream &out, QTextStream &err)
+{
+    const std::unique_ptr<FeedSource> source = open(path, err);
+    if (!source)
+        return kUsage;
+    Feed feed;
+    Problems problems;
+    const bool read = readFeed(*source, feed, problems);
+    report(problems, err);
+    if (!read)
+        return kBadData;
+    size_t p = 0;
+    for (size_t r = 0; r < feed.routes.size(); ++r) {
+        const Route &route = feed.routes[r];
+        out << "route " << route.id << "  short \"" << route.shortName << "\"  long \"" << route.longName
+            << "\"  agency \"" << feed.agencyName(route) << "\"\n";
+        bool any = false;
+        for (; p < feed.patterns.size() && feed.patterns[p].route == static_cast<int>(r); ++p) {
+            const Pattern &pattern = feed.patterns[p];
+            const Trip &example = feed.trips[static_cast<size_t>(pattern.trips.front())];
+            out << "  pattern " << pattern.id << ": " << feed.stopName(pattern.stops.front()) << " -> "
+                << feed.stopName(pattern.stops.back()) << ", " << pattern.stops.size() << " stops, "
+                << pattern.trips.size() << (pattern.trips.size() == 1 ? " trip" : " trips") << ", e.g. trip "
+                << example.id << '\n';
+            any = true;
+        }
+        if (!any)
+            out << "  (no trips with stop times)\n";
+    }
+    out.flush();
+    return kGood;
+}
+
+struct ImportArgs
+{
+    QString feed;
+    QString trip;
+    QString pattern;
+    QString routeNumber;
+    QString folder;
+    TicketMode mode = TicketMode::PerStop;
+};
+
+// Parses the arguments after "import"; an empty result is good.
+QString parseImport(const QStringList &args, ImportArgs &a)
+{
+    int modes = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        auto value = [&](QString &into) {
+            if (i + 1 >= args.size())
+                return false;
+            into = args.at(++i);
+            return true;
+        };
+        if (arg == QStringLiteral("--trip")) {
+            if (!value(a.trip))
+                return QStringLiteral("--trip needs a trip_id");
+        } else if (arg == QStringLiteral("--pattern")) {
+            if (!value(a.pattern))
+                return QStringLiteral("--pattern needs a pattern number");
+        } else if (arg == QStringLiteral("--route-number")) {
+            if (!value(a.routeNumber))
+                return QStringLiteral("--route-number needs a number");
+        } else if (arg == QStringLiteral("-o")) {
+            if (!value(a.folder))
+                return QStringLiteral("-o needs a folder");
+        } else if (arg == QStringLiteral("--ticket-per-stop")) {
+            a.mode = TicketMode::PerStop;
+            ++modes;
+        } else if (arg == QStringLiteral("--merge-equal-fares")) {
+            a.mode = TicketMode::MergeEqualFares;
+            ++modes;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return QStringLiteral("unknown option %1").arg(arg);
+        } else if (a.feed.isEmpty()) {
+            a.feed = arg;
+        } else {
+            return QStringLiteral("more than one feed given");
+        }
+    }
+    if (a.feed.isEmpty())
+        return QStringLiteral("no feed given");
+    if (a.trip.isEmpty() == a.pattern.isEmpty())
+        return QStringLiteral("give either --trip or --pattern");
+    if (a.routeNumber.isEmpty() || a.folder.isEmpty())
+        return QStringLiteral("--route-number and -o are needed");
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (!digits.match(a.routeNumber).hasMatch())
+        return QStringLiteral("the route number must be 1 to 5 digits");
+    if (modes > 1)
+        return QStringLiteral("give at most one of --ticket-per-stop and --merge-equal-fares");
+    return QString();
+}
+
+// Both files are written beside their targets and put in place only when
+// both are complete.
+bool writeFiles(const QString &hy3Path, const QByteArray &hy3, const QString &csvPath, const QByteArray &csv,
+                QTextStream &err)
+{
+    QSaveFile hy3File(hy3Path);
+    QSaveFile csvFile(csvPath);
+    for (auto [file, data] : {std::pair{&hy3File, &hy3}, std::pair{&csvFile, &csv}}) {
+        if (!file->open(QIODevice::WriteOnly) || file->write(*data) != data->size()) {
+            err << file->fileName() << ": " << file->errorString() << '\n';
+            return false;
+        }
+    }
+    for (QSaveFile *file : {&hy3File, &csvFile}) {
+        if (!file->commit()) {
+            err << file->fileName() << ": " << file->errorString() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+int import(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    ImportArgs a;
+    const QString usage = parseImport(args, a);
+    if (!usage.isEmpty()) {
+        err << "carnea-gtfs import: " << usage << "\n\n" << kHelp;
+        return kUsage;
+    }
+    const std::unique_ptr<FeedSource> source = open(a.feed, err);
+    if (!source)
+        return kUsage;
+    Feed feed;
+    Problems problems;
+    if (!readFeed(*source, feed, problems)) {
+        report(problems, err);
+        return kBadData;
+    }
+    int trip = -1;
+    if (!a.trip.isEmpty()) {
+        trip = feed.tripIndex.value(a.trip, -1);
+        if (trip < 0)
+            problems.errors.append(QStringLiteral("trips.txt holds no trip %1").arg(a.trip));
+    } else {
+        bool ok = false;
+        const int id = a.pattern.toInt(&ok);
+        if (!ok || id < 1 || id > static_cast<int>(feed.patterns.size()))
+            problems.errors.append(QStringLiteral("no pattern %1; `carnea-gtfs list` shows the patterns").arg(a.pattern));
+        else
+            trip = feed.patterns[static_cast<size_t>(id - 1)].trips.front();
+    }
+    ImportedRoute route;
+    if (trip < 0 || !importTrip(*source, feed, trip, a.mode, route, problems)) {
+        report(problems, err);
+        return kBadData;
+    }
+    report(problems, err);
+
+    if (!QDir().mkpath(a.folder)) {
+        err << a.folder << ": the folder cannot be made\n";
+        return kUsage;
+    }
+    const QString number = QString::number(a.routeNumber.toInt());
+    const QDir dir(a.folder);
+    const QString hy3Path = dir.filePath(number + QStringLiteral(".hy3"));
+    const QString csvPath = dir.filePath(number + QStringLiteral("tp.csv"));
+    if (!writeFiles(hy3Path, route.hy3, csvPath, route.tapeCsv, err))
+        return kUsage;
+    const Trip &t = feed.trips[static_cast<size_t>(trip)];
+    out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
+        << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
+        << " (" << route.announcements.size() << " announcements)\n";
+    out.flush();
+    return kGood;
+}
+
+} // namespace
+
+int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << kHelp;
+        return kGood;
+    }
+    if (args.size() == 2 && args.at(0) == QStringLiteral("list"))
+        return list(args.at(1), out, err);
+    if (!args.isEmpty() && args.at(0) == QStringLiteral("import"))
+        return import(args.mid(1), out, err);
+    err << kHelp;
+    return kUsage;
+}
+
+} // namespace carnea::gtfs

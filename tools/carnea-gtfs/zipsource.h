@@ -1,0 +1,33 @@
+// The files of a GTFS feed inside a zip file, read with libzip.
+#pragma once
+
+#include "core/gtfs.h"
+
+#include <memory>
+
+namespace carnea::gtfs {
+
+class ZipSource : public FeedSource
+{
+public:
+    ~ZipSource() override;
+
+    // Opens the zip file at path (a regular file only). The feed's files lie
+    // at the top of the archive or inside its one folder. Null with error
+    // set when the file cannot be opened as a zip file.
+    static std::unique_ptr<ZipSource> open(const QString &path, QString &error);
+
+protected:
+    FeedFile read(const QString &name, qint64 cap) override;
+
+private:
+    ZipSource() = default;
+    struct Archive;
+    std::unique_ptr<Archive> m_archive;
+};
+
+// A feed at path: a folder or a zip file. Null with error set when it cannot
+// be opened.
+std::unique_ptr<FeedSource> openFeed(const QString &path, QString &error);
+
+} // namespace carnea::gtfs
