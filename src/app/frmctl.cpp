@@ -241,8 +241,8 @@ void frmCtl::createRightSide()
     grpK_Tape->setGeometry(twipsRect(2085, 1260, 1290, 1275));
     {
         QPalette pal = grpK_Tape->palette();
-        pal.setColor(QPalette::Window, fromBgr(0x969696));
-        pal.setColor(QPalette::WindowText, fromBgr(0x00FFFF));
+        pal.setColor(QPalette::Window, QColor::fromRgb(rgbFromColour(0x969696)));
+        pal.setColor(QPalette::WindowText, QColor::fromRgb(rgbFromColour(0x00FFFF)));
         grpK_Tape->setPalette(pal);
         grpK_Tape->setAutoFillBackground(true);
     }
@@ -255,7 +255,7 @@ void frmCtl::createRightSide()
     cmdTapeSet = makeButton(grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
                             twipsRect(660, 930, 570, 300));
     for (QPushButton *b : {cmdTapeBack, cmdTapeNext}) {
-        setTextColour(b, QPalette::Button, fromBgr(0x00C000));
+        setTextColour(b, QPalette::Button, QColor::fromRgb(rgbFromColour(0x00C000)));
         setTextColour(b, QPalette::ButtonText, Qt::black);
     }
     for (QPushButton *b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
