@@ -7,6 +7,7 @@
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
+#include "preview/pluginpage.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
@@ -71,6 +72,15 @@ void Application::applyStartupDefaults()
     board.imgRes[2] = board.imgRes[0];
 }
 
+void Application::createPluginPage()
+{
+    PluginPageControls controls;
+    controls.owner = m_frmOption.get();
+    controls.Combo1 = m_ctl->Combo1;
+    controls.picSeirikenPrev = m_ctl->picSeirikenPrev;
+    m_pluginPage = std::make_unique<PluginPage>(controls, &m_settings);
+}
+
 void Application::showControlPanel()
 {
     Form1 &board = *m_form1;
@@ -82,6 +92,8 @@ void Application::showControlPanel()
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
         m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
+        createPluginPage();
+        m_iniWindows->setPluginPage(m_pluginPage.get());
         IniCells cells;
         for (int k = 1; k <= kFareCellCount; ++k)
             cells.fare[size_t(k - 1)] = board.Degit[size_t(k)];

@@ -4,12 +4,6 @@
 
 namespace carnea {
 
-// The date dialog arrives with the ticket plug-in and date settings.
-qint32 QtCompanion::Call_dlg111(QWidget *, QDate &)
-{
-    return 0;
-}
-
 // The file, folder and colour dialogs arrive with the options dialog.
 QString QtCompanion::Qv3FileDlg(QWidget *, const QList<QPair<QString, QString>> &, const QString &)
 {
