@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/boardoptiondisplay.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
@@ -7,11 +8,12 @@
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
+#include "core/twips.h"
 #include "preview/pluginpage.h"
+#include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
@@ -21,11 +23,6 @@
 #include <cstdlib>
 
 namespace carnea {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-} // namespace
 
 Application::Application()
     : m_form1(std::make_unique<Form1>())
@@ -58,12 +55,8 @@ void Application::start(QScreen *screen)
 void Application::applyStartupDefaults()
 {
     // The options dialog exists, hidden, from here on.
-    if (!m_frmOption) {
-        // The options dialog is its own feature; until it lands this hidden
-        // dialog stands in for it.
-        m_frmOption = std::make_unique<QDialog>();
-        m_frmOption->setObjectName(QStringLiteral("frmOption"));
-    }
+    if (!m_frmOption)
+        m_frmOption = std::make_unique<carnea::frmOption>(m_settings);
     // The options' start-up values are the declared defaults the record
     // was made with (settingsfields.h).
     Form1 &board = *m_form1;
@@ -74,11 +67,20 @@ void Application::applyStartupDefaults()
 
 void Application::createPluginPage()
 {
+    carnea::frmOption &options = *m_frmOption;
     PluginPageControls controls;
-    controls.owner = m_frmOption.get();
+    controls.owner = &options;
+    controls.txtSeiriPlgDir = options.txtSeiriPlgDir;
+    controls.List1 = options.List1;
+    controls.txtPlginComment = options.txtPlginComment;
+    controls.Label10 = options.Label10;
     controls.Combo1 = m_ctl->Combo1;
     controls.picSeirikenPrev = m_ctl->picSeirikenPrev;
     m_pluginPage = std::make_unique<PluginPage>(controls, &m_settings);
+    PluginPage *page = m_pluginPage.get();
+    connect(&options, &frmOption::plugInPickRequested, page, [page] { page->Command1_Click(); });
+    connect(&options, &frmOption::plugInClearRequested, page, [page] { page->Command11_Click(); });
+    connect(&options, &frmOption::fixedDatePickRequested, page, [page] { page->Command7_Click(); });
 }
 
 void Application::showControlPanel()
@@ -91,6 +93,10 @@ void Application::showControlPanel()
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
+        // "設定..." opens the options dialog, whose SetProp reaches the board.
+        m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
+        m_frmOption->setDisplay(m_optionDisplay.get());
+        m_ctl->setOptionsDialog(m_frmOption.get());
         m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
         createPluginPage();
         m_iniWindows->setPluginPage(m_pluginPage.get());
@@ -202,10 +208,11 @@ void Application::SaveIniInfo()
         m_ini->SaveIniInfo();
 }
 
-// Applying the options to the display belongs to the options feature; the
-// settings file's LoadIniInfo and the options dialog's OK call it.
+// Applying the options to the display: the settings file's LoadIniInfo
+// calls it; the options dialog's OK runs the dialog's own.
 void Application::SetProp()
 {
+    m_frmOption->SetProp();
 }
 
 } // namespace carnea
