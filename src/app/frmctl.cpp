@@ -4,7 +4,6 @@
 #include "app/form1.h"
 #include "app/reversedscrollbar.h"
 #include "app/roundregion.h"
-#include "app/version.h"
 #include "controls/chimeictl_c2.h"
 #include "core/apperror.h"
 #include "core/colour.h"
@@ -12,6 +11,7 @@
 #include "core/fileexists.h"
 #include "core/messages.h"
 #include "core/settingsrecord.h"
+#include "core/version.h"
 #include "platform/companion.h"
 #include "platform/loadpicture.h"
 #include "preview/seirikenpreview.h"
@@ -396,7 +396,7 @@ void frmCtl::Command8_Click()
 {
     const QString text = QStringLiteral("機種：") + QCoreApplication::applicationName()
                          + QStringLiteral("\r\n") + QStringLiteral("バージョン：")
-                         + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision)
+                         + versionNumber()
                          + QString::fromUtf16(kServiceRelease) + QStringLiteral("\r\n")
                          + QStringLiteral("\r\n");
     m_board.setEnabled(false);
