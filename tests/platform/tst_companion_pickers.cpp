@@ -1,5 +1,6 @@
 // The file, folder and colour pickers, driven through their widgets.
 #include "platform/companion.h"
+#include "support_dialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -7,34 +8,9 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace carnea;
-
-namespace {
-
-// Runs act on the picker as soon as it is open; a picker that act leaves
-// open is rejected, so the test fails instead of waiting.
-void whenOpen(std::function<void(QDialog &)> act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                    d->reject();
-            }
-            QFAIL("no picker opened");
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-} // namespace
+using carnea::test::whenOpen;
 
 class TstCompanionPickers : public QObject
 {
