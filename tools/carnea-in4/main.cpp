@@ -1,0 +1,150 @@
+// carnea-in4: the settings file as text and back, and a checker.
+#include "in4text.h"
+
+#include "core/regularfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kGood = 0;
+constexpr int kBadData = 1;
+constexpr int kUsage = 2;
+// A dump of the largest file: every text 65535 bytes, as hexadecimal.
+constexpr qint64 kMaxDumpBytes = 16 << 20;
+
+void err(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+const char kHelp[] =
+    "Usage:\n"
+    "  carnea-in4 dump FILE.in4            every field by name with its value (UTF-8)\n"
+    "  carnea-in4 build FILE.txt -o FILE.in4\n"
+    "                                      write a settings file from such a dump\n"
+    "  carnea-in4 check FILE.in4           the length and every value the program refuses\n"
+    "  carnea-in4 --help                   this text\n"
+    "\n"
+    "The dump has one line \"name = value\" a field, in the file's order, grouped\n"
+    "by item under [n Name]. Numbers are decimal or 0x hexadecimal (colours are\n"
+    "0x00BBGGRR); option buttons read \"chosen\" or \"not chosen\"; lists give the\n"
+    "zero-based index of the entry, -1 for none; texts are \"quoted\" (\\\" and \\\\\n"
+    "escaped) and stored in CP932, or bytes:81 40 ... for bytes kept as they are.\n"
+    "build wants every field exactly once; on any error it writes nothing.\n"
+    "dump then build gives the same bytes for every file that holds all its fields.\n"
+    "\n"
+    "Only regular files (or links to them) are read. build replaces its target only\n"
+    "once the new file is complete, and refuses a target that is not a regular file.\n"
+    "\n"
+    "Exit status: 0 good, 1 bad data, 2 wrong usage, a file that cannot be read or\n"
+    "a target that cannot be written.\n";
+
+bool readInput(const QString &path, qint64 cap, QByteArray &data)
+{
+    const carnea::FileReadResult in = carnea::readRegularFile(path, cap);
+    if (!in.ok()) {
+        QString why = carnea::fileReadErrorText(in.error, in.sysErrno);
+        if (in.error == carnea::FileReadError::TooLarge)
+            why += QStringLiteral(" (at most %1 bytes)").arg(cap);
+        err(QStringLiteral("%1: %2").arg(path, why));
+        return false;
+    }
+    data = in.data;
+    return true;
+}
+
+int dump(const QString &path)
+{
+    QByteArray bytes;
+    if (!readInput(path, carnea::in4::kLargestFileSize, bytes))
+        return kUsage;
+    const carnea::in4::RawFile file = carnea::in4::readRaw(bytes);
+    const QByteArray text = carnea::in4text::dump(file);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    if (!file.complete) {
+        err(QStringLiteral("%1: the file ends at byte %2, before all its fields").arg(path).arg(file.cutOffset));
+        return kBadData;
+    }
+    return kGood;
+}
+
+bool targetIsWritable(const QString &path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        return true; // nothing there yet: it is made
+    if (S_ISREG(st.st_mode))
+        return true;
+    err(QStringLiteral("%1: exists and is not a regular file; not written").arg(path));
+    return false;
+}
+
+int build(const QString &textPath, const QString &outPath)
+{
+    QByteArray text;
+    if (!readInput(textPath, kMaxDumpBytes, text))
+        return kUsage;
+    if (!targetIsWritable(outPath))
+        return kUsage;
+    const carnea::in4text::BuildResult r = carnea::in4text::build(text);
+    if (!r.errors.isEmpty()) {
+        for (const QString &e : r.errors)
+            err(QStringLiteral("%1: %2").arg(textPath, e));
+        err(QStringLiteral("%1: not written").arg(outPath));
+        return kBadData;
+    }
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(r.bytes) != r.bytes.size() || !out.commit()) {
+        err(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
+        return kUsage;
+    }
+    return kGood;
+}
+
+int check(const QString &path)
+{
+    QByteArray bytes;
+    if (!readInput(path, carnea::in4::kLargestFileSize, bytes))
+        return kUsage;
+    const QStringList problems = carnea::in4text::check(bytes);
+    const QByteArray name = path.toLocal8Bit();
+    for (const QString &p : problems)
+        std::printf("%s: %s\n", name.constData(), p.toUtf8().constData());
+    if (!problems.isEmpty())
+        return kBadData;
+    std::printf("%s: %lld bytes, no problems\n", name.constData(), static_cast<long long>(bytes.size()));
+    return kGood;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kHelp, stdout);
+        return kGood;
+    }
+    if (args.size() == 2 && args.at(0) == QStringLiteral("dump"))
+        return dump(args.at(1));
+    if (args.size() == 2 && args.at(0) == QStringLiteral("check"))
+        return check(args.at(1));
+    if (args.size() == 4 && args.at(0) == QStringLiteral("build")) {
+        if (args.at(2) == QStringLiteral("-o"))
+            return build(args.at(1), args.at(3));
+        if (args.at(1) == QStringLiteral("-o"))
+            return build(args.at(3), args.at(2));
+    }
+    std::fputs(kHelp, stderr);
+    return kUsage;
+}
