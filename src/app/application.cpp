@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/boardoptiondisplay.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
@@ -7,10 +8,11 @@
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
+#include "core/twips.h"
+#include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
@@ -20,11 +22,6 @@
 #include <cstdlib>
 
 namespace carnea {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-} // namespace
 
 Application::Application()
     : m_form1(std::make_unique<Form1>())
@@ -57,12 +54,8 @@ void Application::start(QScreen *screen)
 void Application::applyStartupDefaults()
 {
     // The options dialog exists, hidden, from here on.
-    if (!m_frmOption) {
-        // The options dialog is its own feature; until it lands this hidden
-        // dialog stands in for it.
-        m_frmOption = std::make_unique<QDialog>();
-        m_frmOption->setObjectName(QStringLiteral("frmOption"));
-    }
+    if (!m_frmOption)
+        m_frmOption = std::make_unique<carnea::frmOption>(m_settings);
     // The options' start-up values are the declared defaults the record
     // was made with (settingsfields.h).
     Form1 &board = *m_form1;
@@ -81,6 +74,10 @@ void Application::showControlPanel()
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
+        // "設定..." opens the options dialog, whose SetProp reaches the board.
+        m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
+        m_frmOption->setDisplay(m_optionDisplay.get());
+        m_ctl->setOptionsDialog(m_frmOption.get());
         m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
         IniCells cells;
         for (int k = 1; k <= kFareCellCount; ++k)
@@ -190,10 +187,11 @@ void Application::SaveIniInfo()
         m_ini->SaveIniInfo();
 }
 
-// Applying the options to the display belongs to the options feature; the
-// settings file's LoadIniInfo and the options dialog's OK call it.
+// Applying the options to the display: the settings file's LoadIniInfo
+// calls it; the options dialog's OK runs the dialog's own.
 void Application::SetProp()
 {
+    m_frmOption->SetProp();
 }
 
 } // namespace carnea

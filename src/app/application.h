@@ -23,14 +23,15 @@
 
 #include <memory>
 
-class QDialog;
 class QScreen;
 class QSessionManager;
 
 namespace carnea {
 
+class BoardOptionDisplay;
 class Form1;
 class frmCtl;
+class frmOption;
 class FareOperation;
 class AppIniWindows;
 
@@ -53,7 +54,7 @@ public:
     // Route entry, route setting, stepping and display clear; exists from
     // the control panel's creation on.
     [[nodiscard]] FareOperation &fareOperation() { return *m_fareOperation; }
-    [[nodiscard]] QDialog &frmOption() { return *m_frmOption; }
+    [[nodiscard]] carnea::frmOption &frmOption() { return *m_frmOption; }
 
     // The start-up sequence, placing the windows on screen (the primary
     // screen when null).
@@ -96,8 +97,9 @@ private:
     FareTable m_fareTable;
     RouteState m_routeState;
     std::unique_ptr<Form1> m_form1;
-    std::unique_ptr<QDialog> m_frmOption;
+    std::unique_ptr<carnea::frmOption> m_frmOption;
     std::unique_ptr<frmCtl> m_ctl;
+    std::unique_ptr<BoardOptionDisplay> m_optionDisplay;
     std::unique_ptr<FareOperation> m_fareOperation;
     IniFileLocation m_iniLocation;
     std::unique_ptr<AppIniWindows> m_iniWindows;

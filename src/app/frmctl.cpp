@@ -18,11 +18,10 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace carnea {
 namespace {
@@ -33,6 +32,16 @@ void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
 {
     QPalette pal = w->palette();
     pal.setColor(role, colour);
+    w->setPalette(pal);
+}
+
+// A colour for the usable states only: a disabled control keeps the
+// palette's disabled colour, so it does not look usable under a dialog.
+void setUsableTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, role, colour);
+    pal.setColor(QPalette::Inactive, role, colour);
     w->setPalette(pal);
 }
 
@@ -107,20 +116,6 @@ void EntryFrame::mouseDoubleClickEvent(QMouseEvent *event)
 {
     Q_EMIT DblClick();
     QGroupBox::mouseDoubleClickEvent(event);
-}
-
-void PanelButton::paintEvent(QPaintEvent *)
-{
-    QStylePainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    p.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                  QPalette::ButtonText));
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
 frmCtl::frmCtl(Form1 &board, SettingsRecord &settings, const FareTable &fareTable,
@@ -259,7 +254,7 @@ void frmCtl::createRightSide()
         auto *b = makeButton(Frame2, QStringLiteral("Option4_%1").arg(i), stateNames[i],
                              twipsRect(60 + i * 450, 255, 420, 345));
         b->setCheckable(true);
-        setTextColour(b, QPalette::ButtonText, captionColours[i]);
+        setUsableTextColour(b, QPalette::ButtonText, captionColours[i]);
         backlight->addButton(b, i);
         connect(b, &QPushButton::clicked, this, [this, i] { Option4_Click(qint16(i)); });
         Option4[i] = b;
@@ -380,9 +375,7 @@ void frmCtl::Option4_Click(qint16 index)
             showBacklightError(7);
         }
     }
-    const QColor labelColour = QColor::fromRgb(rgbFromColour(colour));
-    for (int k = 1; k <= 50; ++k)
-        setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
+    board.setSeiriLabelColour(colour);
 }
 
 void frmCtl::showBacklightError(int number)
@@ -464,23 +457,63 @@ bool frmCtl::QueryUnload()
 
 void frmCtl::placeAtBottomRight(const QRect &screen)
 {
+    m_cornerScreen = QRect();
     const QSize outer = frameGeometry().size();
     move(screen.left() + screen.width() - outer.width(),
          screen.top() + screen.height() - outer.height());
-    m_cornerScreen = screen;
-    m_cornerPlacedAt = pos();
+    // A frame the size of the client area is one the window manager has not
+    // reported yet (or none at all): place again when it is known.
+    if (outer == size()) {
+        m_cornerScreen = screen;
+        m_cornerClientAt = geometry().topLeft();
+    }
+}
+
+void frmCtl::placeAgainWhenFramed()
+{
+    if (!m_cornerScreen.isValid())
+        return;
+    // Moved by something else since (the window manager only adds its frame
+    // around the client area, which stays where it was).
+    if (geometry().topLeft() != m_cornerClientAt) {
+        m_cornerScreen = QRect();
+        return;
+    }
+    if (frameGeometry().size() == size())
+        return;
+    const QRect screen = m_cornerScreen;
+    m_cornerScreen = QRect();
+    if (frameGeometry().bottomRight() != screen.bottomRight())
+        placeAtBottomRight(screen);
 }
 
 void frmCtl::paintEvent(QPaintEvent *event)
 {
-    if (m_cornerScreen.isValid()) {
-        const QRect screen = m_cornerScreen;
-        if (pos() == m_cornerPlacedAt && frameGeometry().bottomRight() != screen.bottomRight())
-            placeAtBottomRight(screen);
-        // Only once: later moves are the operator's or the settings'.
-        m_cornerScreen = QRect();
-    }
+    placeAgainWhenFramed();
     QWidget::paintEvent(event);
+}
+
+void frmCtl::moveEvent(QMoveEvent *event)
+{
+    placeAgainWhenFramed();
+    QWidget::moveEvent(event);
+}
+
+void frmCtl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        placeAgainWhenFramed();
+    } else if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Restored from the event loop, not from inside the state change.
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                show();
+                raise();
+            }
+        });
+    }
 }
 
 void frmCtl::closeEvent(QCloseEvent *event)

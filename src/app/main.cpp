@@ -1,5 +1,6 @@
 // The program's entry: the display window is the start-up window.
 #include "app/application.h"
+#include "platform/companion.h"
 #include "platform/qtmessageservice.h"
 #include "platform/terminationsignals.h"
 #include "sound/audiobackend.h"
@@ -16,6 +17,10 @@ int main(int argc, char *argv[])
     // application's title.
     // The name it was started by, not the target of a link to it.
     QApplication::setApplicationName(QFileInfo(QApplication::arguments().value(0)).completeBaseName());
+
+    // Qt's own buttons and dialogs in Japanese (はい, いいえ, キャンセル).
+    if (!carnea::installJapaneseTranslations(&app))
+        qWarning("carnea: Qt's Japanese translation (qtbase_ja) is not installed");
 
     carnea::QtMessageService messages;
     carnea::MessageService::install(&messages);
