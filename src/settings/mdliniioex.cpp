@@ -236,6 +236,9 @@ bool mdlIniIoEx::LoadIniInfo()
     } catch (const AppError &error) {
         showIniError(error);
         return false;
+    } catch (const std::exception &error) {
+        showIniError(AppError(ErrorNumber::DeviceIO, QString::fromLocal8Bit(error.what())));
+        return false;
     }
     return true;
 }
