@@ -1,6 +1,7 @@
 // carnea-in4: the settings file as text and back, and a checker.
 #include "in4text.h"
 
+#include "core/commandline.h"
 #include "core/regularfile.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kGood = 0;
 constexpr int kBadData = 1;
-constexpr int kUsage = 2;
+constexpr int kUsage = carnea::kUsageStatus;
 // A dump of the largest file: every text 65535 bytes, as hexadecimal.
 constexpr qint64 kMaxDumpBytes = 16 << 20;
 
@@ -25,13 +26,13 @@ void err(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-const char kHelp[] =
-    "Usage:\n"
+const char kDescription[] =
+    "Shows, repairs and checks the settings file (.in4) of carnea.\n"
+    "\n"
     "  carnea-in4 dump FILE.in4            every field by name with its value (UTF-8)\n"
     "  carnea-in4 build FILE.txt -o FILE.in4\n"
     "                                      write a settings file from such a dump\n"
     "  carnea-in4 check FILE.in4           the length and every value the program refuses\n"
-    "  carnea-in4 --help                   this text\n"
     "\n"
     "The dump has one line \"name = value\" a field, in the file's order, grouped\n"
     "by item under [n Name]. Numbers are decimal or 0x hexadecimal (colours are\n"
@@ -45,7 +46,7 @@ const char kHelp[] =
     "once the new file is complete, and refuses a target that is not a regular file.\n"
     "\n"
     "Exit status: 0 good, 1 bad data, 2 wrong usage, a file that cannot be read or\n"
-    "a target that cannot be written.\n";
+    "a target that cannot be written.";
 
 bool readInput(const QString &path, qint64 cap, QByteArray &data)
 {
@@ -130,21 +131,29 @@ int check(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::fputs(kHelp, stdout);
-        return kGood;
-    }
-    if (args.size() == 2 && args.at(0) == QStringLiteral("dump"))
-        return dump(args.at(1));
-    if (args.size() == 2 && args.at(0) == QStringLiteral("check"))
-        return check(args.at(1));
-    if (args.size() == 4 && args.at(0) == QStringLiteral("build")) {
-        if (args.at(2) == QStringLiteral("-o"))
-            return build(args.at(1), args.at(3));
-        if (args.at(1) == QStringLiteral("-o"))
-            return build(args.at(3), args.at(2));
-    }
-    std::fputs(kHelp, stderr);
-    return kUsage;
+    QCommandLineParser parser;
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The settings file that build writes."),
+                                    QStringLiteral("FILE.in4"));
+    parser.addOption(output);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("dump, build or check."));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to read."));
+    const carnea::CommandLineSpec spec{QStringLiteral("carnea-in4"), QString::fromUtf8(kDescription), 2};
+    if (const std::optional<int> status = parseCommandLine(parser, spec, app.arguments()))
+        return *status;
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    const bool isBuild = command == QStringLiteral("build");
+    if (args.isEmpty())
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("a command is needed: dump, build or check"));
+    if (!isBuild && command != QStringLiteral("dump") && command != QStringLiteral("check"))
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("unknown command '%1'").arg(command));
+    if (args.size() != 2)
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("%1 takes one file").arg(command));
+    if (isBuild != parser.isSet(output))
+        return carnea::refuseCommandLine(spec.name, isBuild ? QStringLiteral("build needs -o FILE.in4")
+                                                            : QStringLiteral("-o is only for build"));
+    if (isBuild)
+        return build(args.at(1), parser.value(output));
+    return command == QStringLiteral("dump") ? dump(args.at(1)) : check(args.at(1));
 }
