@@ -71,7 +71,9 @@ private:
 struct MixingAudioBackend::Voice
 {
     std::unique_ptr<SoundSource> source;
-    qint64 totalFrames = -1;
+    // Known once the decoding thread has prepared the source (a MIDI file's
+    // length takes reading all its events); -1 until then or when unknown.
+    std::atomic<qint64> totalFrames{-1};
     FrameRing ring;
     std::thread worker;
     std::mutex wakeMutex;
@@ -87,7 +89,9 @@ struct MixingAudioBackend::Voice
     void decode()
     {
         std::vector<float> buffer(size_t(kDecodeChunk) * kOutputChannels);
-        if (source->prepare()) {
+        const bool prepared = source->prepare();
+        totalFrames.store(source->frames());
+        if (prepared) {
             while (!cancel.load()) {
                 const int n = source->read(buffer.data(), kDecodeChunk);
                 if (n <= 0)
@@ -138,7 +142,6 @@ bool MixingAudioBackend::open(const QString &alias, const QString &path, SoundTy
     if (!source)
         return false;
     auto voice = std::make_shared<Voice>();
-    voice->totalFrames = source->frames();
     voice->source = std::move(source);
     m_voices.insert(alias, voice);
     return true;
@@ -254,8 +257,9 @@ qint64 MixingAudioBackend::remainingMs(const QString &alias) const
         return qMax<qint64>(0, ended + outputLatencyMs() - steadyMs());
     }
     qint64 left = 10; // length unknown, or the decoder is late: look again soon
-    if (voice.totalFrames > 0)
-        left = qMax<qint64>(left, (voice.totalFrames - voice.played.load()) * 1000 / kOutputRate);
+    const qint64 total = voice.totalFrames.load();
+    if (total > 0)
+        left = qMax<qint64>(left, (total - voice.played.load()) * 1000 / kOutputRate);
     return left + outputLatencyMs();
 }
 

@@ -218,13 +218,26 @@ private:
 class MidiSource final : public SoundSource
 {
 public:
-    MidiSource(QByteArray data, qint64 durationUs) : m_data(std::move(data)), m_durationUs(durationUs) {}
+    explicit MidiSource(QByteArray data) : m_data(std::move(data)) {}
     ~MidiSource() override { release(); }
 
-    qint64 frames() const override { return qint64(double(m_durationUs) * kOutputRate / 1e6 + 0.5); }
+    qint64 frames() const override
+    {
+        if (!m_measured) {
+            m_measured = true;
+            const std::optional<MidiFileInfo> info = readMidiFileInfo(m_data);
+            m_wellFormed = info.has_value();
+            m_frames = info ? qint64(double(info->durationUs) * kOutputRate / 1e6 + 0.5) : 0;
+        }
+        return m_frames;
+    }
 
     bool prepare() override
     {
+        // A file whose events run past their data plays nothing.
+        frames();
+        if (!m_wellFormed)
+            return false;
         if (!m_synth)
             m_synth = SynthPool::instance().take();
         if (!m_synth)
@@ -295,7 +308,9 @@ private:
     }
 
     QByteArray m_data;
-    qint64 m_durationUs;
+    mutable bool m_measured = false;
+    mutable bool m_wellFormed = false;
+    mutable qint64 m_frames = 0;
     fluid_synth_t *m_synth = nullptr;
     fluid_player_t *m_player = nullptr;
     int m_tail = 0;
@@ -308,10 +323,11 @@ std::unique_ptr<SoundSource> openMidi(const QString &path)
     if (!file.ok())
         return nullptr;
     QByteArray data = std::move(file.data);
-    const std::optional<MidiFileInfo> info = readMidiFileInfo(data);
-    if (!info)
+    // Only the header chunk here; the events are read where the sound is
+    // prepared, off the user-interface thread.
+    if (!looksLikeMidiFile(data))
         return nullptr;
-    return std::make_unique<MidiSource>(std::move(data), info->durationUs);
+    return std::make_unique<MidiSource>(std::move(data));
 }
 
 } // namespace

@@ -22,12 +22,15 @@ class SoundSource
 public:
     virtual ~SoundSource();
 
-    // Opens path for type: cheap (headers only, the MIDI file's bytes), so it
-    // can run on the user-interface thread. Nothing when the file cannot be
-    // read as that type or is no regular file.
+    // Opens path for type: cheap (headers only, the MIDI file's bytes and
+    // its header chunk), so it can run on the user-interface thread. Nothing
+    // when the file cannot be read as that type or is no regular file.
     static std::unique_ptr<SoundSource> open(const QString &path, SoundType type);
 
     // Length in output frames as far as the file tells; -1 when unknown.
+    // For a MIDI file the first call reads all its events (tens of
+    // milliseconds per megabyte): the mixing engine asks on its decoding
+    // thread. Not to be called from two threads at once.
     virtual qint64 frames() const = 0;
     // Heavy set-up (loading the SoundFont); runs on the decoding thread.
     virtual bool prepare() { return true; }
