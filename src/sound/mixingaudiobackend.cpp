@@ -71,9 +71,7 @@ private:
 struct MixingAudioBackend::Voice
 {
     std::unique_ptr<SoundSource> source;
-    // Known once the decoding thread has prepared the source (a MIDI file's
-    // length takes reading all its events); -1 until then or when unknown.
-    std::atomic<qint64> totalFrames{-1};
+    qint64 totalFrames = -1;
     FrameRing ring;
     std::thread worker;
     std::mutex wakeMutex;
@@ -89,9 +87,7 @@ struct MixingAudioBackend::Voice
     void decode()
     {
         std::vector<float> buffer(size_t(kDecodeChunk) * kOutputChannels);
-        const bool prepared = source->prepare();
-        totalFrames.store(source->frames());
-        if (prepared) {
+        if (source->prepare()) {
             while (!cancel.load()) {
                 const int n = source->read(buffer.data(), kDecodeChunk);
                 if (n <= 0)
@@ -138,10 +134,21 @@ bool MixingAudioBackend::open(const QString &alias, const QString &path, SoundTy
     reap();
     if (type == SoundType::Sequencer && soundFontPath().isEmpty())
         return false;
-    std::unique_ptr<SoundSource> source = SoundSource::open(path, type);
+    return openSource(alias, SoundSource::open(path, type));
+}
+
+bool MixingAudioBackend::openStream(const QString &alias, std::shared_ptr<PcmStream> stream)
+{
+    reap();
+    return openSource(alias, SoundSource::fromStream(std::move(stream)));
+}
+
+bool MixingAudioBackend::openSource(const QString &alias, std::unique_ptr<SoundSource> source)
+{
     if (!source)
         return false;
     auto voice = std::make_shared<Voice>();
+    voice->totalFrames = source->frames();
     voice->source = std::move(source);
     m_voices.insert(alias, voice);
     return true;
@@ -162,6 +169,7 @@ void MixingAudioBackend::startVoice(Voice &voice)
 void MixingAudioBackend::stopVoice(Voice &voice)
 {
     voice.cancel.store(true);
+    voice.source->interrupt();
     voice.wakeUp();
     if (voice.worker.joinable())
         voice.worker.join();
@@ -216,6 +224,7 @@ void MixingAudioBackend::close(const QString &alias)
     // The decoding thread may be busy (loading the SoundFont); let it end on
     // its own rather than wait for it here.
     voice->cancel.store(true);
+    voice->source->interrupt();
     voice->wakeUp();
     m_retired.push_back(voice);
     reap();
@@ -257,7 +266,8 @@ qint64 MixingAudioBackend::remainingMs(const QString &alias) const
         return qMax<qint64>(0, ended + outputLatencyMs() - steadyMs());
     }
     qint64 left = 10; // length unknown, or the decoder is late: look again soon
-    const qint64 total = voice.totalFrames.load();
+    // A stream's length becomes known when its writer has finished.
+    const qint64 total = voice.totalFrames >= 0 ? voice.totalFrames : voice.source->frames();
     if (total > 0)
         left = qMax<qint64>(left, (total - voice.played.load()) * 1000 / kOutputRate);
     return left + outputLatencyMs();

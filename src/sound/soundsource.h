@@ -11,6 +11,8 @@
 
 namespace carnea {
 
+class PcmStream;
+
 constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 
@@ -27,17 +29,27 @@ public:
     // when the file cannot be read as that type or is no regular file.
     static std::unique_ptr<SoundSource> open(const QString &path, SoundType type);
 
-    // Length in output frames as far as the file tells; -1 when unknown.
-    // For a MIDI file the first call reads all its events (tens of
-    // milliseconds per megabyte): the mixing engine asks on its decoding
-    // thread. Not to be called from two threads at once.
+    // Length in output frames as far as known; -1 when unknown. Cheap, any
+    // thread.
     virtual qint64 frames() const = 0;
+    // Finds the length where frames() does not know it without work: a
+    // MIDI file's length takes reading all its events (tens of milliseconds
+    // per megabyte), so the mixing engine measures on its decoding thread
+    // (prepare() does it) and frames() knows it from then on.
+    virtual qint64 measureFrames() { return frames(); }
     // Heavy set-up (loading the SoundFont); runs on the decoding thread.
     virtual bool prepare() { return true; }
     // Writes up to count frames (interleaved stereo) to out; 0 at the end.
     virtual int read(float *out, int count) = 0;
     // Back to the first frame.
     virtual bool rewind() = 0;
+    // Any thread: a read() that waits for its samples (a stream still being
+    // written) returns at once, now and from now on.
+    virtual void interrupt() {}
+
+    // Plays a stream as it is written; its length is unknown until the writer
+    // has finished, and a stream plays only once.
+    static std::unique_ptr<SoundSource> fromStream(std::shared_ptr<PcmStream> stream);
 };
 
 // The General MIDI SoundFont to render MIDI with; empty when none is
