@@ -3,6 +3,7 @@
 // and announcements, and writing both files. The feed is made here: 20
 // routes of 250 trips, each route a 60-stop pattern and a 40-stop short
 // working, three stops a zone, a fare rule for every pair of zones.
+#include "benchsupport.h"
 #include "gtfscli.h"
 
 #include <QCoreApplication>
@@ -134,8 +135,5 @@ BENCHMARK(BM_GtfsImport60From5000TripsZip)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carnea::bench::runBenchmarks(argc, argv);
 }
