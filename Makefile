@@ -36,14 +36,15 @@ sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The fare data reader and the GTFS reader under libFuzzer, FUZZ_SECONDS (default 600) each.
+# The fare data, ticket plug-in and GTFS readers under libFuzzer, FUZZ_SECONDS each (default 600).
 FUZZ_SECONDS ?= 600
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCARNEA_FUZZ=ON -DCARNEA_BENCH=OFF -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_hy3 fuzz_gtfs
-	mkdir -p build-fuzz/corpus-hy3 build-fuzz/corpus-gtfs
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_hy3 fuzz_ticketplugin fuzz_gtfs
+	mkdir -p build-fuzz/corpus-hy3 build-fuzz/corpus-4sp build-fuzz/corpus-gtfs
 	build-fuzz/bin/fuzz_hy3 -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-hy3 fuzz/corpus/hy3
+	build-fuzz/bin/fuzz_ticketplugin -max_total_time=$(FUZZ_SECONDS) -max_len=8192 build-fuzz/corpus-4sp fuzz/corpus/4sp
 	build-fuzz/bin/fuzz_gtfs -max_total_time=$(FUZZ_SECONDS) -max_len=8192 build-fuzz/corpus-gtfs fuzz/corpus/gtfs
 
 # docs/images/board.png and control-panel.png from the real windows under Xvfb.

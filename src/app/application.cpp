@@ -1,15 +1,18 @@
 #include "app/application.h"
 
+#include "app/boardoptiondisplay.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/iniwindows.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
+#include "core/twips.h"
+#include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
@@ -19,11 +22,6 @@
 #include <cstdlib>
 
 namespace carnea {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-} // namespace
 
 Application::Application()
     : m_form1(std::make_unique<Form1>())
@@ -56,12 +54,8 @@ void Application::start(QScreen *screen)
 void Application::applyStartupDefaults()
 {
     // The options dialog exists, hidden, from here on.
-    if (!m_frmOption) {
-        // The options dialog is its own feature; until it lands this hidden
-        // dialog stands in for it.
-        m_frmOption = std::make_unique<QDialog>();
-        m_frmOption->setObjectName(QStringLiteral("frmOption"));
-    }
+    if (!m_frmOption)
+        m_frmOption = std::make_unique<carnea::frmOption>(m_settings);
     // The options' start-up values are the declared defaults the record
     // was made with (settingsfields.h).
     Form1 &board = *m_form1;
@@ -80,6 +74,17 @@ void Application::showControlPanel()
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
+        // "設定..." opens the options dialog, whose SetProp reaches the board.
+        m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
+        m_frmOption->setDisplay(m_optionDisplay.get());
+        m_ctl->setOptionsDialog(m_frmOption.get());
+        m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
+        IniCells cells;
+        for (int k = 1; k <= kFareCellCount; ++k)
+            cells.fare[size_t(k - 1)] = board.Degit[size_t(k)];
+        cells.clock = board.TimeDegit;
+        cells.chimei = board.ChimeiCtl;
+        m_ini = std::make_unique<mdlIniIoEx>(m_settings, cells, *m_iniWindows, m_iniLocation);
     }
     m_ctl->Form_Load();
     m_ctl->show();
@@ -123,6 +128,7 @@ void Application::shutdown()
     mdlSndAPI::CloseAllSnd();
     ReleaseTape();
     SaveIniInfo();
+    m_ended = true;
     endProgram();
 }
 
@@ -130,14 +136,15 @@ void Application::onCommitDataRequest(QSessionManager &manager)
 {
     if (m_ended)
         return;
-    if (manager.allowsInteraction()) {
-        const bool ends = m_ctl ? m_ctl->QueryUnload() : QueryUnload();
-        manager.release();
-        if (!ends)
-            manager.cancel();
+    // Logging out ends the program without the question: settings kept.
+    manager.release();
+    endWithoutAsking();
+}
+
+void Application::endWithoutAsking()
+{
+    if (m_ended)
         return;
-    }
-    // The session ends without letting us ask: keep the settings.
     shutdown();
 }
 
@@ -168,21 +175,23 @@ void Application::ReleaseTape()
 {
 }
 
-// Reading the settings file (and then SetProp) belongs to the settings file
-// feature; until it lands the start-up state stands, as without a file.
 void Application::LoadIniInfo()
 {
+    if (m_ini)
+        m_ini->LoadIniInfo();
 }
 
-// Writing the settings file belongs to the settings file feature, still to come.
 void Application::SaveIniInfo()
 {
+    if (m_ini && !m_iniLocation.besideProgram.isEmpty())
+        m_ini->SaveIniInfo();
 }
 
-// Applying the options to the display belongs to the options feature; the
-// settings file's LoadIniInfo and the options dialog's OK call it.
+// Applying the options to the display: the settings file's LoadIniInfo
+// calls it; the options dialog's OK runs the dialog's own.
 void Application::SetProp()
 {
+    m_frmOption->SetProp();
 }
 
 } // namespace carnea

@@ -17,20 +17,23 @@
 
 #include "core/faretable.h"
 #include "core/settingsstore.h"
+#include "settings/mdliniioex.h"
 
 #include <QObject>
 
 #include <memory>
 
-class QDialog;
 class QScreen;
 class QSessionManager;
 
 namespace carnea {
 
+class BoardOptionDisplay;
 class Form1;
 class frmCtl;
+class frmOption;
 class FareOperation;
+class AppIniWindows;
 
 class Application : public QObject
 {
@@ -51,11 +54,20 @@ public:
     // Route entry, route setting, stepping and display clear; exists from
     // the control panel's creation on.
     [[nodiscard]] FareOperation &fareOperation() { return *m_fareOperation; }
-    [[nodiscard]] QDialog &frmOption() { return *m_frmOption; }
+    [[nodiscard]] carnea::frmOption &frmOption() { return *m_frmOption; }
 
     // The start-up sequence, placing the windows on screen (the primary
     // screen when null).
     void start(QScreen *screen = nullptr);
+
+    // Where the settings file lies (main gives the running program's
+    // places). Without one no settings file is read or written.
+    void setSettingsFile(const IniFileLocation &location) { m_iniLocation = location; }
+    [[nodiscard]] mdlIniIoEx *settingsFile() { return m_ini.get(); }
+
+    // The desktop session or a termination signal ends the program: the
+    // orderly shutdown without the question, so the settings are kept.
+    void endWithoutAsking();
 
     // The close request: asks "カルネアを終了しますか？"; on Yes runs the
     // shutdown and returns true, on No changes nothing and returns false.
@@ -85,9 +97,13 @@ private:
     FareTable m_fareTable;
     RouteState m_routeState;
     std::unique_ptr<Form1> m_form1;
-    std::unique_ptr<QDialog> m_frmOption;
+    std::unique_ptr<carnea::frmOption> m_frmOption;
     std::unique_ptr<frmCtl> m_ctl;
+    std::unique_ptr<BoardOptionDisplay> m_optionDisplay;
     std::unique_ptr<FareOperation> m_fareOperation;
+    IniFileLocation m_iniLocation;
+    std::unique_ptr<AppIniWindows> m_iniWindows;
+    std::unique_ptr<mdlIniIoEx> m_ini;
     bool m_ended = false;
 };
 

@@ -4,6 +4,8 @@
 // picture's cell fields always lie under the cells.
 #pragma once
 
+#include "core/twips.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -11,16 +13,8 @@
 
 namespace carnea::board {
 
-constexpr int twipsToPx(int twips)
-{
-    // Rounded to the nearest pixel, as the window system places controls.
-    return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
-}
-
-constexpr QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
+using carnea::twipsRect;
+using carnea::twipsToPx;
 
 constexpr int kWindowWidthTwips = 9480;
 constexpr int kWindowHeightTwips = 4830;

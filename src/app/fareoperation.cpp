@@ -11,10 +11,13 @@
 #include "core/faretable.h"
 #include "core/settingsrecord.h"
 #include "core/messages.h"
+#include "platform/ticketengine.h"
+#include "preview/seirikenpreview.h"
 #include "sound/mdlsndapi.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QTime>
 #include <QListWidget>
 
 #include <array>
@@ -284,8 +287,14 @@ void FareOperation::LoadTape(const QString &, const QString &)
 {
 }
 
-void FareOperation::drawTicket(int, const QString &)
+void FareOperation::drawTicket(int n, const QString &dateText)
 {
+    const FareRecord &row = m_fareTable.row(n);
+    bool ok = false;
+    const qint32 route = m_route.RouteText.toInt(&ok);
+    QV4_DrawSeiriken(m_settings.seirikenInfo.SeiriPlgPath, m_ctl.picSeirikenPrev->image(), row.Chimei, dateText,
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), ok ? route : 0, row.SeiriNum,
+                     qint16(n), qint16(m_ctl.Combo1->currentIndex()));
 }
 
 } // namespace carnea

@@ -33,6 +33,8 @@ public:
     // keypad shows; 1: the other way round) and keeps index as EntryMode.
     void switchEntryPanel(int index);
     [[nodiscard]] qint16 EntryMode() const { return m_entryMode; }
+    // The entry mode as the settings file keeps it, without switching.
+    void setEntryMode(qint16 mode) { m_entryMode = mode; }
 
     // A route digit list was clicked: the reset sound.
     void List2_Click(int index);
@@ -84,8 +86,9 @@ private:
     // Loads the announcement data of the route. The announcement tape is its
     // own feature; until it lands there is nothing to load.
     void LoadTape(const QString &folder, const QString &routeNumber);
-    // Draws the ticket of row n into the preview. The ticket plug-ins are
-    // their own feature; until they land the preview stays blank.
+    // Draws the ticket of row n by the chosen plug-in into the preview
+    // picture: stop name, date text, the time now, the route number, the
+    // ticket number and row of the stop, the company list's position.
     void drawTicket(int n, const QString &dateText);
     void reportError(const std::exception &error) const;
 

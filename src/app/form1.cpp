@@ -6,6 +6,7 @@
 #include "controls/chimeictl_c2.h"
 #include "controls/degitgroup.h"
 #include "controls/k_degit.h"
+#include "core/colour.h"
 #include "core/seirikennum.h"
 #include "platform/companion.h"
 
@@ -133,6 +134,16 @@ void Form1::SeirikenNumSet(qint16 style, qint16 zeroPad)
     for (int k = 1; k <= 50; ++k) {
         if (texts.text[k])
             lblSeiriNum[k]->setText(*texts.text[k]);
+    }
+}
+
+void Form1::setSeiriLabelColour(quint32 colour)
+{
+    const QColor textColour = QColor::fromRgb(rgbFromColour(colour));
+    for (int k = 1; k <= 50; ++k) {
+        QPalette pal = lblSeiriNum[k]->palette();
+        pal.setColor(QPalette::WindowText, textColour);
+        lblSeiriNum[k]->setPalette(pal);
     }
 }
 

@@ -44,6 +44,8 @@ public:
     // The ticket-number label texts for a numbering style (-1: none chosen)
     // and the leading-zero choice (non-zero: on).
     void SeirikenNumSet(qint16 style, qint16 zeroPad);
+    // The text colour (0x00BBGGRR) of the fifty ticket-number labels.
+    void setSeiriLabelColour(quint32 colour);
 
     // Clips the window to its client rectangle with 12 x 12 corners.
     void applyOutline();

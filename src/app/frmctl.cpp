@@ -14,14 +14,13 @@
 #include "core/settingsrecord.h"
 #include "platform/companion.h"
 #include "platform/loadpicture.h"
+#include "preview/seirikenpreview.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace carnea {
 namespace {
@@ -106,20 +105,6 @@ void EntryFrame::mouseDoubleClickEvent(QMouseEvent *event)
 {
     Q_EMIT DblClick();
     QGroupBox::mouseDoubleClickEvent(event);
-}
-
-void PanelButton::paintEvent(QPaintEvent *)
-{
-    QStylePainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    p.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                  QPalette::ButtonText));
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
 frmCtl::frmCtl(Form1 &board, SettingsRecord &settings, const FareTable &fareTable,
@@ -306,17 +291,34 @@ void frmCtl::createRightSide()
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
     Check4 = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"),
-                        twipsRect(4935, 45, 330, 375));
+                        twipsRect(4935, 45, 330, 300));
     Check4->setCheckable(true);
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(Check4, &QPushButton::toggled, this, [this](bool checked) { Check4_Click(checked); });
 
     // The ticket preview stands right of the panel's edge until it widens it.
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
-                       twipsRect(5400, 60, 2400, 240));
-    picSeirikenPrev = named(new QLabel(this), QStringLiteral("picSeirikenPrev"));
-    picSeirikenPrev->setGeometry(twipsRect(5400, 330, 2400, 1800));
+                       twipsRect(5370, 135, 1350, 225));
+    Label4->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColour(Label4, QPalette::WindowText, Qt::white);
+    picSeirikenPrev = new SeirikenPreview(this);
+    picSeirikenPrev->setGeometry(twipsRect(5415, 390, 3300, 1395));
     Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    Combo1->setGeometry(twipsRect(5400, 2220, 2400, 315));
+    Combo1->setGeometry(twipsRect(5430, 2160, 3000, 300));
+}
+
+void frmCtl::Check4_Click(bool checked)
+{
+    m_settings.ctrlDataInfo.PreviewOpen = checked ? 1 : 0;
+    // The height, the left and the top stay; the panel grows on its right.
+    setFixedSize(checked ? kClientWidthWide : kClientSize.width(), kClientSize.height());
+    if (checked) {
+        Check4->setText(QStringLiteral("<<"));
+        Check4->setToolTip(QStringLiteral("整理券プレビューを隠します"));
+    } else {
+        Check4->setText(QStringLiteral(">>"));
+        Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    }
 }
 
 void frmCtl::Form_Load()
@@ -362,9 +364,7 @@ void frmCtl::Option4_Click(qint16 index)
             showBacklightError(7);
         }
     }
-    const QColor labelColour = QColor::fromRgb(rgbFromColour(colour));
-    for (int k = 1; k <= 50; ++k)
-        setTextColour(board.lblSeiriNum[k], QPalette::WindowText, labelColour);
+    board.setSeiriLabelColour(colour);
 }
 
 void frmCtl::showBacklightError(int number)

@@ -13,6 +13,8 @@
 // the signal and the handler that the application connects.
 #pragma once
 
+#include "controls/panelbutton.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,6 +34,7 @@ namespace carnea {
 
 class FareTable;
 class Form1;
+class SeirikenPreview;
 struct RouteState;
 struct SettingsRecord;
 
@@ -46,18 +49,6 @@ Q_SIGNALS:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-};
-
-// A push button whose caption wraps onto more lines when it is too long for
-// the button, as the panel's narrow buttons need.
-class PanelButton : public QPushButton
-{
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 class frmCtl : public QWidget
@@ -139,9 +130,15 @@ public:
     QPushButton *Command4 = nullptr; // "設定..."
     QPushButton *Command8 = nullptr; // version
     QPushButton *Check4 = nullptr;   // ">>", push-style check box
+    // The ticket preview strip, right of the narrow panel's edge.
     QLabel *Label4 = nullptr;
-    QLabel *picSeirikenPrev = nullptr;
-    QComboBox *Combo1 = nullptr;
+    SeirikenPreview *picSeirikenPrev = nullptr;
+    QComboBox *Combo1 = nullptr; // the plug-in's company names
+
+    // The preview toggle: ticked widens the panel to show the strip and
+    // offers "<<", clear narrows it and offers ">>". Runs on every change of
+    // Check4, by click or by setChecked.
+    void Check4_Click(bool checked);
 
     // The keypad buttons' rounded shapes, kept until shutdown.
     std::array<QRegion, 12> ButtonRgn;
@@ -154,8 +151,10 @@ public:
     // moved in between.
     void placeAtBottomRight(const QRect &screen);
 
-    // Client size of the panel.
+    // Client size of the panel; with the preview shown it is wider. With
+    // the fixed frame the outer widths are 359 and 600 pixels.
     static constexpr QSize kClientSize{353, 173};
+    static constexpr int kClientWidthWide = 594;
 
 Q_SIGNALS:
     // The last step of the load step: the announcement tape prepares itself.

@@ -20,6 +20,10 @@ enum class Ends { Pointed, Square, SquareTall };
 
 constexpr uchar kFaintCoverage = 40;
 
+// Every bar is at least this thick, and longer than thick by this much.
+constexpr double kMinThickness = 2.0;
+constexpr double kMinBarExcess = 2.0;
+
 // The shape of a face, relative to the size class: body width and thickness
 // as parts of the digit width, body height as part of the cell height, the
 // gap between neighbouring segments as part of the digit width, the slant as
@@ -39,12 +43,12 @@ constexpr FaceShape shapeOf(DegitFaceId face)
 {
     switch (face) {
     case DegitFaceId::B:
-        return {0.77, 0.80, 0.13, 1.20, 0.06, 0.0, Ends::Square};
+        return {0.77, 0.90, 0.13, 1.20, 0.06, 0.0, Ends::Square};
     case DegitFaceId::C:
         return {0.80, 0.82, 0.16, 1.20, 0.06, 0.0, Ends::SquareTall};
     case DegitFaceId::A:
     default:
-        return {0.62, 0.80, 0.125, 1.25, 0.075, 0.12, Ends::Pointed};
+        return {0.70, 0.80, 0.125, 1.25, 0.075, 0.12, Ends::Pointed};
     }
 }
 
@@ -133,6 +137,22 @@ std::array<QPolygonF, SegCount> bodySegments(Ends ends, double w, double h, doub
     }
     }
     return s;
+}
+
+// The length of the shortest segment of bodySegments() along its bar, where
+// it is at least half its thickness (pointed ends lose a quarter of the
+// thickness at either end).
+double shortestBar(Ends ends, double w, double h, double t, double g)
+{
+    switch (ends) {
+    case Ends::Pointed:
+        return std::min(w - t - 2 * g, h / 2 - t / 2 - 2 * g) - t / 2;
+    case Ends::Square:
+        return std::min(w, std::floor((h - t) / 2) - t - 2 * g);
+    case Ends::SquareTall:
+        return std::min(w - 2 * t - 2 * g, std::floor(h / 2) - g);
+    }
+    return 0;
 }
 
 QImage blankMask(int w, int h)
@@ -243,14 +263,20 @@ DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtr
     const int boxW = pitchPx;
     const int boxH = sc.height + 1;
 
-    // Whole-pixel measures keep the edges of upright faces sharp.
+    // Whole-pixel measures keep the edges of upright faces sharp. No bar is
+    // thinner than two pixels, or a lit segment reads as a dot at true size.
     const double weight = shape.thickness * pitchPx * (bold ? shape.boldFactor : 1.0);
-    const double t = shape.slant == 0 ? std::max(1.0, std::round(weight)) : std::max(1.6, weight);
-    const double g = std::max(1.0, std::round(shape.gap * pitchPx));
+    const double t = shape.slant == 0 ? std::max(kMinThickness, std::round(weight))
+                                      : std::max(kMinThickness, weight);
     const double w = std::round(shape.bodyWidth * pitchPx);
     double h = std::round(shape.bodyHeight * sc.height);
     if (shape.ends != Ends::Pointed && int(h - t) % 2 != 0)
         h -= 1; // the middle bar in the exact middle
+    // The gap between neighbouring segments goes where it would leave a bar
+    // too short to be told from a dot: the segments then meet.
+    double g = std::max(1.0, std::round(shape.gap * pitchPx));
+    if (shortestBar(shape.ends, w, h, t, g) < t + kMinBarExcess)
+        g = 0;
     const double slantRun = shape.slant * h;
     // Centred in the box; upright faces on whole pixels so that their edges
     // stay sharp.
@@ -330,6 +356,7 @@ DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtr
     build(kMinusSegments);
     m_blank = blankMask(boxW, boxH);
     m_mask8 = m_masks[kAllSegments];
+    m_segmentMasks = segMasks;
 }
 
 const QImage &DegitFont::glyphMask(QChar c) const

@@ -102,8 +102,9 @@ public:
     // A pixel of the glyph box that segment covers fully (or as much as any
     // pixel does) and no other segment touches.
     [[nodiscard]] QPoint probe(int segment) const { return m_probes[segment]; }
-    // The coverage mask (Alpha8) of a character's glyph.
+    // The coverage mask (Alpha8) of a character's glyph, and of one segment.
     [[nodiscard]] const QImage &glyphMask(QChar c) const;
+    [[nodiscard]] const QImage &segmentMask(int segment) const { return m_segmentMasks[segment]; }
 
 private:
     DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtra);
@@ -114,6 +115,7 @@ private:
     int m_charExtra;
     std::array<QPainterPath, SegCount> m_paths;
     std::array<QPoint, SegCount> m_probes;
+    std::array<QImage, SegCount> m_segmentMasks;
     std::array<QImage, 128> m_masks; // indexed by segment set
     QImage m_mask8;
     QImage m_blank;

@@ -43,6 +43,8 @@ QString AppError::standardDescription(ErrorNumber number)
         return QStringLiteral("パス名が無効です。");
     case ErrorNumber::PathNotFound:
         return QStringLiteral("パスが見つかりません。");
+    case ErrorNumber::InvalidPropertyValue:
+        return QStringLiteral("プロパティの値が不正です。");
     case ErrorNumber::InvalidPicture:
         return QStringLiteral("ピクチャが不正です。");
     }

@@ -23,6 +23,7 @@ enum class ErrorNumber : int {
     PermissionDenied = 70,
     PathFileAccess = 75,
     PathNotFound = 76,
+    InvalidPropertyValue = 380,
     InvalidPicture = 481,
 };
 

@@ -12,4 +12,10 @@ constexpr quint32 rgbFromColour(quint32 colour)
     return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }
 
+// A QRgb (alpha ignored) to 0x00BBGGRR.
+constexpr quint32 colourFromRgb(quint32 rgb)
+{
+    return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16);
+}
+
 } // namespace carnea

@@ -7,10 +7,13 @@
 namespace carnea {
 namespace {
 
-// A cell option holds the list position of "1" .. "50".
+// A cell option holds the list position of "1" .. "50"; the cell is the
+// position + 1. A list with nothing chosen (-1, which a settings file can
+// restore) gives cell 0, the hidden Degit(0), so the digit is written where
+// nobody sees it and the stop is still shown.
 int cellOf(List position)
 {
-    if (position < 0 || position >= kFareCellCount)
+    if (position < -1 || position >= kFareCellCount)
         throw AppError(ErrorNumber::SubscriptOutOfRange);
     return position + 1;
 }

@@ -17,15 +17,16 @@ namespace carnea {
 
 struct CellWrite
 {
-    int cell;         // 1 .. 50
+    int cell;         // 1 .. 50; 0 (the hidden cell) for a cell option of -1
     DegitValue value; // a 16-bit number, or the route text
 };
 
 // The cell values of DispData(n), in the order they are written: fares from
 // SectionNo to 50 (doubled at late night, -1 left alone), then the stop order,
-// the ticket number, the route and the data column. Throws AppError: an index
-// error for a row outside 1 .. 301 or a cell or column option outside its
-// list, an overflow for a doubled fare outside 16 bits.
+// the ticket number, the route and the data column. A cell option of -1
+// (nothing chosen) writes the hidden cell 0. Throws AppError: an index error
+// for a row outside 1 .. 301 or a cell or column option outside its list, an
+// overflow for a doubled fare outside 16 bits.
 std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &route,
                                       const DegitInfo &info, bool lateNight, int n);
 

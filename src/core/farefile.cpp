@@ -107,7 +107,8 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
     // the route never blocks or floods the board.
     QFile file;
     int sysErrno = 0;
-    const FileReadError opened = openRegularFile(file, path, &sysErrno);
+    const FileReadError opened =
+        openRegularFile(file, path, &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (opened == FileReadError::NotFound && sysErrno == ENOENT && info.dir().exists()) {
         fail(farefile_messages::missingFile());
         return false;

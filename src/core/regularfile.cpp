@@ -90,7 +90,19 @@ int openDescriptor(const QString &path, FileReadError &error, int &sysErrno)
 
 } // namespace
 
-FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno)
+int openRegularDescriptor(const QString &path, FileReadError *error, int *sysErrno)
+{
+    FileReadError e;
+    int n;
+    const int fd = openDescriptor(path, e, n);
+    if (error)
+        *error = e;
+    if (sysErrno)
+        *sysErrno = n;
+    return fd;
+}
+
+FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno, QIODevice::OpenMode mode)
 {
     if (file.isOpen())
         file.close();
@@ -101,7 +113,8 @@ FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno)
         *sysErrno = e;
     if (fd < 0)
         return error;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    mode &= QIODevice::Unbuffered;
+    if (!file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return FileReadError::ReadFailed;
     }

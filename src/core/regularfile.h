@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 class QFile;
@@ -34,10 +35,16 @@ struct FileReadResult
 FileReadResult readRegularFile(const QString &path, qint64 cap);
 
 // For readers that read a prefix or stream: opens the regular file at path
-// into file (read-only, unbuffered reads of the descriptor that was checked).
+// into file, on the descriptor that was checked. mode is ReadOnly, with
+// Unbuffered added by readers that seek more than they read.
 // On failure file stays closed; sysErrno, when given, receives the system's
 // error number.
-FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno = nullptr);
+FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno = nullptr,
+                              QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
+// The same for libraries that take a descriptor: a read-only descriptor of
+// the regular file at path, which the caller closes, or -1.
+int openRegularDescriptor(const QString &path, FileReadError *error = nullptr, int *sysErrno = nullptr);
 
 // Reads up to maxBytes from file (fewer at its end). A read error gives
 // ReadFailed; memory running out gives TooLarge. Never throws.

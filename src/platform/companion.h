@@ -66,6 +66,20 @@ public:
                           std::array<Colour, kCustColorCount> &custom) override;
 };
 
+// The name filter of Qt's file dialog for description/pattern pairs
+// ("Waveサウンド(*.wav)", "*.wav"); patterns of one pair are separated by
+// ";" and match in either case.
+QString fileDialogFilter(const QList<QPair<QString, QString>> &filter);
+
+// Opens folder in the desktop's file manager, by a file URL, never through a
+// command line. A folder that does not exist opens nothing. Returns whether
+// the desktop was asked to open it.
+bool openFolderInFileManager(const QString &folder);
+
+// Loads Qt's Japanese texts (はい, いいえ, キャンセル, the file and colour
+// dialogs) into app. Returns false when the translation is not installed.
+bool installJapaneseTranslations(QObject *app);
+
 // The name of the running operating system as the system gives it, such as
 // "Debian GNU/Linux 12 (bookworm)" or "Windows 10 Version 22H2".
 QString GetOsInfo();

@@ -10,20 +10,4 @@ qint32 QtCompanion::Call_dlg111(QWidget *, QDate &)
     return 0;
 }
 
-// The file, folder and colour dialogs arrive with the options dialog.
-QString QtCompanion::Qv3FileDlg(QWidget *, const QList<QPair<QString, QString>> &, const QString &)
-{
-    return {};
-}
-
-QString QtCompanion::Qv3FolderDlg(QWidget *, const QString &)
-{
-    return {};
-}
-
-qint32 QtCompanion::Qv3ChooseColor(QWidget *, Colour &, std::array<Colour, kCustColorCount> &)
-{
-    return 0;
-}
-
 } // namespace carnea

@@ -2,6 +2,8 @@
 
 #include "sound/midifile.h"
 
+#include "core/regularfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,6 +14,8 @@
 #include <cmath>
 #include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 namespace carnea {
 
@@ -26,11 +30,15 @@ namespace {
 class SndfileSource final : public SoundSource
 {
 public:
-    SndfileSource(SNDFILE *file, const SF_INFO &info) : m_file(file), m_info(info)
+    SndfileSource(SNDFILE *file, int fd, const SF_INFO &info) : m_file(file), m_fd(fd), m_info(info)
     {
         m_in.reserve(size_t(kChunk + 1) * kOutputChannels);
     }
-    ~SndfileSource() override { sf_close(m_file); }
+    ~SndfileSource() override
+    {
+        sf_close(m_file);
+        ::close(m_fd);
+    }
 
     qint64 frames() const override
     {
@@ -101,6 +109,7 @@ private:
     }
 
     SNDFILE *m_file;
+    int m_fd; // ours: libsndfile is told not to close it
     SF_INFO m_info;
     std::vector<float> m_in; // stereo input frames from m_base on
     qint64 m_base = 0;
@@ -110,19 +119,27 @@ private:
 
 std::unique_ptr<SoundSource> openSndfile(const QString &path, SoundType type)
 {
-    SF_INFO info{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
+    // Only a regular file: a FIFO or device named like a sound never blocks
+    // or streams for ever.
+    const int fd = openRegularDescriptor(path);
+    if (fd < 0)
         return nullptr;
+    SF_INFO info{};
+    SNDFILE *file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
     const int major = info.format & SF_FORMAT_TYPEMASK;
     // An "x.mp3" holding a WAV (or the reverse) still plays, as media players
     // do; only files libsndfile cannot read at all fail.
     Q_UNUSED(type);
     if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 768000 || major == 0) {
         sf_close(file);
+        ::close(fd);
         return nullptr;
     }
-    return std::make_unique<SndfileSource>(file, info);
+    return std::make_unique<SndfileSource>(file, fd, info);
 }
 
 // --- MIDI ------------------------------------------------------------------
@@ -287,10 +304,10 @@ private:
 
 std::unique_ptr<SoundSource> openMidi(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    FileReadResult file = readRegularFile(path, kMaxMidiFileBytes);
+    if (!file.ok())
         return nullptr;
-    QByteArray data = file.readAll();
+    QByteArray data = std::move(file.data);
     const std::optional<MidiFileInfo> info = readMidiFileInfo(data);
     if (!info)
         return nullptr;

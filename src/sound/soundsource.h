@@ -14,6 +14,9 @@ namespace carnea {
 constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 
+// A MIDI file is read whole; a larger one is no sound.
+constexpr qint64 kMaxMidiFileBytes = qint64(16) << 20;
+
 class SoundSource
 {
 public:
@@ -21,7 +24,7 @@ public:
 
     // Opens path for type: cheap (headers only, the MIDI file's bytes), so it
     // can run on the user-interface thread. Nothing when the file cannot be
-    // read as that type.
+    // read as that type or is no regular file.
     static std::unique_ptr<SoundSource> open(const QString &path, SoundType type);
 
     // Length in output frames as far as the file tells; -1 when unknown.

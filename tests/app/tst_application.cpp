@@ -7,6 +7,7 @@
 #include "core/colour.h"
 #include "core/messages.h"
 #include "platform/companion.h"
+#include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
 #include "testsupport.h"
@@ -219,7 +220,7 @@ void TestApplication::shouldGiveThePanelItsStartState_data()
     QTest::newRow("backlight off") << "Option4_0" << "OFF" << QRect() << true;
     QTest::newRow("options") << "Command4" << "設定..." << QRect(230, 150, 54, 21) << true;
     QTest::newRow("version") << "Command8" << "ﾊﾞｰｼﾞｮﾝ" << QRect(286, 150, 54, 21) << true;
-    QTest::newRow("preview") << "Check4" << ">>" << QRect(329, 3, 22, 25) << true;
+    QTest::newRow("preview") << "Check4" << ">>" << QRect(329, 3, 22, 20) << true;
 }
 
 void TestApplication::shouldGiveThePanelItsStartState()

@@ -149,6 +149,18 @@ private Q_SLOTS:
         QCOMPARE(m_services->clock().sleptMs(), FareOperation::kRouteSetPauseMs);
     }
 
+    void informationDigitWithNothingChosenGoesToTheHiddenCell()
+    {
+        DegitInfo &info = m_app->settings().degitInfo;
+        info.InfoRouteOn = 1;
+        info.InfoRouteCell = -1;
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("3")));
+        QVERIFY(m_services->messages().messages().empty());
+        QCOMPARE(cell(0).text(), QStringLiteral("12"));
+        QVERIFY(board().Degit[0]->isHidden());
+        QCOMPARE(cell(50).integer(), 80);
+    }
+
     void eachResetButtonUsesItsOwnEntry()
     {
         enterLists({4, 4}, {0, 0, 1}); // route 44 has no file

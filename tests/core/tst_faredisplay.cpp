@@ -116,6 +116,50 @@ private Q_SLOTS:
         QCOMPARE(valueAt(w, 4)->integer(), 2 * 1004);
     }
 
+    void informationCellOptions_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("cell"); // -1: an index error
+        QTest::newRow("nothing chosen: hidden cell 0") << -1 << 0;
+        QTest::newRow("first entry") << 0 << 1;
+        QTest::newRow("last entry") << 49 << 50;
+        QTest::newRow("below the list") << -2 << -1;
+        QTest::newRow("past the list") << 50 << -1;
+    }
+    void informationCellOptions()
+    {
+        QFETCH(int, position);
+        QFETCH(int, cell);
+        const FareTable t = table3();
+        RouteState r;
+        r.SectionNo = 51; // no fares: only the information digits
+        r.RouteText = QStringLiteral("7");
+        const auto p = static_cast<List>(position);
+        for (int which = 0; which < 4; ++which) {
+            DegitInfo info;
+            if (which == 0) {
+                info.InfoStopOrderOn = 1;
+                info.InfoStopOrderCell = p;
+            } else if (which == 1) {
+                info.InfoSeiriNumOn = 1;
+                info.InfoSeiriNumCell = p;
+            } else if (which == 2) {
+                info.InfoRouteOn = 1;
+                info.InfoRouteCell = p;
+            } else {
+                info.InfoColumnOn = 1;
+                info.InfoColumnCell = p;
+            }
+            if (cell < 0) {
+                QVERIFY_THROWS_EXCEPTION(AppError, fareCellWrites(t, r, info, false, 2));
+                continue;
+            }
+            const auto w = fareCellWrites(t, r, info, false, 2);
+            QCOMPARE(w.size(), size_t(1));
+            QCOMPARE(w.front().cell, cell);
+        }
+    }
+
     void dates()
     {
         const QDate today(2026, 12, 20);

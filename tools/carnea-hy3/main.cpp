@@ -51,7 +51,8 @@ bool readFareData(const QString &path, carnea::hy3::ParseResult &parsed)
 {
     QFile f;
     int sysErrno = 0;
-    const carnea::FileReadError e = carnea::openRegularFile(f, path, &sysErrno);
+    const carnea::FileReadError e =
+        carnea::openRegularFile(f, path, &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (e != carnea::FileReadError::None) {
         err(QStringLiteral("%1: %2").arg(path, carnea::fileReadErrorText(e, sysErrno)));
         return false;

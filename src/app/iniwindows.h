@@ -1,0 +1,37 @@
+// The windows' side of the settings file: the control panel's state and
+// position (item 7), the display window's position (item 8), and the steps
+// of putting the options back that reach the windows (the backlight, the
+// ticket plug-in, applying the options).
+#pragma once
+
+#include "settings/mdliniioex.h"
+
+#include <functional>
+
+namespace carnea {
+
+class FareOperation;
+class Form1;
+class frmCtl;
+
+class AppIniWindows : public IniWindows
+{
+public:
+    AppIniWindows(Form1 &board, frmCtl &ctl, FareOperation &fareOperation, std::function<void()> setProp);
+
+    CtrlDataInfo GetCtrlDataInfo() override;
+    void SetCtrlDataInfo(const CtrlDataInfo &info) override;
+    FormInfo GetFormInfo() override;
+    void SetFormInfo(const FormInfo &info) override;
+    void reapplyBacklight() override;
+    void SetPlgin(const QString &path) override;
+    void SetProp() override;
+
+private:
+    Form1 &m_board;
+    frmCtl &m_ctl;
+    FareOperation &m_fareOperation;
+    std::function<void()> m_setProp;
+};
+
+} // namespace carnea

@@ -1,0 +1,389 @@
+#include "platform/ticketengine.h"
+
+#include "core/regularfile.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <zint.h>
+
+namespace carnea {
+namespace {
+
+using namespace ticketlimits;
+
+QString faceFamily(TicketFace face)
+{
+    return face == TicketFace::Mincho ? QStringLiteral("IPAMincho") : QStringLiteral("IPAGothic");
+}
+
+QColor rgb(quint32 colour)
+{
+    return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+
+// The sample a plug-in's barcodes are tried with when it is read.
+TicketFields sampleFields(const TicketPlugin &plugin)
+{
+    return TicketFields{QStringLiteral("停留所"), QStringLiteral("01-01-2024"), QStringLiteral("00:00:00"),
+                        1, 1, 1, plugin.companyAt(-1)};
+}
+
+// The picture path names inside folder, symbolic links resolved, or why not.
+bool resolveInside(const QString &folder, const QString &relative, QString &resolved, QString &why)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty()) {
+        why = QStringLiteral("the plug-in's folder cannot be found");
+        return false;
+    }
+    const QFileInfo target(canonicalFolder + QLatin1Char('/') + relative);
+    if (!target.exists()) {
+        why = QStringLiteral("the picture \"%1\" is not in the plug-in's folder").arg(relative);
+        return false;
+    }
+    const QString canonical = target.canonicalFilePath();
+    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/')) ? canonicalFolder
+                                                                      : canonicalFolder + QLatin1Char('/');
+    if (canonical.isEmpty() || !canonical.startsWith(prefix)) {
+        why = QStringLiteral("the picture \"%1\" leads outside the plug-in's folder").arg(relative);
+        return false;
+    }
+    resolved = canonical;
+    return true;
+}
+
+// Decodes a picture of at most the picture limits; a picture that decodes
+// only in part is a bad one.
+bool decodePicture(const QString &path, const QString &relative, QImage &out, QString &why)
+{
+    const FileReadResult file = readRegularFile(path, kMaxPictureBytes);
+    if (!file.ok()) {
+        why = file.error == FileReadError::TooLarge
+                  ? QStringLiteral("the picture \"%1\" is larger than %2 bytes").arg(relative).arg(kMaxPictureBytes)
+                  : QStringLiteral("the picture \"%1\" cannot be read: %2")
+                        .arg(relative, fileReadErrorText(file.error, file.sysErrno));
+        return false;
+    }
+    QByteArray data = file.data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    static const QList<QByteArray> formats = {"png", "bmp", "gif", "jpeg", "jpg"};
+    if (!formats.contains(format)) {
+        why = QStringLiteral("the picture \"%1\" is not a PNG, BMP, GIF or JPEG picture").arg(relative);
+        return false;
+    }
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        why = QStringLiteral("the picture \"%1\" is larger than %2 x %2 pixels").arg(relative).arg(kMaxPictureSide);
+        return false;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.size() != size) {
+        why = QStringLiteral("the picture \"%1\" is damaged").arg(relative);
+        return false;
+    }
+    // A damaged file can still give an image; the reader then says so.
+    if (reader.error() != QImageReader::UnknownError) {
+        why = QStringLiteral("the picture \"%1\" is damaged").arg(relative);
+        return false;
+    }
+    out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return true;
+}
+
+void drawBand(QPainter &p, int x, int y, int w, int h, const QColor &c)
+{
+    if (w > 0 && h > 0)
+        p.fillRect(x, y, w, h, c);
+}
+
+} // namespace
+
+QImage makeBarcode(BarcodeKind kind, const QString &data, QString *why)
+{
+    zint_symbol *symbol = ZBarcode_Create();
+    if (!symbol) {
+        if (why)
+            *why = QStringLiteral("out of memory");
+        return {};
+    }
+    switch (kind) {
+    case BarcodeKind::Codabar:
+        symbol->symbology = BARCODE_CODABAR;
+        break;
+    case BarcodeKind::Itf:
+        symbol->symbology = BARCODE_C25INTER;
+        break;
+    case BarcodeKind::Code128:
+        symbol->symbology = BARCODE_CODE128;
+        break;
+    case BarcodeKind::Qr:
+        symbol->symbology = BARCODE_QRCODE;
+        symbol->input_mode = UNICODE_MODE;
+        symbol->eci = 26; // UTF-8, so that every reader gets the same text
+        break;
+    }
+    // One pixel a module, no printed text, one row high for linear symbols
+    // (stretched when drawn), with the quiet zones readers need.
+    symbol->scale = 0.5f;
+    symbol->show_hrt = 0;
+    symbol->height = 1;
+    symbol->output_options |= BARCODE_QUIET_ZONES;
+    const QByteArray bytes = data.toUtf8();
+    const int result = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                                  int(bytes.size()), 0);
+    QImage image;
+    if (result >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0) {
+        if (why)
+            *why = QString::fromLatin1(symbol->errtxt);
+    } else {
+        const int w = symbol->bitmap_width;
+        const int h = symbol->bitmap_height;
+        image = QImage(w, h, QImage::Format_RGB32);
+        const unsigned char *px = symbol->bitmap;
+        for (int y = 0; y < h; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < w; ++x, px += 3)
+                line[x] = px[0] < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+    ZBarcode_Delete(symbol);
+    return image;
+}
+
+TicketEngine::TicketEngine() = default;
+TicketEngine::~TicketEngine() = default;
+
+TicketEngine &TicketEngine::instance()
+{
+    static TicketEngine engine;
+    return engine;
+}
+
+void TicketEngine::clear()
+{
+    m_entries.clear();
+    m_barcodes.clear();
+}
+
+TicketEngine::Stamp TicketEngine::stampOf(const QString &path)
+{
+    QFileInfo info(path);
+    info.setCaching(false);
+    Stamp s;
+    s.path = path;
+    if (info.exists()) {
+        s.size = info.size();
+        s.modified = info.lastModified().toMSecsSinceEpoch();
+    }
+    return s;
+}
+
+std::shared_ptr<const LoadedTicketPlugin> TicketEngine::load(const QString &path, TicketPluginError *error)
+{
+    if (path.isEmpty()) {
+        if (error)
+            *error = TicketPluginError{0, 0, QStringLiteral("no plug-in file is given")};
+        return nullptr;
+    }
+    auto it = m_entries.find(path);
+    if (it != m_entries.end()) {
+        bool same = !it->stamps.empty();
+        for (const Stamp &s : it->stamps)
+            same = same && stampOf(s.path) == s;
+        if (same) {
+            if (error)
+                *error = it->error;
+            return it->plugin;
+        }
+    }
+    Entry entry;
+    std::shared_ptr<const LoadedTicketPlugin> plugin = read(path, entry);
+    if (error)
+        *error = entry.error;
+    m_entries.insert(path, std::move(entry));
+    return plugin;
+}
+
+std::shared_ptr<const LoadedTicketPlugin> TicketEngine::read(const QString &path, Entry &entry)
+{
+    ++m_reads;
+    // Stamped before reading: a change while reading reads again next time.
+    entry.stamps.push_back(stampOf(path));
+    std::optional<TicketPlugin> parsed = readTicketPluginFile(path, &entry.error);
+    if (!parsed)
+        return nullptr;
+
+    auto loaded = std::make_shared<LoadedTicketPlugin>();
+    loaded->path = path;
+    loaded->plugin = std::move(*parsed);
+    const QString folder = QFileInfo(path).absolutePath();
+    const TicketFields sample = sampleFields(loaded->plugin);
+    for (const TicketItem &item : std::as_const(loaded->plugin.items)) {
+        QString why;
+        if (item.kind == TicketItem::Kind::Picture && !loaded->pictures.contains(item.picture)) {
+            QString resolved;
+            QImage image;
+            if (!resolveInside(folder, item.picture, resolved, why)) {
+                entry.error = TicketPluginError{item.line, item.column, why};
+                return nullptr;
+            }
+            entry.stamps.push_back(stampOf(resolved));
+            if (!decodePicture(resolved, item.picture, image, why)) {
+                entry.error = TicketPluginError{item.line, item.column, why};
+                return nullptr;
+            }
+            loaded->pictures.insert(item.picture, image);
+        } else if (item.kind == TicketItem::Kind::Barcode) {
+            if (makeBarcode(item.barcode, item.text.expand(sample), &why).isNull()) {
+                entry.error = TicketPluginError{item.line, item.column,
+                                                QStringLiteral("the barcode cannot be made: %1").arg(why)};
+                return nullptr;
+            }
+        }
+    }
+    entry.plugin = loaded;
+    return loaded;
+}
+
+const QImage *TicketEngine::barcodeImage(const TicketItem &item, const QString &data)
+{
+    const QString key = QString::number(int(item.barcode)) + QLatin1Char('|') + data;
+    auto it = m_barcodes.constFind(key);
+    if (it != m_barcodes.constEnd())
+        return it->isNull() ? nullptr : &*it;
+    // A few hundred symbols at most are kept: a route has at most 301 stops.
+    if (m_barcodes.size() >= 1024)
+        m_barcodes.clear();
+    it = m_barcodes.insert(key, makeBarcode(item.barcode, data));
+    return it->isNull() ? nullptr : &*it;
+}
+
+void TicketEngine::draw(const LoadedTicketPlugin &loaded, QImage &target, const TicketFields &fields)
+{
+    if (target.isNull())
+        return;
+    QPainter p(&target);
+    p.setClipRect(target.rect());
+    for (const TicketItem &item : loaded.plugin.items) {
+        const QColor colour = rgb(item.colour);
+        switch (item.kind) {
+        case TicketItem::Kind::Text: {
+            QFont font(faceFamily(item.face));
+            font.setPixelSize(item.size);
+            font.setBold(item.bold);
+            font.setStyleStrategy(QFont::PreferAntialias);
+            p.setFont(font);
+            p.setPen(colour);
+            const QFontMetrics metrics(font);
+            const QStringList lines = item.text.expand(fields).split(QLatin1Char('\n'));
+            int top = item.y;
+            for (const QString &line : lines) {
+                const int width = metrics.horizontalAdvance(line);
+                int left = item.x;
+                if (item.align == TicketAlign::Center)
+                    left -= width / 2;
+                else if (item.align == TicketAlign::Right)
+                    left -= width;
+                p.drawText(left, top + metrics.ascent(), line);
+                top += metrics.lineSpacing();
+            }
+            break;
+        }
+        case TicketItem::Kind::Line: {
+            QPen pen(colour, item.penWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.drawLine(item.x, item.y, item.x2, item.y2);
+            break;
+        }
+        case TicketItem::Kind::Box:
+            if (item.fill) {
+                p.fillRect(item.x, item.y, item.w, item.h, colour);
+            } else {
+                const int b = std::min({item.penWidth, item.w, item.h});
+                drawBand(p, item.x, item.y, item.w, b, colour);
+                drawBand(p, item.x, item.y + item.h - b, item.w, b, colour);
+                drawBand(p, item.x, item.y + b, b, item.h - 2 * b, colour);
+                drawBand(p, item.x + item.w - b, item.y + b, b, item.h - 2 * b, colour);
+            }
+            break;
+        case TicketItem::Kind::Barcode: {
+            const QImage *symbol = barcodeImage(item, item.text.expand(fields));
+            if (!symbol)
+                break;
+            const int w = symbol->width() * item.module;
+            const int h = item.barcode == BarcodeKind::Qr ? symbol->height() * item.module : item.h;
+            p.drawImage(QRect(item.x, item.y, w, h), *symbol);
+            break;
+        }
+        case TicketItem::Kind::Picture: {
+            const auto pic = loaded.pictures.constFind(item.picture);
+            if (pic == loaded.pictures.constEnd())
+                break;
+            if (item.w > 0)
+                p.drawImage(QRect(item.x, item.y, item.w, item.h), *pic);
+            else
+                p.drawImage(item.x, item.y, *pic);
+            break;
+        }
+        }
+    }
+}
+
+qint32 QV4_GetPlgInfo(const QString &path, PlgInfo &info)
+{
+    const auto loaded = TicketEngine::instance().load(path);
+    if (!loaded)
+        return 0;
+    info = loaded->plugin.info;
+    return 1;
+}
+
+void QV4_SetPlgComment(const QString &path, QWidget *commentBox)
+{
+    const auto loaded = TicketEngine::instance().load(path);
+    if (!loaded || !commentBox)
+        return;
+    const QString text = loaded->plugin.notes.join(QLatin1Char('\n'));
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(commentBox))
+        plain->setPlainText(text);
+    else if (auto *rich = qobject_cast<QTextEdit *>(commentBox))
+        rich->setPlainText(text);
+    else if (auto *line = qobject_cast<QLineEdit *>(commentBox))
+        line->setText(text);
+}
+
+void QV4_SetCorpAddList(const QString &path, QComboBox *list)
+{
+    const auto loaded = TicketEngine::instance().load(path);
+    if (!loaded || !list)
+        return;
+    list->addItems(loaded->plugin.companies);
+}
+
+void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop, const QString &date,
+                      const QString &time, qint32 route, qint16 ticket, qint16 row, qint16 company)
+{
+    TicketEngine &engine = TicketEngine::instance();
+    const auto loaded = engine.load(path);
+    if (!loaded)
+        return;
+    const TicketFields fields{stop, date, time, route, ticket, row, loaded->plugin.companyAt(company)};
+    engine.draw(*loaded, surface, fields);
+}
+
+} // namespace carnea

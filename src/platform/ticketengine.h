@@ -1,0 +1,99 @@
+// The ticket plug-in engine: reads ".4SP" plug-ins (core/ticketplugin.h)
+// with their pictures, keeps each one until its file changes, and draws
+// tickets with Qt's painter, the IPA faces and zint barcodes.
+//
+// The four calls the options page and the ticket preview use keep the names
+// and arguments of the plug-in interface:
+//   QV4_GetPlgInfo      the capability record; 0 when the file is no plug-in
+//   QV4_SetPlgComment   the notes into a text box
+//   QV4_SetCorpAddList  the company names appended to a drop-down list
+//   QV4_DrawSeiriken    the ticket drawn into an image from its top left
+//
+// Everything runs on the thread that calls it; the engine is not shared
+// between threads.
+#pragma once
+
+#include "core/ticketplugin.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QWidget;
+
+namespace carnea {
+
+// A plug-in read from its file, with its pictures decoded.
+struct LoadedTicketPlugin
+{
+    QString path;
+    TicketPlugin plugin;
+    QHash<QString, QImage> pictures; // by the path the plug-in names
+};
+
+class TicketEngine
+{
+public:
+    TicketEngine();
+    ~TicketEngine();
+
+    // The engine of the program.
+    static TicketEngine &instance();
+
+    // The plug-in at path: read now, or the one kept since the plug-in file
+    // and its pictures last changed (size and modification time). Null when
+    // the file is not a valid plug-in; error then says why.
+    std::shared_ptr<const LoadedTicketPlugin> load(const QString &path, TicketPluginError *error = nullptr);
+
+    // Draws the ticket of plugin into target (painting over what is there,
+    // clipped to target). A barcode whose data its kind cannot hold is left
+    // out.
+    void draw(const LoadedTicketPlugin &plugin, QImage &target, const TicketFields &fields);
+
+    // Forgets every kept plug-in.
+    void clear();
+
+    // How often a plug-in was read from its file (for tests of the cache).
+    [[nodiscard]] int reads() const { return m_reads; }
+
+private:
+    struct Stamp
+    {
+        QString path;
+        qint64 size = -1;
+        qint64 modified = 0; // ms since the epoch
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    struct Entry
+    {
+        std::vector<Stamp> stamps; // the plug-in file first, then its pictures
+        std::shared_ptr<const LoadedTicketPlugin> plugin;
+        TicketPluginError error;
+    };
+    static Stamp stampOf(const QString &path);
+    std::shared_ptr<const LoadedTicketPlugin> read(const QString &path, Entry &entry);
+    const QImage *barcodeImage(const TicketItem &item, const QString &data);
+
+    QHash<QString, Entry> m_entries;
+    // The last symbols made, by kind, module and data.
+    QHash<QString, QImage> m_barcodes;
+    int m_reads = 0;
+};
+
+// A linear or 2D symbol of data at one pixel a module, black on white, with
+// its quiet zones; a null image when the kind cannot hold the data (why then
+// says what zint reported).
+QImage makeBarcode(BarcodeKind kind, const QString &data, QString *why = nullptr);
+
+qint32 QV4_GetPlgInfo(const QString &path, PlgInfo &info);
+void QV4_SetPlgComment(const QString &path, QWidget *commentBox);
+void QV4_SetCorpAddList(const QString &path, QComboBox *list);
+void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop, const QString &date,
+                      const QString &time, qint32 route, qint16 ticket, qint16 row, qint16 company);
+
+} // namespace carnea

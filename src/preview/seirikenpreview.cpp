@@ -1,0 +1,71 @@
+#include "preview/seirikenpreview.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace carnea {
+
+SeirikenPreview::SeirikenPreview(QWidget *parent)
+    : QWidget(parent)
+    , m_image(1, 1, QImage::Format_RGB32)
+{
+    setObjectName(QStringLiteral("picSeirikenPrev"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_image.fill(Qt::white);
+
+    MnuHide = new QMenu(QStringLiteral("MnuHide"), this);
+    MnuHide->setObjectName(QStringLiteral("MnuHide"));
+    MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
+    MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
+    connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
+}
+
+void SeirikenPreview::clear()
+{
+    m_image.fill(Qt::white);
+    update();
+}
+
+void SeirikenPreview::MnuHideCopy_Click()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->clear();
+    clipboard->setImage(m_image.copy());
+}
+
+void SeirikenPreview::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_image);
+}
+
+void SeirikenPreview::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        MnuHide->popup(event->globalPosition().toPoint());
+    event->accept();
+}
+
+void SeirikenPreview::resizeEvent(QResizeEvent *event)
+{
+    // The kept picture follows the box's size: what fits stays, new area is
+    // white.
+    const QSize size = event->size().expandedTo(QSize(1, 1));
+    if (size != m_image.size()) {
+        QImage grown(size, QImage::Format_RGB32);
+        grown.fill(Qt::white);
+        QPainter p(&grown);
+        p.drawImage(0, 0, m_image);
+        p.end();
+        m_image = grown;
+    }
+    QWidget::resizeEvent(event);
+}
+
+} // namespace carnea

@@ -1,0 +1,47 @@
+// The ticket picture of the control panel (picSeirikenPrev): a white box
+// that keeps what was drawn into it in an image of its own size, so the
+// ticket survives hiding and showing the preview strip, and repaints itself
+// from that image. A right-button press opens its one-item menu MnuHide,
+// whose "コピー(&C)" puts exactly the picture's pixels on the clipboard.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace carnea {
+
+class SeirikenPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SeirikenPreview(QWidget *parent = nullptr);
+
+    // The persistent image the ticket is drawn into, as large as the box.
+    [[nodiscard]] QImage &image() { return m_image; }
+    [[nodiscard]] const QImage &image() const { return m_image; }
+
+    // Clears the picture to its white background.
+    void clear();
+
+    // "コピー(&C)": empties the clipboard, then puts the whole picture on it
+    // as an image.
+    void MnuHideCopy_Click();
+
+    // The context menu and its one item.
+    QMenu *MnuHide = nullptr;
+    QAction *MnuHideCopy = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QImage m_image;
+};
+
+} // namespace carnea

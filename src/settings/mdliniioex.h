@@ -1,0 +1,134 @@
+// mdlIniIoEx: the settings file. SaveIniInfo writes it once, at the orderly
+// shutdown; LoadIniInfo reads it once, as the last step of start-up, and
+// puts every value back: into the fare and clock cells, the stop-name
+// display, the live settings (through the SettingsStore, so the options
+// dialog's controls follow), the control panel and the display window, then
+// applies the options (SetProp).
+//
+// Nothing is lost: the new file is written completely beside the old one and
+// takes its place only then. Reading opens only a regular file, reads it
+// whole (with the layout's largest size as a cap) and applies nothing of a
+// file that is too short for its layout.
+//
+// Failures show "エラー Code:" number CR LF "内容:" description with an OK
+// button and the application's title.
+#pragma once
+
+#include "core/apperror.h"
+#include "core/settingsrecord.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace carnea {
+
+class ChimeiCtl_C2;
+class K_Degit;
+class SettingsStore;
+
+// Where the settings file lies: beside the program, named after its base
+// name with ".in4"; when the program's folder cannot be written (a program
+// installed for every user), in the user's configuration folder under the
+// same name.
+struct IniFileLocation
+{
+    QString besideProgram;
+    QString userConfig; // empty: no second place
+
+    // The places of the running program (folder and base name at run time).
+    static IniFileLocation standard();
+    // One place only (tests, tools).
+    static IniFileLocation at(const QString &path) { return {path, QString()}; }
+
+    // Where a save goes: beside the program unless its folder cannot be
+    // written and a second place exists.
+    [[nodiscard]] QString pathToWrite() const;
+    // Where a load reads: where the save goes when a file is there,
+    // otherwise the other place. Empty when neither holds a file.
+    [[nodiscard]] QString pathToRead() const;
+};
+
+// The windows' side of the settings file: the control panel's state and
+// position, the display window's position, and the steps of the options that
+// lie outside the settings (the backlight, the ticket plug-in, SetProp).
+class IniWindows
+{
+public:
+    virtual ~IniWindows() = default;
+
+    // Item 7 from the control panel as it stands.
+    virtual CtrlDataInfo GetCtrlDataInfo() = 0;
+    // Puts item 7 back: position, the two bars (as if the operator moved
+    // them), the entry mode, ">>" (as a click would), "深夜料金", then the
+    // entry-mode switch. Throws AppError for a value a control rejects.
+    virtual void SetCtrlDataInfo(const CtrlDataInfo &info) = 0;
+    // Item 8 from the display window where it stands, and back.
+    virtual FormInfo GetFormInfo() = 0;
+    virtual void SetFormInfo(const FormInfo &info) = 0;
+    // The backlight again with the restored panel settings (the control
+    // panel's chosen button: OFF 0, ON1 1, else 2).
+    virtual void reapplyBacklight() = 0;
+    // The ticket plug-in of the restored path; its result is not looked at.
+    virtual void SetPlgin(const QString &path) = 0;
+    // Applies every option to the display.
+    virtual void SetProp() = 0;
+};
+
+// The cells the settings file fills: fare cells 1 .. 50 and the two clock
+// cells, and the stop-name display.
+struct IniCells
+{
+    std::array<K_Degit *, kFareCellCount> fare{};
+    std::array<K_Degit *, 2> clock{};
+    ChimeiCtl_C2 *chimei = nullptr;
+};
+
+class mdlIniIoEx
+{
+public:
+    mdlIniIoEx(SettingsStore &store, IniCells cells, IniWindows &windows, IniFileLocation location);
+
+    void SaveIniInfo();
+    // Returns true when the file was read and everything was applied; false
+    // when there was no file (nothing shown) or a failure (shown).
+    bool LoadIniInfo();
+
+    // Items 1 to 6 from the live settings into record.
+    void GetOptionInfo(SettingsRecord &record) const;
+    // Items 1 to 6 of record into the live settings, in the dialog's order,
+    // each as if the operator had set it: choosing an option button clears
+    // the other buttons of its group, so of two buttons marked chosen the
+    // later wins. Throws AppError at a value its control rejects; what was
+    // put back before stays.
+    void SetOptionInfo(const SettingsRecord &record);
+
+    // The records of the last load or save (the transfer buffer).
+    [[nodiscard]] const SettingsRecord &records() const { return m_records; }
+    [[nodiscard]] const IniFileLocation &location() const { return m_location; }
+
+    // The buttons of the option group field belongs to (itself included),
+    // or an empty list for a field that is no option button.
+    static QList<int> optionGroup(int field);
+
+private:
+    void collectCells();
+    void writeFile(const QString &path, const QByteArray &bytes);
+    QByteArray readFile(const QString &path);
+    void applyCells();
+    void applyStopNameDisplay();
+    void restoreField(int field, qint64 value);
+    void restoreText(int field, const QString &text);
+
+    SettingsStore &m_store;
+    IniCells m_cells;
+    IniWindows &m_windows;
+    IniFileLocation m_location;
+    SettingsRecord m_records;
+};
+
+// The failure box of the settings file.
+void showIniError(const AppError &error);
+
+} // namespace carnea

@@ -1,0 +1,325 @@
+#include "platform/ticketengine.h"
+
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace carnea;
+
+namespace {
+
+const QByteArray kHeader = "carnea-ticket-plugin 1\nPrevWidth 60\nPrevHeight 40\n";
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage whiteTicket(int w = 60, int h = 40)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+int darkPixels(const QImage &image, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestTicketEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void infoOfAPlugin();
+    void rejectedFileLeavesTheRecordZero();
+    void notesAndCompanies();
+    void keptUntilTheFileChanges();
+    void boxAndLinePixels();
+    void textLandsWhereDeclared();
+    void barcodeIsTheSymbolScaled();
+    void barcodeDataTheKindCannotHoldIsLeftOut();
+    void pictureInsideIsDrawn();
+    void pictureOutside_data();
+    void pictureOutside();
+    void damagedPictureRejected();
+    void fifoIsNotAPlugin();
+
+private:
+    QString write(const QString &name, const QByteArray &text);
+    QTemporaryDir m_dir;
+};
+
+QString TestTicketEngine::write(const QString &name, const QByteArray &text)
+{
+    const QString path = m_dir.filePath(name);
+    if (!test::writeFile(path, text))
+        qFatal("cannot write a fixture");
+    return path;
+}
+
+void TestTicketEngine::init()
+{
+    TicketEngine::instance().clear();
+}
+
+void TestTicketEngine::infoOfAPlugin()
+{
+    const QString path = write(QStringLiteral("a.4SP"), kHeader + "CanPrintDate 1\nMaxRoute 999\nCorpSwitch 2\n");
+    PlgInfo info;
+    QCOMPARE(QV4_GetPlgInfo(path, info), 1);
+    QCOMPARE(info.PrevWidth, 60);
+    QCOMPARE(info.PrevHeight, 40);
+    QCOMPARE(info.CanPrintDate, 1);
+    QCOMPARE(info.MaxRoute, 999);
+    QCOMPARE(info.CorpSwitch, 2);
+    QCOMPARE(info.HeadValue, 1);
+}
+
+void TestTicketEngine::rejectedFileLeavesTheRecordZero()
+{
+    const QString path = write(QStringLiteral("bad.4SP"), "carnea-ticket-plugin 1\nPrevWidth x\n");
+    PlgInfo info;
+    QCOMPARE(QV4_GetPlgInfo(path, info), 0);
+    QCOMPARE(info, PlgInfo{});
+    QCOMPARE(QV4_GetPlgInfo(m_dir.filePath(QStringLiteral("missing.4SP")), info), 0);
+    QCOMPARE(QV4_GetPlgInfo(QString(), info), 0);
+    TicketPluginError error;
+    QVERIFY(!TicketEngine::instance().load(path, &error));
+    QCOMPARE(error.toString(), QStringLiteral("line 2, column 11: 'x' is not a whole number"));
+
+    // Nothing drawn for a rejected plug-in.
+    QImage image = whiteTicket();
+    QV4_DrawSeiriken(path, image, QStringLiteral("a"), QString(), QString(), 1, 1, 1, -1);
+    QCOMPARE(image, whiteTicket());
+}
+
+void TestTicketEngine::notesAndCompanies()
+{
+    const QString path = write(QStringLiteral("n.4SP"),
+                               kHeader + "notes \"一行目\"\nnotes \"二行目\"\ncompany \"甲バス\"\ncompany \"乙交通\"\n");
+    QPlainTextEdit box;
+    box.setPlainText(QStringLiteral("old"));
+    QV4_SetPlgComment(path, &box);
+    QCOMPARE(box.toPlainText(), QStringLiteral("一行目\n二行目"));
+
+    QComboBox list;
+    list.addItem(QStringLiteral("kept"));
+    QV4_SetCorpAddList(path, &list);
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.itemText(0), QStringLiteral("kept"));
+    QCOMPARE(list.itemText(2), QStringLiteral("乙交通"));
+
+    // A rejected plug-in changes neither.
+    const QString bad = write(QStringLiteral("b.4SP"), "nothing");
+    QV4_SetPlgComment(bad, &box);
+    QV4_SetCorpAddList(bad, &list);
+    QCOMPARE(box.toPlainText(), QStringLiteral("一行目\n二行目"));
+    QCOMPARE(list.count(), 3);
+}
+
+void TestTicketEngine::keptUntilTheFileChanges()
+{
+    TicketEngine &engine = TicketEngine::instance();
+    const QString path = write(QStringLiteral("c.4SP"), kHeader + "CanPrintTime 1\n");
+    const auto first = engine.load(path);
+    QVERIFY(first);
+    const int reads = engine.reads();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(engine.load(path), first);
+    QCOMPARE(engine.reads(), reads);
+
+    // Another size: read again.
+    write(QStringLiteral("c.4SP"), kHeader + "CanPrintTime 0\nCanPrintDate 1\n");
+    const auto second = engine.load(path);
+    QVERIFY(second);
+    QCOMPARE(engine.reads(), reads + 1);
+    QCOMPARE(second->plugin.info.CanPrintTime, 0);
+
+    // Same size, later time: read again.
+    write(QStringLiteral("c.4SP"), kHeader + "CanPrintTime 1\nCanPrintDate 1\n");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(engine.load(path)->plugin.info.CanPrintTime, 1);
+
+    // A file turned bad is seen as bad.
+    write(QStringLiteral("c.4SP"), "broken");
+    QVERIFY(!engine.load(path));
+}
+
+void TestTicketEngine::boxAndLinePixels()
+{
+    const QString path = write(QStringLiteral("box.4SP"), kHeader + "box x=2 y=3 w=10 h=6 width=2\n"
+                                                                    "box x=20 y=20 w=4 h=4 fill=1 color=FF0000\n"
+                                                                    "line x1=30 y1=5 x2=50 y2=5\n");
+    QImage image = whiteTicket();
+    QV4_DrawSeiriken(path, image, {}, {}, {}, 0, 0, 0, -1);
+    // The outline is exactly 2 pixels inside the 10 x 6 area.
+    QCOMPARE(darkPixels(image, QRect(2, 3, 10, 6)), 10 * 6 - 6 * 2);
+    QCOMPARE(image.pixel(4, 5), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(1, 3), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(12, 3), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(20, 20), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(23, 23), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(24, 24), qRgb(255, 255, 255));
+    // From x1 up to x2, which is where the next piece would begin.
+    QCOMPARE(darkPixels(image, QRect(30, 5, 20, 1)), 20);
+    QCOMPARE(image.pixel(50, 5), qRgb(255, 255, 255));
+    QCOMPARE(darkPixels(image, QRect(30, 4, 21, 1)) + darkPixels(image, QRect(30, 6, 21, 1)), 0);
+}
+
+void TestTicketEngine::textLandsWhereDeclared()
+{
+    const QString path = write(QStringLiteral("t.4SP"),
+                               "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 60\n"
+                               "text \"{ticket}\" x=150 y=5 size=40 bold=1 align=center\n"
+                               "text \"{stop}\" x=5 y=40 size=14 face=mincho\n");
+    QImage image = whiteTicket(200, 60);
+    QV4_DrawSeiriken(path, image, QStringLiteral("駅前"), {}, {}, 0, 42, 0, -1);
+    // The number around x 150, the name at the bottom left, nothing elsewhere.
+    QVERIFY(darkPixels(image, QRect(120, 5, 60, 40)) > 100);
+    QVERIFY(darkPixels(image, QRect(5, 40, 30, 16)) > 20);
+    QCOMPARE(darkPixels(image, QRect(0, 0, 100, 35)), 0);
+    QCOMPARE(darkPixels(image, QRect(185, 0, 15, 60)), 0);
+}
+
+void TestTicketEngine::barcodeIsTheSymbolScaled()
+{
+    const QString path = write(QStringLiteral("bar.4SP"),
+                               "carnea-ticket-plugin 1\nPrevWidth 300\nPrevHeight 80\n"
+                               "barcode itf \"{route:3}{ticket:3}\" x=5 y=10 h=30 module=2\n"
+                               "barcode qr \"{stop}\" x=200 y=2 module=2\n");
+    QImage image = whiteTicket(300, 80);
+    QV4_DrawSeiriken(path, image, QStringLiteral("駅前"), {}, {}, 12, 34, 0, -1);
+    const QImage itf = makeBarcode(BarcodeKind::Itf, QStringLiteral("012034"));
+    QVERIFY(!itf.isNull());
+    QCOMPARE(itf.height(), 1);
+    for (int x = 0; x < itf.width() * 2; ++x) {
+        const QRgb want = itf.pixel(x / 2, 0);
+        QCOMPARE(image.pixel(5 + x, 10), want);
+        QCOMPARE(image.pixel(5 + x, 39), want);
+    }
+    QCOMPARE(darkPixels(image, QRect(5, 40, itf.width() * 2, 1)), 0);
+    const QImage qr = makeBarcode(BarcodeKind::Qr, QStringLiteral("駅前"));
+    QVERIFY(!qr.isNull());
+    QCOMPARE(qr.width(), qr.height());
+    for (int y = 0; y < qr.height() * 2; ++y)
+        for (int x = 0; x < qr.width() * 2; ++x)
+            QCOMPARE(image.pixel(200 + x, 2 + y), qr.pixel(x / 2, y / 2));
+}
+
+void TestTicketEngine::barcodeDataTheKindCannotHoldIsLeftOut()
+{
+    QString why;
+    QVERIFY(makeBarcode(BarcodeKind::Itf, QStringLiteral("-5")).isNull());
+    QVERIFY(makeBarcode(BarcodeKind::Codabar, QStringLiteral("A1"), &why).isNull());
+    QVERIFY(!why.isEmpty());
+    // A negative ticket number puts "-" into ITF data: nothing is drawn.
+    const QString path = write(QStringLiteral("neg.4SP"), kHeader + "barcode itf \"{ticket}\" x=0 y=0 h=10\n");
+    QImage image = whiteTicket();
+    QV4_DrawSeiriken(path, image, {}, {}, {}, 0, -5, 0, -1);
+    QCOMPARE(image, whiteTicket());
+}
+
+void TestTicketEngine::pictureInsideIsDrawn()
+{
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("img/red.png")), pngOf(red)));
+    const QString path = write(QStringLiteral("p.4SP"), kHeader + "picture \"img/red.png\" x=10 y=10\n"
+                                                                  "picture \"img/red.png\" x=30 y=10 w=8 h=6\n");
+    TicketPluginError error;
+    QVERIFY2(TicketEngine::instance().load(path, &error), qPrintable(error.toString()));
+    QImage image = whiteTicket();
+    QV4_DrawSeiriken(path, image, {}, {}, {}, 0, 0, 0, -1);
+    QCOMPARE(image.pixel(10, 10), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(13, 12), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(14, 12), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(37, 15), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(38, 15), qRgb(255, 255, 255));
+}
+
+void TestTicketEngine::pictureOutside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file outside") << QStringLiteral("file");
+    QTest::newRow("link to a folder outside") << QStringLiteral("folder");
+    QTest::newRow("missing") << QStringLiteral("missing");
+}
+
+void TestTicketEngine::pictureOutside()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir outside;
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(test::writeFile(outside.filePath(QStringLiteral("secret.png")), pngOf(red)));
+    const QString folder = m_dir.filePath(kind);
+    QVERIFY(QDir().mkpath(folder));
+    QString name = QStringLiteral("logo.png");
+    if (kind == u"file") {
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("secret.png")), folder + QStringLiteral("/logo.png")));
+    } else if (kind == u"folder") {
+        QVERIFY(QFile::link(outside.path(), folder + QStringLiteral("/img")));
+        name = QStringLiteral("img/secret.png");
+    }
+    QVERIFY(test::writeFile(folder + QStringLiteral("/p.4SP"),
+                            kHeader + "\npicture \"" + name.toUtf8() + "\" x=0 y=0\n"));
+    TicketPluginError error;
+    QVERIFY(!TicketEngine::instance().load(folder + QStringLiteral("/p.4SP"), &error));
+    QCOMPARE(error.line, 5);
+    QCOMPARE(error.column, 1);
+    QVERIFY2(error.message.contains(kind == u"missing" ? QStringLiteral("is not in") : QStringLiteral("outside")),
+             qPrintable(error.message));
+}
+
+void TestTicketEngine::damagedPictureRejected()
+{
+    QImage big(40, 40, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    const QByteArray png = pngOf(big);
+    QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("cut.png")), png.left(png.size() / 2)));
+    QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("text.png")), "not a picture"));
+    QImage huge(ticketlimits::kMaxPictureSide + 1, 1, QImage::Format_Mono);
+    huge.fill(0);
+    QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("huge.png")), pngOf(huge)));
+    for (const char *name : {"cut.png", "text.png", "huge.png"}) {
+        const QString path = write(QStringLiteral("d.4SP"),
+                                   kHeader + "picture \"" + QByteArray(name) + "\" x=0 y=0\n");
+        TicketPluginError error;
+        QVERIFY2(!TicketEngine::instance().load(path, &error), name);
+        QCOMPARE(error.line, 4);
+    }
+}
+
+void TestTicketEngine::fifoIsNotAPlugin()
+{
+    const QString path = m_dir.filePath(QStringLiteral("fifo.4SP"));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    PlgInfo info;
+    QCOMPARE(QV4_GetPlgInfo(path, info), 0);
+}
+
+QTEST_MAIN(TestTicketEngine)
+#include "tst_ticketengine.moc"
