@@ -4,7 +4,7 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check e2e
+.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check e2e install package
 
 all: build
 
@@ -36,16 +36,15 @@ sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The fare data, ticket plug-in and GTFS readers under libFuzzer, FUZZ_SECONDS each (default 600).
-FUZZ_SECONDS ?= 600
+# Every fuzz/fuzz_*.cpp target under libFuzzer in turn, FUZZ_SECONDS each
+# (default 60); the libraries they link are instrumented too. fuzz/README.md
+# tells how to add a target.
+FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCARNEA_FUZZ=ON -DCARNEA_BENCH=OFF -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_hy3 fuzz_ticketplugin fuzz_gtfs
-	mkdir -p build-fuzz/corpus-hy3 build-fuzz/corpus-4sp build-fuzz/corpus-gtfs
-	build-fuzz/bin/fuzz_hy3 -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-hy3 fuzz/corpus/hy3
-	build-fuzz/bin/fuzz_ticketplugin -max_total_time=$(FUZZ_SECONDS) -max_len=8192 build-fuzz/corpus-4sp fuzz/corpus/4sp
-	build-fuzz/bin/fuzz_gtfs -max_total_time=$(FUZZ_SECONDS) -max_len=8192 build-fuzz/corpus-gtfs fuzz/corpus/gtfs
+	  -DCARNEA_FUZZ=ON -DCARNEA_BENCH=OFF -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz build-fuzz
 
 # docs/images/board.png and control-panel.png from the real windows under Xvfb.
 screenshots: build
@@ -62,6 +61,16 @@ close-check: build
 # The board driven by mouse clicks under Xvfb: route setting, stepping, close box.
 e2e: build
 	scripts/e2e-board $(BUILD)
+
+# Installs the program, its tools, the samples, the desktop entry, the icon,
+# the AppStream data and the man pages under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package carnea_<version>-1_<arch>.deb in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

@@ -49,3 +49,38 @@ function(carnea_tests)
       TIMEOUT 300)
   endforeach()
 endfunction()
+
+# A man page of docs/man/ installed gzipped (as Debian wants it) under the
+# name `installed` (the page's own name by default).
+function(carnea_man_page page)
+  cmake_parse_arguments(ARG "" "INSTALLED" "" ${ARGN})
+  get_filename_component(name ${page} NAME)
+  if(ARG_INSTALLED)
+    set(name ${ARG_INSTALLED})
+  endif()
+  string(REGEX REPLACE ".*\\.([1-9])$" "\\1" section ${name})
+  set(gz ${CMAKE_BINARY_DIR}/man/${name}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${page} ${gz}
+    DEPENDS ${page} VERBATIM)
+  add_custom_target(man_${name} ALL DEPENDS ${gz})
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endfunction()
+
+# A program for users: installed into bin with its man page
+# docs/man/<target>.1, and run by the command-line tests (--help, --version,
+# an unknown option). Every tool under tools/ that users run calls this once.
+function(carnea_user_tool target)
+  set(page ${PROJECT_SOURCE_DIR}/docs/man/${target}.1)
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "${target}: a program for users needs its man page docs/man/${target}.1")
+  endif()
+  get_target_property(output ${target} OUTPUT_NAME)
+  if(NOT output)
+    set(output ${target})
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  carnea_man_page(${page} INSTALLED ${output}.1)
+  set_property(GLOBAL APPEND PROPERTY CARNEA_USER_PROGRAMS ${target})
+endfunction()

@@ -1,6 +1,10 @@
 // The fare data reader on arbitrary bytes: it must never read outside the
 // data, and every file that the checker calls sound must come back byte for
 // byte through the CSV converter.
+//
+// fuzz-libs: carnea_hy3csv carnea_core
+// fuzz-corpus: hy3
+// fuzz-max-len: 4096
 #include "core/cp932.h"
 #include "core/hy3format.h"
 #include "hy3csv.h"

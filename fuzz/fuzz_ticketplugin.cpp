@@ -1,6 +1,10 @@
 // The ticket plug-in reader on arbitrary bytes: it must never read outside
 // the data, and a plug-in it accepts must keep every value inside the
 // format's limits and expand every text without fault.
+//
+// fuzz-libs: carnea_core
+// fuzz-corpus: 4sp
+// fuzz-max-len: 8192
 #include "core/ticketplugin.h"
 
 #include <cstdlib>

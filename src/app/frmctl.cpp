@@ -4,7 +4,6 @@
 #include "app/form1.h"
 #include "app/reversedscrollbar.h"
 #include "app/roundregion.h"
-#include "app/version.h"
 #include "controls/chimeictl_c2.h"
 #include "core/apperror.h"
 #include "core/colour.h"
@@ -12,12 +11,14 @@
 #include "core/fileexists.h"
 #include "core/messages.h"
 #include "core/settingsrecord.h"
+#include "core/version.h"
 #include "platform/companion.h"
 #include "platform/loadpicture.h"
 #include "preview/seirikenpreview.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPainter>
@@ -31,6 +32,16 @@ void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
 {
     QPalette pal = w->palette();
     pal.setColor(role, colour);
+    w->setPalette(pal);
+}
+
+// A colour for the usable states only: a disabled control keeps the
+// palette's disabled colour, so it does not look usable under a dialog.
+void setUsableTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, role, colour);
+    pal.setColor(QPalette::Inactive, role, colour);
     w->setPalette(pal);
 }
 
@@ -243,7 +254,7 @@ void frmCtl::createRightSide()
         auto *b = makeButton(Frame2, QStringLiteral("Option4_%1").arg(i), stateNames[i],
                              twipsRect(60 + i * 450, 255, 420, 345));
         b->setCheckable(true);
-        setTextColour(b, QPalette::ButtonText, captionColours[i]);
+        setUsableTextColour(b, QPalette::ButtonText, captionColours[i]);
         backlight->addButton(b, i);
         connect(b, &QPushButton::clicked, this, [this, i] { Option4_Click(qint16(i)); });
         Option4[i] = b;
@@ -385,7 +396,7 @@ void frmCtl::Command8_Click()
 {
     const QString text = QStringLiteral("機種：") + QCoreApplication::applicationName()
                          + QStringLiteral("\r\n") + QStringLiteral("バージョン：")
-                         + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision)
+                         + versionNumber()
                          + QString::fromUtf16(kServiceRelease) + QStringLiteral("\r\n")
                          + QStringLiteral("\r\n");
     m_board.setEnabled(false);
@@ -446,23 +457,63 @@ bool frmCtl::QueryUnload()
 
 void frmCtl::placeAtBottomRight(const QRect &screen)
 {
+    m_cornerScreen = QRect();
     const QSize outer = frameGeometry().size();
     move(screen.left() + screen.width() - outer.width(),
          screen.top() + screen.height() - outer.height());
-    m_cornerScreen = screen;
-    m_cornerPlacedAt = pos();
+    // A frame the size of the client area is one the window manager has not
+    // reported yet (or none at all): place again when it is known.
+    if (outer == size()) {
+        m_cornerScreen = screen;
+        m_cornerClientAt = geometry().topLeft();
+    }
+}
+
+void frmCtl::placeAgainWhenFramed()
+{
+    if (!m_cornerScreen.isValid())
+        return;
+    // Moved by something else since (the window manager only adds its frame
+    // around the client area, which stays where it was).
+    if (geometry().topLeft() != m_cornerClientAt) {
+        m_cornerScreen = QRect();
+        return;
+    }
+    if (frameGeometry().size() == size())
+        return;
+    const QRect screen = m_cornerScreen;
+    m_cornerScreen = QRect();
+    if (frameGeometry().bottomRight() != screen.bottomRight())
+        placeAtBottomRight(screen);
 }
 
 void frmCtl::paintEvent(QPaintEvent *event)
 {
-    if (m_cornerScreen.isValid()) {
-        const QRect screen = m_cornerScreen;
-        if (pos() == m_cornerPlacedAt && frameGeometry().bottomRight() != screen.bottomRight())
-            placeAtBottomRight(screen);
-        // Only once: later moves are the operator's or the settings'.
-        m_cornerScreen = QRect();
-    }
+    placeAgainWhenFramed();
     QWidget::paintEvent(event);
+}
+
+void frmCtl::moveEvent(QMoveEvent *event)
+{
+    placeAgainWhenFramed();
+    QWidget::moveEvent(event);
+}
+
+void frmCtl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        placeAgainWhenFramed();
+    } else if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Restored from the event loop, not from inside the state change.
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                show();
+                raise();
+            }
+        });
+    }
 }
 
 void frmCtl::closeEvent(QCloseEvent *event)

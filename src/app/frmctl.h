@@ -146,9 +146,10 @@ public:
     void releaseButtonRegions();
 
     // Puts the panel's bottom right corner (frame included) on that of
-    // screen. Where the window system adds its frame only after the panel is
-    // shown, the panel is placed again at its first paint, unless it was
-    // moved in between.
+    // screen. Where the window manager reports its frame only after the
+    // panel is shown, the panel is placed again as soon as the frame is
+    // known (at a paint, a move or an activation), unless something else has
+    // moved it in between (the settings file).
     void placeAtBottomRight(const QRect &screen);
 
     // Client size of the panel; with the preview shown it is wider. With
@@ -163,8 +164,16 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The window manager may minimise the panel although it asks for no
+    // minimise box; the panel is the only way to end the program, so it
+    // comes back at once.
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    // The second placement of placeAtBottomRight(), once the frame is known.
+    void placeAgainWhenFramed();
+
     void createEntryFrames();
     void createRightSide();
     void showBacklightError(int number);
@@ -176,8 +185,10 @@ private:
     std::function<bool()> m_closeHandler;
     QDialog *m_options = nullptr;
     bool m_asking = false;
+    // The screen of a pending second placement (invalid: none pending) and
+    // where the client area stood after the first.
     QRect m_cornerScreen;
-    QPoint m_cornerPlacedAt;
+    QPoint m_cornerClientAt;
 };
 
 } // namespace carnea

@@ -1,5 +1,6 @@
 // The program's entry: the display window is the start-up window.
 #include "app/application.h"
+#include "core/commandline.h"
 #include "platform/companion.h"
 #include "platform/qtmessageservice.h"
 #include "platform/terminationsignals.h"
@@ -12,7 +13,22 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // The command line is read before the window system is reached, so
+    // --help and --version work without a display. It takes nothing else:
+    // Qt's own options (-style, -reverse, ...) are not handed on either.
+    {
+        QCommandLineParser parser;
+        const carnea::CommandLineSpec spec{
+            QFileInfo(QFile::decodeName(argv[0])).completeBaseName(),
+            QStringLiteral("The fare display board of a route bus and its control panel (集中操作盤).\n"
+                           "Everything else is set in the program's options; the fare data files are\n"
+                           "read from the fare data folder chosen there, the working folder by default."),
+            0};
+        if (const std::optional<int> status = parseCommandLine(parser, spec, carnea::argumentsOf(argc, argv)))
+            return *status;
+    }
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication app(qtArgc, argv);
     // The executable's base name is the model number; it is also the
     // application's title.
     // The name it was started by, not the target of a link to it.

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void shouldGiveThePanelItsStartState_data();
     void shouldGiveThePanelItsStartState();
     void shouldRoundTheKeypadButtons();
+    void shouldShowBacklightCaptionsDisabledWithThePanel();
     void shouldShowBuiltInPanelAndColoursForOn1();
     void shouldIgnoreADeletedUserPanel();
     void shouldReportAPictureThatIsNoPicture();
@@ -235,6 +236,40 @@ void TestApplication::shouldGiveThePanelItsStartState()
     if (!rect.isNull())
         QCOMPARE(button->geometry(), rect);
     QCOMPARE(button->isEnabled(), enabled);
+}
+
+void TestApplication::shouldShowBacklightCaptionsDisabledWithThePanel()
+{
+    frmCtl &ctl = m_app->ctl();
+    const QColor captions[] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        const QPalette pal = ctl.Option4[i]->palette();
+        QCOMPARE(pal.color(QPalette::Active, QPalette::ButtonText), captions[i]);
+        QCOMPARE(pal.color(QPalette::Inactive, QPalette::ButtonText), captions[i]);
+        QCOMPARE(pal.color(QPalette::Disabled, QPalette::ButtonText),
+                 ctl.palette().color(QPalette::Disabled, QPalette::ButtonText));
+    }
+    // Drawn: the red and blue captions show while usable, not while the
+    // panel is disabled (under a modal dialog).
+    // Pixels of the caption's hue (the text is smoothed at its edges).
+    auto countColour = [](QWidget *w, QColor c) {
+        const QImage img = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor p(img.pixel(x, y));
+                n += std::abs(p.red() - c.red()) < 80 && std::abs(p.green() - c.green()) < 80
+                     && std::abs(p.blue() - c.blue()) < 80;
+            }
+        }
+        return n;
+    };
+    QVERIFY(countColour(ctl.Option4[1], captions[1]) > 0);
+    QVERIFY(countColour(ctl.Option4[2], captions[2]) > 0);
+    ctl.setEnabled(false);
+    QCOMPARE(countColour(ctl.Option4[1], captions[1]), 0);
+    QCOMPARE(countColour(ctl.Option4[2], captions[2]), 0);
+    ctl.setEnabled(true);
 }
 
 void TestApplication::shouldRoundTheKeypadButtons()

@@ -1,6 +1,7 @@
 // carnea-hy3: fare data files to CSV and back, and a checker.
 #include "hy3csv.h"
 
+#include "core/commandline.h"
 #include "core/regularfile.h"
 
 #include <QCoreApplication>
@@ -23,13 +24,13 @@ void err(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-const char kHelp[] =
-    "Usage:\n"
+const char kDescription[] =
+    "Converts fare data files (.hy3) to CSV and back, and checks them.\n"
+    "\n"
     "  carnea-hy3 dump FILE.hy3            write the route as CSV (UTF-8) to standard output\n"
     "  carnea-hy3 build FILE.csv -o FILE.hy3\n"
     "                                      write a fare data file from such a CSV\n"
     "  carnea-hy3 check FILE.hy3           list every problem of a fare data file\n"
-    "  carnea-hy3 --help                   this text\n"
     "\n"
     "CSV: an optional header line \"name,ticket,1,2,...,150\", then one line a stop\n"
     "in route order: the stop name, the ticket number issued there, and 150 whole\n"
@@ -43,7 +44,7 @@ const char kHelp[] =
     "build refuses an existing target that is not a regular file.\n"
     "\n"
     "Exit status: 0 good, 1 bad data, 2 wrong usage, a file that cannot be read or\n"
-    "a target that cannot be written.\n";
+    "a target that cannot be written.";
 
 // A fare data file, read as route setting reads it: the count, the records
 // the table holds, the rest only measured.
@@ -136,21 +137,29 @@ int check(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::fputs(kHelp, stdout);
-        return kGood;
-    }
-    if (args.size() == 2 && args.at(0) == QStringLiteral("dump"))
-        return dump(args.at(1));
-    if (args.size() == 2 && args.at(0) == QStringLiteral("check"))
-        return check(args.at(1));
-    if (args.size() == 4 && args.at(0) == QStringLiteral("build")) {
-        if (args.at(2) == QStringLiteral("-o"))
-            return build(args.at(1), args.at(3));
-        if (args.at(1) == QStringLiteral("-o"))
-            return build(args.at(3), args.at(2));
-    }
-    std::fputs(kHelp, stderr);
-    return kUsage;
+    QCommandLineParser parser;
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The fare data file that build writes."),
+                                    QStringLiteral("FILE.hy3"));
+    parser.addOption(output);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("dump, build or check."));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to read."));
+    const carnea::CommandLineSpec spec{QStringLiteral("carnea-hy3"), QString::fromUtf8(kDescription), 2};
+    if (const std::optional<int> status = parseCommandLine(parser, spec, app.arguments()))
+        return *status;
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    const bool isBuild = command == QStringLiteral("build");
+    if (args.isEmpty())
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("a command is needed: dump, build or check"));
+    if (!isBuild && command != QStringLiteral("dump") && command != QStringLiteral("check"))
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("unknown command '%1'").arg(command));
+    if (args.size() != 2)
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("%1 takes one file").arg(command));
+    if (isBuild != parser.isSet(output))
+        return carnea::refuseCommandLine(spec.name, isBuild ? QStringLiteral("build needs -o FILE.hy3")
+                                                            : QStringLiteral("-o is only for build"));
+    if (isBuild)
+        return build(args.at(1), parser.value(output));
+    return command == QStringLiteral("dump") ? dump(args.at(1)) : check(args.at(1));
 }

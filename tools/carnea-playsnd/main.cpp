@@ -2,6 +2,7 @@
 // same code and audio back end as the simulator, to try sounds before
 // choosing them and to check the audio output.
 #include "core/apperror.h"
+#include "core/commandline.h"
 #include "core/clock.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
@@ -17,16 +18,15 @@ using namespace carnea;
 
 namespace {
 
-const char kUsage[] =
-    "usage: carnea-playsnd [--require-device] [--sync|--async] FILE SLOT ...\n"
-    "\n"
+const char kDescription[] =
     "Plays each FILE on SLOT (S1 to S4) in turn, as the simulator does: the\n"
     "kind comes from the last three characters of the name (WAV, MP3, MID).\n"
     "--sync (the default) waits for the end of each following sound, --async\n"
     "starts it and goes on at once. At the end the program waits until every\n"
     "slot is silent and closes them.\n"
-    "--require-device fails (exit 2) when no audio device opens.\n"
-    "Exit 1 when a sound does not open.\n";
+    "\n"
+    "Exit status: 0 every sound played, 1 a sound did not open, 2 wrong usage,\n"
+    "3 no audio device opened under --require-device.";
 
 } // namespace
 
@@ -34,18 +34,31 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
-        return args.isEmpty() ? 64 : 0;
-    }
-    const bool requireDevice = args.removeAll(QStringLiteral("--require-device")) > 0;
+    QCommandLineParser parser;
+    const QCommandLineOption requireDeviceOption(QStringLiteral("require-device"),
+                                                 QStringLiteral("Fail when no audio device opens."));
+    const QCommandLineOption syncOption(QStringLiteral("sync"),
+                                        QStringLiteral("Wait for the end of each following sound (the default)."));
+    const QCommandLineOption asyncOption(QStringLiteral("async"),
+                                         QStringLiteral("Start each following sound and go on at once."));
+    parser.addOptions({requireDeviceOption, syncOption, asyncOption});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A sound file."));
+    parser.addPositionalArgument(QStringLiteral("SLOT"), QStringLiteral("S1, S2, S3 or S4."), QStringLiteral("SLOT ..."));
+    const CommandLineSpec spec{QStringLiteral("carnea-playsnd"), QString::fromUtf8(kDescription), -1};
+    if (const std::optional<int> status = parseCommandLine(parser, spec, app.arguments()))
+        return *status;
+    const qsizetype files = parser.positionalArguments().size();
+    if (files == 0 || files % 2 != 0)
+        return refuseCommandLine(spec.name, QStringLiteral("FILE SLOT pairs are needed"));
+    // --sync and --async act on the files after them, so the arguments are
+    // walked in order; the parser has already refused everything else.
+    const bool requireDevice = parser.isSet(requireDeviceOption);
 
     AudioBackend &audio = mdlSndAPI::backend();
     out << "back end: " << audio.name() << Qt::endl;
     if (requireDevice && audio.name() == QLatin1String("null")) {
         std::fputs("carnea-playsnd: no audio device opens\n", stderr);
-        return 2;
+        return 3;
     }
 
     int status = 0;
@@ -53,17 +66,23 @@ int main(int argc, char **argv)
     QStringList used;
     QElapsedTimer timer;
     timer.start();
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--sync") || args[i] == QLatin1String("--async")) {
-            synchronous = args[i] == QLatin1String("--sync");
+    QStringList pair;
+    bool optionsEnd = false;
+    for (const QString &arg : app.arguments().mid(1)) {
+        if (!optionsEnd && arg == QLatin1String("--")) {
+            optionsEnd = true;
             continue;
         }
-        if (i + 1 >= args.size()) {
-            std::fputs(kUsage, stderr);
-            return 64;
+        if (!optionsEnd && arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) {
+            if (arg == QLatin1String("--sync") || arg == QLatin1String("--async"))
+                synchronous = arg == QLatin1String("--sync");
+            continue;
         }
-        const QString path = args[i];
-        const QString slot = args[++i];
+        pair << arg;
+        if (pair.size() < 2)
+            continue;
+        const QString path = pair.takeFirst();
+        const QString slot = pair.takeFirst();
         const qint64 started = timer.elapsed();
         try {
             mdlSndAPI::PlaySnd(path, slot, synchronous ? -1 : 0, 0);

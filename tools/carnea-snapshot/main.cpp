@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "core/clock.h"
+#include "core/commandline.h"
 #include "core/messages.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
@@ -64,8 +65,6 @@ int main(int argc, char *argv[])
     QApplication qapp(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders the fare board of one stop of a route to a PNG."));
-    parser.addHelpOption();
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Fare data folder."), QStringLiteral("DIR"));
     const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("Route number, 1 to 5 digits."),
                                    QStringLiteral("R"));
@@ -78,14 +77,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
     parser.addOptions({data, route, section, stop, lateNight, output});
-    if (!parser.parse(qapp.arguments()))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+    const carnea::CommandLineSpec spec{
+        QStringLiteral("carnea-snapshot"),
+        QStringLiteral("Renders the fare board of one stop of a route to a PNG, offscreen, as the\n"
+                       "program shows it: the route setting without its pause, then data forward\n"
+                       "steps up to the stop.\n"
+                       "\n"
+                       "Exit status: 0 written; 1 a value that cannot be used, a route that fails\n"
+                       "(the program's own message on standard error) or a picture that cannot be\n"
+                       "written; 2 an option or argument the tool does not take."),
+        0};
+    if (const std::optional<int> status = parseCommandLine(parser, spec, qapp.arguments()))
+        return *status;
 
     static const QRegularExpression routeDigits(QStringLiteral("^[0-9]{1,5}$"));
     static const QRegularExpression sectionDigits(QStringLiteral("^[0-9]{1,3}$"));

@@ -10,6 +10,7 @@
 // options page lists for the plug-in, or why the file is rejected, with line
 // and column. Exit status: 0 done, 1 the plug-in is rejected or the picture
 // cannot be written, 2 wrong arguments.
+#include "core/commandline.h"
 #include "core/faredisplay.h"
 #include "core/ticketplugin.h"
 #include "platform/ticketengine.h"
@@ -33,11 +34,7 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 
 int usage(const QString &text)
 {
-    std::fprintf(stderr, "carnea-ticket: %s\n", text.toLocal8Bit().constData());
-    std::fprintf(stderr, "usage: carnea-ticket PLUGIN --stop NAME --ticket N [--route R] [--row N] "
-                         "[--date yyyy/mm/dd] [--time HH:MM:SS] [--company K] -o ticket.png\n"
-                         "       carnea-ticket check PLUGIN\n");
-    return 2;
+    return carnea::refuseCommandLine(QStringLiteral("carnea-ticket"), text);
 }
 
 int rejected(const QString &path, const carnea::TicketPluginError &error)
@@ -64,9 +61,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("carnea-ticket"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Draws a ticket of a ticket plug-in, or checks a plug-in."));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
     const QCommandLineOption stop(QStringLiteral("stop"), QStringLiteral("Stop name."), QStringLiteral("NAME"));
     const QCommandLineOption ticket(QStringLiteral("ticket"), QStringLiteral("Ticket number issued at the stop."),
                                     QStringLiteral("N"));
@@ -83,14 +77,27 @@ int main(int argc, char *argv[])
                                      QStringLiteral("K"), QStringLiteral("-1"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
-    parser.addOptions({help, stop, ticket, route, row, date, time, company, output});
-    parser.addPositionalArgument(QStringLiteral("PLUGIN"), QStringLiteral("The .4SP plug-in file."));
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usage(parser.errorText());
-    if (parser.isSet(help)) {
-        std::printf("%s", parser.helpText().toLocal8Bit().constData());
-        return 0;
-    }
+    parser.addOptions({stop, ticket, route, row, date, time, company, output});
+    parser.addPositionalArgument(QStringLiteral("PLUGIN"), QStringLiteral("The .4SP plug-in file."),
+                                 QStringLiteral("[check] PLUGIN"));
+    const carnea::CommandLineSpec spec{
+        QStringLiteral("carnea-ticket"),
+        QStringLiteral("Draws the numbered ticket of a ticket plug-in as the control panel's preview\n"
+                       "does, or checks a plug-in.\n"
+                       "\n"
+                       "  carnea-ticket PLUGIN --stop NAME --ticket N [--route R] [--row N]\n"
+                       "                [--date yyyy/mm/dd] [--time HH:MM:SS] [--company K] -o ticket.png\n"
+                       "  carnea-ticket check PLUGIN\n"
+                       "\n"
+                       "Without --date the ticket carries today's date as the preview passes it\n"
+                       "(mm-dd-yyyy); without --time the time of now. check prints the lines the\n"
+                       "options page lists for the plug-in, or why the file is rejected.\n"
+                       "\n"
+                       "Exit status: 0 done, 1 the plug-in is rejected or the picture cannot be\n"
+                       "written, 2 wrong arguments."),
+        -1};
+    if (const std::optional<int> status = parseCommandLine(parser, spec, QCoreApplication::arguments()))
+        return *status;
     const QStringList args = parser.positionalArguments();
 
     carnea::TicketEngine &engine = carnea::TicketEngine::instance();

@@ -1,0 +1,97 @@
+#include "core/commandline.h"
+
+#include "core/version.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace carnea {
+
+namespace {
+
+const QCommandLineOption &helpOption()
+{
+    static const QCommandLineOption option(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("Shows this help and exits."));
+    return option;
+}
+
+const QCommandLineOption &versionOption()
+{
+    static const QCommandLineOption option(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Shows the version and exits."));
+    return option;
+}
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+QString versionLine()
+{
+    return versionNumber() + QLatin1Char(' ') + QString::fromUtf16(kServiceRelease).trimmed();
+}
+
+QString commandLineHelp(const QCommandLineParser &parser, const CommandLineSpec &spec)
+{
+    QString text = parser.helpText();
+    // Qt names the program by the path it was started by, or by a
+    // placeholder before the application object exists; the usage line
+    // names it the same way every time.
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage)) {
+        const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
+                                                             : QStringLiteral("<executable_name>");
+        if (!started.isEmpty() && text.mid(usage.size()).startsWith(started))
+            text.replace(usage.size(), started.size(), spec.name);
+    }
+    return text;
+}
+
+int refuseCommandLine(const QString &name, const QString &problem)
+{
+    write(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(name, problem));
+    return kUsageStatus;
+}
+
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const CommandLineSpec &spec,
+                                    const QStringList &arguments)
+{
+    parser.setApplicationDescription(spec.description);
+    // "-reverse" is one unknown option, not seven unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(helpOption());
+    parser.addOption(versionOption());
+    if (!parser.parse(arguments))
+        return refuseCommandLine(spec.name, parser.errorText());
+    if (parser.isSet(helpOption())) {
+        write(stdout, commandLineHelp(parser, spec));
+        return 0;
+    }
+    if (parser.isSet(versionOption())) {
+        write(stdout, spec.name + QLatin1Char(' ') + versionLine() + QLatin1Char('\n'));
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (spec.maxPositional >= 0 && positional.size() > spec.maxPositional)
+        return refuseCommandLine(spec.name,
+                                 QStringLiteral("unexpected argument '%1'").arg(positional.at(spec.maxPositional)));
+    return std::nullopt;
+}
+
+QStringList argumentsOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
+}
+
+} // namespace carnea

@@ -1,0 +1,47 @@
+// The command line of the program and of every tool in one form: -h/--help
+// and -v/--version, each printed to standard output with status 0, and one
+// clear answer with status 2 to anything the command does not take.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace carnea {
+
+// Exit status of a command line that cannot be used.
+constexpr int kUsageStatus = 2;
+
+// "4.0.0 ServiceRelease 1": the version as one line of text.
+QString versionLine();
+
+struct CommandLineSpec
+{
+    QString name;        // as the usage line and the messages show it
+    QString description; // the paragraph under the usage line
+    // Positional arguments beyond this many are refused; -1 takes any number
+    // (the command checks them itself).
+    int maxPositional = 0;
+};
+
+// Adds the help and version options to `parser` and parses `arguments`
+// (the program's own name first). Returns the status to exit with when the
+// command line is done with (help or version shown, or refused), nothing when
+// the command goes on with `parser`'s values. Needs no application object,
+// so a program can read its command line before it reaches the window system.
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const CommandLineSpec &spec,
+                                    const QStringList &arguments);
+
+// The help text: "Usage: <name> ..." and the options, as --help prints it.
+QString commandLineHelp(const QCommandLineParser &parser, const CommandLineSpec &spec);
+
+// Writes "<name>: <problem>" and the hint to --help to standard error and
+// returns kUsageStatus; for commands that check their arguments themselves.
+int refuseCommandLine(const QString &name, const QString &problem);
+
+// argv as text, decoded the way the platform encodes file names.
+QStringList argumentsOf(int argc, char **argv);
+
+} // namespace carnea
