@@ -4,10 +4,12 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/tapewiring.h"
 #include "app/iniwindows.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/messages.h"
+#include "sound/mdlk_tape.h"
 #include "core/twips.h"
 #include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
@@ -25,6 +27,7 @@ namespace carnea {
 
 Application::Application()
     : m_form1(std::make_unique<Form1>())
+    , m_tape(std::make_unique<mdlK_Tape>(m_settings.record()))
 {
     // The program ends only through the control panel's close request.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -70,10 +73,10 @@ void Application::showControlPanel()
     if (!m_ctl) {
         m_ctl = std::make_unique<frmCtl>(board, m_settings.record(), m_fareTable, m_routeState);
         m_ctl->setCloseHandler([this] { return QueryUnload(); });
-        connect(m_ctl.get(), &frmCtl::tapeLoadRequested, this, [this] { InitTape(); });
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
+        connectTape(*m_ctl, *m_fareOperation, *m_tape);
         // "設定..." opens the options dialog, whose SetProp reaches the board.
         m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
         m_frmOption->setDisplay(m_optionDisplay.get());
@@ -126,7 +129,7 @@ void Application::shutdown()
     if (m_ctl)
         m_ctl->releaseButtonRegions();
     mdlSndAPI::CloseAllSnd();
-    ReleaseTape();
+    m_tape->ReleaseTape();
     SaveIniInfo();
     m_ended = true;
     endProgram();
@@ -162,17 +165,6 @@ void Application::endProgram()
         std::_Exit(0);
     }
     QCoreApplication::exit(0);
-}
-
-// The announcement tape (InitTape) is its own feature: until it lands the
-// tape frame stays disabled, as without a speech engine.
-void Application::InitTape()
-{
-}
-
-// Releasing the speech object belongs to the announcement tape, still to come.
-void Application::ReleaseTape()
-{
 }
 
 void Application::LoadIniInfo()

@@ -33,6 +33,7 @@ class Form1;
 class frmCtl;
 class frmOption;
 class FareOperation;
+class mdlK_Tape;
 class AppIniWindows;
 
 class Application : public QObject
@@ -73,10 +74,12 @@ public:
     // shutdown and returns true, on No changes nothing and returns false.
     bool QueryUnload();
 
-    // The calls into the announcement tape and the settings file. They are
-    // virtual so that tests can watch the order of the steps.
-    virtual void InitTape();
-    virtual void ReleaseTape();
+    // The announcement tape; the control panel's load step makes its speech
+    // engine, shutdown releases it.
+    [[nodiscard]] mdlK_Tape &tape() { return *m_tape; }
+
+    // The calls into the settings file. They are virtual so that tests can
+    // watch the order of the steps.
     virtual void LoadIniInfo();
     virtual void SaveIniInfo();
     virtual void SetProp();
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<BoardOptionDisplay> m_optionDisplay;
     std::unique_ptr<FareOperation> m_fareOperation;
+    std::unique_ptr<mdlK_Tape> m_tape;
     IniFileLocation m_iniLocation;
     std::unique_ptr<AppIniWindows> m_iniWindows;
     std::unique_ptr<mdlIniIoEx> m_ini;

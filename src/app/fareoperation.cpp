@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "platform/ticketengine.h"
 #include "preview/seirikenpreview.h"
+#include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"
 
 #include <QCoreApplication>
@@ -159,7 +160,8 @@ bool FareOperation::loadRoute(int index)
 
     // The announcement data reports nothing; the fare data file has shown
     // its message when it fails, and the board stays as it was.
-    LoadTape(announceDir, routeNumber);
+    if (m_tape)
+        m_tape->LoadTape(announceDir, routeNumber);
     return ReadFareFile(m_settings.dataDirInfo.FareDataDir, m_route, m_fareTable);
 }
 
@@ -283,8 +285,9 @@ void FareOperation::Check1_Click(bool checked)
     }
 }
 
-void FareOperation::LoadTape(const QString &, const QString &)
+bool FareOperation::TapeUsable() const
 {
+    return m_tape && m_tape->TapeUsable() != 0;
 }
 
 void FareOperation::drawTicket(int n, const QString &dateText)

@@ -18,6 +18,7 @@ namespace carnea {
 class FareTable;
 class Form1;
 class frmCtl;
+class mdlK_Tape;
 struct RouteState;
 struct SettingsRecord;
 
@@ -59,8 +60,11 @@ public:
     // Display clear (checked) or restore.
     void Check1_Click(bool checked);
 
+    // The announcement tape that route setting loads and whose usability
+    // display clearing restores.
+    void setTape(mdlK_Tape *tape) { m_tape = tape; }
     // Whether the announcement tape can be used (the speech engine exists).
-    [[nodiscard]] bool TapeUsable() const { return m_tapeUsable; }
+    [[nodiscard]] bool TapeUsable() const;
 
     // The pause of route setting with every segment lit. It runs on
     // Clock::instance(), so tests and the snapshot tool pass it at once.
@@ -83,9 +87,6 @@ private:
 
     void playEntrySound(const QString &file);
     void showStopName(int n);
-    // Loads the announcement data of the route. The announcement tape is its
-    // own feature; until it lands there is nothing to load.
-    void LoadTape(const QString &folder, const QString &routeNumber);
     // Draws the ticket of row n by the chosen plug-in into the preview
     // picture: stop name, date text, the time now, the route number, the
     // ticket number and row of the stop, the company list's position.
@@ -102,7 +103,7 @@ private:
     // 1 says (the keypad was sent back); the settings file restores it.
     qint16 m_entryMode = 1;
     qint16 m_savedTsugiwaMode = 0;
-    bool m_tapeUsable = false;
+    mdlK_Tape *m_tape = nullptr;
 };
 
 } // namespace carnea

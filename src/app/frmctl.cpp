@@ -229,17 +229,32 @@ void frmCtl::createRightSide()
         Command2[i]->setEnabled(false);
     }
 
+    // The announcement tape: yellow caption on grey, green step buttons; all
+    // disabled until the tape says otherwise.
     grpK_Tape = named(new QGroupBox(QStringLiteral("音合使用不可"), this),
                       QStringLiteral("grpK_Tape"));
-    grpK_Tape->setGeometry(twipsRect(2085, 1260, 1290, 1290));
+    grpK_Tape->setGeometry(twipsRect(2085, 1260, 1290, 1275));
+    {
+        QPalette pal = grpK_Tape->palette();
+        pal.setColor(QPalette::Window, QColor::fromRgb(rgbFromColour(0x969696)));
+        pal.setColor(QPalette::WindowText, QColor::fromRgb(rgbFromColour(0x00FFFF)));
+        grpK_Tape->setPalette(pal);
+        grpK_Tape->setAutoFillBackground(true);
+    }
     cmdTapeBack = makeButton(grpK_Tape, QStringLiteral("cmdTapeBack"), QStringLiteral("戻し"),
-                             twipsRect(90, 270, 540, 420));
+                             twipsRect(75, 225, 585, 690));
     cmdTapeNext = makeButton(grpK_Tape, QStringLiteral("cmdTapeNext"), QStringLiteral("送り"),
-                             twipsRect(660, 270, 540, 420));
+                             twipsRect(660, 225, 570, 690));
     cmdTapeStop = makeButton(grpK_Tape, QStringLiteral("cmdTapeStop"), QStringLiteral("■"),
-                             twipsRect(90, 750, 540, 420));
+                             twipsRect(75, 930, 585, 300));
     cmdTapeSet = makeButton(grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
-                            twipsRect(660, 750, 540, 420));
+                            twipsRect(660, 930, 570, 300));
+    for (QPushButton *b : {cmdTapeBack, cmdTapeNext}) {
+        setTextColour(b, QPalette::Button, QColor::fromRgb(rgbFromColour(0x00C000)));
+        setTextColour(b, QPalette::ButtonText, Qt::black);
+    }
+    for (QPushButton *b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
+        b->setEnabled(false);
     grpK_Tape->setEnabled(false);
 
     Frame2 = named(new QGroupBox(QStringLiteral("バックライト"), this), QStringLiteral("Frame2"));

@@ -12,6 +12,8 @@
 
 namespace carnea {
 
+class PcmStream;
+
 enum class SoundType {
     Wave,      // RIFF waveform and anything else libsndfile reads
     Mpeg,      // MPEG audio (MP3)
@@ -35,6 +37,10 @@ public:
     // not be open. False when the file cannot be read as that type; the
     // channel then stays closed.
     virtual bool open(const QString &alias, const QString &path, SoundType type) = 0;
+    // Opens a stream that is still being written (speech) on channel alias,
+    // which must not be open. It plays once; its length is known when the
+    // writer has finished.
+    virtual bool openStream(const QString &alias, std::shared_ptr<PcmStream> stream) = 0;
     // Plays the channel's sound from its beginning; does nothing when the
     // channel is not open.
     virtual void play(const QString &alias) = 0;

@@ -134,7 +134,17 @@ bool MixingAudioBackend::open(const QString &alias, const QString &path, SoundTy
     reap();
     if (type == SoundType::Sequencer && soundFontPath().isEmpty())
         return false;
-    std::unique_ptr<SoundSource> source = SoundSource::open(path, type);
+    return openSource(alias, SoundSource::open(path, type));
+}
+
+bool MixingAudioBackend::openStream(const QString &alias, std::shared_ptr<PcmStream> stream)
+{
+    reap();
+    return openSource(alias, SoundSource::fromStream(std::move(stream)));
+}
+
+bool MixingAudioBackend::openSource(const QString &alias, std::unique_ptr<SoundSource> source)
+{
     if (!source)
         return false;
     auto voice = std::make_shared<Voice>();
@@ -159,6 +169,7 @@ void MixingAudioBackend::startVoice(Voice &voice)
 void MixingAudioBackend::stopVoice(Voice &voice)
 {
     voice.cancel.store(true);
+    voice.source->interrupt();
     voice.wakeUp();
     if (voice.worker.joinable())
         voice.worker.join();
@@ -213,6 +224,7 @@ void MixingAudioBackend::close(const QString &alias)
     // The decoding thread may be busy (loading the SoundFont); let it end on
     // its own rather than wait for it here.
     voice->cancel.store(true);
+    voice->source->interrupt();
     voice->wakeUp();
     m_retired.push_back(voice);
     reap();
@@ -254,8 +266,10 @@ qint64 MixingAudioBackend::remainingMs(const QString &alias) const
         return qMax<qint64>(0, ended + outputLatencyMs() - steadyMs());
     }
     qint64 left = 10; // length unknown, or the decoder is late: look again soon
-    if (voice.totalFrames > 0)
-        left = qMax<qint64>(left, (voice.totalFrames - voice.played.load()) * 1000 / kOutputRate);
+    // A stream's length becomes known when its writer has finished.
+    const qint64 total = voice.totalFrames >= 0 ? voice.totalFrames : voice.source->frames();
+    if (total > 0)
+        left = qMax<qint64>(left, (total - voice.played.load()) * 1000 / kOutputRate);
     return left + outputLatencyMs();
 }
 

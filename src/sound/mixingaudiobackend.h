@@ -14,6 +14,8 @@
 
 namespace carnea {
 
+class SoundSource;
+
 class MixingAudioBackend : public AudioBackend
 {
 public:
@@ -22,6 +24,7 @@ public:
 
     QString name() const override { return QStringLiteral("mixer"); }
     bool open(const QString &alias, const QString &path, SoundType type) override;
+    bool openStream(const QString &alias, std::shared_ptr<PcmStream> stream) override;
     void play(const QString &alias) override;
     void stop(const QString &alias) override;
     void close(const QString &alias) override;
@@ -43,6 +46,7 @@ protected:
 
 private:
     struct Voice;
+    bool openSource(const QString &alias, std::unique_ptr<SoundSource> source);
     void startVoice(Voice &voice);
     void stopVoice(Voice &voice);
     void reap();

@@ -1,6 +1,7 @@
 #include "sound/nullaudiobackend.h"
 
 #include "core/clock.h"
+#include "core/pcmstream.h"
 #include "sound/soundsource.h"
 
 #include <vector>
@@ -28,6 +29,29 @@ bool NullAudioBackend::open(const QString &alias, const QString &path, SoundType
     return true;
 }
 
+bool NullAudioBackend::openStream(const QString &alias, std::shared_ptr<PcmStream> stream)
+{
+    if (!stream || stream->sampleRate() < 1000)
+        return false;
+    Channel c;
+    c.type = SoundType::Wave;
+    c.stream = std::move(stream);
+    m_channels.insert(alias, c);
+    return true;
+}
+
+qint64 NullAudioBackend::durationMs(const Channel &c) const
+{
+    if (!c.stream)
+        return c.durationMs;
+    const qint64 written = c.stream->written();
+    const qint64 ms = (written * 1000 + c.stream->sampleRate() - 1) / c.stream->sampleRate();
+    if (c.stream->finished() || c.stream->cancelled())
+        return ms;
+    // Still being written: it lasts at least a little longer than now.
+    return qMax(ms, Clock::instance().nowMs() - c.startedAtMs + 10);
+}
+
 void NullAudioBackend::play(const QString &alias)
 {
     auto it = m_channels.find(alias);
@@ -41,13 +65,21 @@ void NullAudioBackend::play(const QString &alias)
 void NullAudioBackend::stop(const QString &alias)
 {
     auto it = m_channels.find(alias);
-    if (it != m_channels.end())
-        it->playing = false;
+    if (it == m_channels.end())
+        return;
+    it->playing = false;
+    if (it->stream)
+        it->stream->cancel();
 }
 
 void NullAudioBackend::close(const QString &alias)
 {
-    m_channels.remove(alias);
+    auto it = m_channels.find(alias);
+    if (it == m_channels.end())
+        return;
+    if (it->stream)
+        it->stream->cancel();
+    m_channels.erase(it);
 }
 
 bool NullAudioBackend::isOpen(const QString &alias) const
@@ -65,7 +97,7 @@ qint64 NullAudioBackend::remainingMs(const QString &alias) const
     const Channel *c = channel(alias);
     if (!c || !c->playing)
         return 0;
-    return qMax<qint64>(0, c->startedAtMs + c->durationMs - Clock::instance().nowMs());
+    return qMax<qint64>(0, c->startedAtMs + durationMs(*c) - Clock::instance().nowMs());
 }
 
 const NullAudioBackend::Channel *NullAudioBackend::channel(const QString &alias) const
@@ -79,7 +111,7 @@ qint64 NullAudioBackend::positionMs(const QString &alias) const
     const Channel *c = channel(alias);
     if (!c || c->starts == 0)
         return 0;
-    return qMin(c->durationMs, Clock::instance().nowMs() - c->startedAtMs);
+    return qMin(durationMs(*c), Clock::instance().nowMs() - c->startedAtMs);
 }
 
 } // namespace carnea

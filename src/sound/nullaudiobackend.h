@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <memory>
+
 namespace carnea {
 
 class NullAudioBackend final : public AudioBackend
@@ -16,6 +18,9 @@ class NullAudioBackend final : public AudioBackend
 public:
     QString name() const override { return QStringLiteral("null"); }
     bool open(const QString &alias, const QString &path, SoundType type) override;
+    // A stream lasts as long as its samples once the writer has finished;
+    // stopping or closing the channel cancels the stream, as a device would.
+    bool openStream(const QString &alias, std::shared_ptr<PcmStream> stream) override;
     void play(const QString &alias) override;
     void stop(const QString &alias) override;
     void close(const QString &alias) override;
@@ -33,12 +38,15 @@ public:
         bool playing = false;
         qint64 startedAtMs = 0;
         int starts = 0;
+        std::shared_ptr<PcmStream> stream; // for a stream, its samples
     };
     const Channel *channel(const QString &alias) const;
     // Milliseconds since the channel's sound was last started (0 if it was not).
     qint64 positionMs(const QString &alias) const;
 
 private:
+    qint64 durationMs(const Channel &c) const;
+
     QHash<QString, Channel> m_channels;
 };
 

@@ -11,6 +11,8 @@
 
 namespace carnea {
 
+class PcmStream;
+
 constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 
@@ -35,6 +37,13 @@ public:
     virtual int read(float *out, int count) = 0;
     // Back to the first frame.
     virtual bool rewind() = 0;
+    // Any thread: a read() that waits for its samples (a stream still being
+    // written) returns at once, now and from now on.
+    virtual void interrupt() {}
+
+    // Plays a stream as it is written; its length is unknown until the writer
+    // has finished, and a stream plays only once.
+    static std::unique_ptr<SoundSource> fromStream(std::shared_ptr<PcmStream> stream);
 };
 
 // The General MIDI SoundFont to render MIDI with; empty when none is

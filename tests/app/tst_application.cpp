@@ -7,6 +7,8 @@
 #include "core/colour.h"
 #include "core/messages.h"
 #include "platform/companion.h"
+#include "platform/speechengine.h"
+#include "sound/mdlk_tape.h"
 #include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
@@ -23,6 +25,27 @@ using namespace carnea;
 
 namespace {
 
+class WatchedApplication;
+
+// A speech engine whose end is the release of the tape.
+class WatchedEngine : public SpeechEngine
+{
+public:
+    explicit WatchedEngine(WatchedApplication &app) : m_app(app) {}
+    ~WatchedEngine() override;
+    qint32 Speak(const QString &) override { return 0; }
+    qint32 Silence() override { return 0; }
+    qint32 GetStatus(qint32 &state) override
+    {
+        state = 0;
+        return 0;
+    }
+    qint32 AdjustDialog(QWidget *, const QString &) override { return 0; }
+
+private:
+    WatchedApplication &m_app;
+};
+
 // Watches the steps of start-up and shutdown and what stands at each.
 class WatchedApplication : public Application
 {
@@ -36,7 +59,18 @@ public:
     bool nameBlankAtRelease = false;
     int ended = 0;
 
-    void InitTape() override { steps << QStringLiteral("InitTape"); }
+    WatchedApplication()
+    {
+        // The tape's speech engine is made at the panel's load step and
+        // dropped at shutdown: watch both through the engine.
+        tape().setEngineFactory([this]() -> std::unique_ptr<SpeechEngine> {
+            steps << QStringLiteral("InitTape");
+            return std::make_unique<WatchedEngine>(*this);
+        });
+    }
+    // The engine must go while the watcher is still whole.
+    ~WatchedApplication() override { tape().ReleaseTape(); }
+
     void LoadIniInfo() override
     {
         steps << QStringLiteral("LoadIniInfo");
@@ -44,7 +78,7 @@ public:
         panelShownAtLoad = ctl().isVisible();
         outlineAtLoad = !form1().mask().isEmpty();
     }
-    void ReleaseTape() override
+    void ReleaseTape()
     {
         steps << QStringLiteral("ReleaseTape");
         regionsFreedAtRelease = true;
@@ -66,6 +100,11 @@ protected:
         ++ended;
     }
 };
+
+WatchedEngine::~WatchedEngine()
+{
+    m_app.ReleaseTape();
+}
 
 class ScriptedCompanion : public Companion
 {
@@ -279,7 +318,11 @@ void TestApplication::shouldRoundTheKeypadButtons()
         QCOMPARE(ctl.ButtonRgn[i].boundingRect(), QRect(2, 2, 26, 23));
         QCOMPARE(ctl.CommandButton1[i]->mask(), ctl.ButtonRgn[i]);
     }
-    QCOMPARE(ctl.findChild<QWidget *>(QStringLiteral("grpK_Tape"))->isEnabled(), false);
+    // With a speech engine the tape frame is usable, its buttons wait for data.
+    auto *tapeFrame = ctl.findChild<QGroupBox *>(QStringLiteral("grpK_Tape"));
+    QCOMPARE(tapeFrame->isEnabled(), true);
+    QCOMPARE(tapeFrame->title(), QStringLiteral("音合使用可"));
+    QVERIFY(!ctl.cmdTapeNext->isEnabled());
     QVERIFY(ctl.Option4[0]->isChecked());
     QCOMPARE(ctl.Option4[1]->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
     QCOMPARE(ctl.Option4[2]->palette().color(QPalette::ButtonText), QColor(0, 0, 255));

@@ -14,6 +14,8 @@
 #include "core/farefile.h"
 #include "core/hy3format.h"
 #include "core/messages.h"
+#include "platform/speechengine.h"
+#include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
 #include "testsupport.h"
@@ -106,6 +108,9 @@ private Q_SLOTS:
     {
         m_services = std::make_unique<test::AppServices>(test::AppServices::Time::Manual);
         m_app = std::make_unique<Application>();
+        // No speech engine: the tape frame stays unusable (the tape's own
+        // tests cover it with one).
+        m_app->tape().setEngineFactory([] { return std::unique_ptr<SpeechEngine>(); });
         m_app->start();
         m_op = &m_app->fareOperation();
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();

@@ -1,0 +1,61 @@
+// The readings file "readings.csv" beside the announcement data: how names
+// are to be read aloud where the dictionary reads them otherwise. One entry a
+// line, two comma-separated fields: the written form and its reading in kana
+// (hiragana or katakana, with ー for a long vowel), as it is spoken.
+//
+//     本町,ほんちょう
+//     "お降り",おおり
+//
+// The file is CP932, or UTF-8 when it starts with the UTF-8 byte order mark.
+// Lines end with CR LF, CR or LF; empty lines and lines starting with "#" are
+// skipped; a field may be quoted ("" inside quotes is one quote). A line that
+// is not an entry (one field, an empty written form, a reading that is not
+// kana) is left out and reported, the rest of the file still counts. A later
+// entry for the same written form replaces an earlier one.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace carnea {
+
+struct Reading
+{
+    QString written; // as it stands in announcements (compatibility forms folded)
+    QString reading; // katakana
+
+    friend bool operator==(const Reading &, const Reading &) = default;
+};
+
+struct ReadingsProblem
+{
+    int line = 0;
+    QString text; // English, for tools and logs
+};
+
+struct ReadingsFile
+{
+    QList<Reading> entries;
+    QList<ReadingsProblem> problems;
+};
+
+// The largest readings file read.
+constexpr qint64 kReadingsFileCap = 1024 * 1024;
+
+// The name of the readings file in the announcement data folder.
+inline constexpr char16_t kReadingsFileName[] = u"readings.csv";
+
+[[nodiscard]] ReadingsFile parseReadingsFile(const QByteArray &bytes);
+
+// Reads the readings file at path (through readRegularFile); a missing file
+// gives no entries and no problems, any other failure one problem.
+[[nodiscard]] ReadingsFile readReadingsFile(const QString &path);
+
+// Hiragana to katakana; everything else unchanged.
+[[nodiscard]] QString toKatakana(const QString &text);
+
+// True when text is made only of kana, ー, ・ and spaces (at least one kana).
+[[nodiscard]] bool isKanaReading(const QString &text);
+
+} // namespace carnea

@@ -1,0 +1,65 @@
+// eSpeak NG's Japanese voice, synthesising in this process on a worker thread
+// of its own. Every call into eSpeak NG runs on that thread (the library keeps
+// global state), one announcement at a time; the samples go into a PcmStream
+// as they are made, so playing can begin after the first few milliseconds.
+// All synthesisers of the process share that one thread.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace carnea {
+
+class PcmStream;
+
+// How the voice speaks; the values eSpeak NG takes.
+struct SpeechVoice
+{
+    static constexpr int kMinSpeed = 80, kMaxSpeed = 450, kDefaultSpeed = 150; // words a minute
+    static constexpr int kMinPitch = 0, kMaxPitch = 100, kDefaultPitch = 50;
+    static constexpr int kMinVolume = 0, kMaxVolume = 200, kDefaultVolume = 100;
+
+    int speed = kDefaultSpeed;
+    int pitch = kDefaultPitch;
+    int volume = kDefaultVolume;
+
+    // The same with every value inside its range.
+    [[nodiscard]] SpeechVoice clamped() const;
+    friend bool operator==(const SpeechVoice &, const SpeechVoice &) = default;
+};
+
+class EspeakSynth
+{
+public:
+    // Starts the worker and loads the Japanese voice on it at the first call;
+    // nothing (and error set) when eSpeak NG or its voice "ja" cannot be
+    // loaded.
+    static std::unique_ptr<EspeakSynth> create(QString *error = nullptr);
+    ~EspeakSynth();
+    EspeakSynth(const EspeakSynth &) = delete;
+    EspeakSynth &operator=(const EspeakSynth &) = delete;
+
+    // The rate of the samples it makes.
+    [[nodiscard]] int sampleRate() const { return m_rate; }
+
+    // Queues kana (already made speakable) to be spoken into stream, which
+    // it finishes at the end; returns at once. Cancelling the stream stops
+    // the synthesis within one buffer of 10 ms of speech. Streams still being
+    // made when the synthesiser goes are cancelled.
+    void speak(const QString &kana, const SpeechVoice &voice, std::shared_ptr<PcmStream> stream);
+
+    // Speaks kana and waits for all of it (tools, benchmarks).
+    std::vector<qint16> synthesize(const QString &kana, const SpeechVoice &voice);
+
+private:
+    struct Worker;
+    EspeakSynth(Worker *worker, int rate);
+
+    Worker *m_worker; // shared, lives to the end of the process
+    int m_rate;
+    std::vector<std::weak_ptr<PcmStream>> m_streams;
+};
+
+} // namespace carnea

@@ -1,0 +1,216 @@
+#include "platform/kanareader.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <mecab.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace carnea {
+namespace {
+
+// The pronunciation is the ninth feature of an IPA dictionary entry.
+constexpr int kPronunciationField = 8;
+
+bool isKanji(char32_t c)
+{
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0x20000 && c <= 0x3FFFF) || c == 0x3005; // 々
+}
+
+bool isKatakanaLetter(char16_t c)
+{
+    return c >= 0x30A1 && c <= 0x30F4;
+}
+
+} // namespace
+
+struct KanaReader::Tagger
+{
+    mecab_t *mecab = nullptr;
+    mutable std::mutex mutex; // a tagger is used by one thread at a time
+    ~Tagger()
+    {
+        if (mecab)
+            mecab_destroy(mecab);
+    }
+};
+
+QString KanaReader::dictionaryDir()
+{
+    // The UTF-8 build of the IPA dictionary; the system's default dictionary
+    // may be the EUC-JP one.
+    const char *const candidates[] = {
+        "/var/lib/mecab/dic/ipadic-utf8",
+        "/usr/lib/x86_64-linux-gnu/mecab/dic/ipadic-utf8",
+        "/usr/lib/mecab/dic/ipadic-utf8",
+        "/usr/share/mecab/dic/ipadic-utf8",
+    };
+    for (const char *c : candidates) {
+        const QString dir = QString::fromLatin1(c);
+        if (QFileInfo(dir + QStringLiteral("/sys.dic")).isFile())
+            return dir;
+    }
+    return QString();
+}
+
+std::unique_ptr<KanaReader> KanaReader::create(QString *error)
+{
+    const QString dir = dictionaryDir();
+    if (dir.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no UTF-8 IPA dictionary for MeCab (mecab-ipadic-utf8)");
+        return nullptr;
+    }
+    QByteArray arg0("carnea");
+    QByteArray arg1("-d");
+    QByteArray arg2 = QFile::encodeName(dir);
+    char *argv[] = {arg0.data(), arg1.data(), arg2.data()};
+    auto tagger = std::make_unique<Tagger>();
+    tagger->mecab = mecab_new(3, argv);
+    if (!tagger->mecab) {
+        if (error)
+            *error = QStringLiteral("MeCab does not start: %1").arg(QString::fromLocal8Bit(mecab_strerror(nullptr)));
+        return nullptr;
+    }
+    return std::unique_ptr<KanaReader>(new KanaReader(std::move(tagger)));
+}
+
+KanaReader::KanaReader(std::unique_ptr<Tagger> tagger)
+    : m_tagger(std::move(tagger))
+{
+}
+
+KanaReader::~KanaReader() = default;
+
+QString KanaReader::reading(const QString &text, const QList<Reading> &readings) const
+{
+    const QString normal = text.normalized(QString::NormalizationForm_KC);
+    QList<const Reading *> byLength;
+    for (const Reading &r : readings) {
+        if (!r.written.isEmpty())
+            byLength.append(&r);
+    }
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const Reading *a, const Reading *b) { return a->written.size() > b->written.size(); });
+
+    QString out;
+    QString plain;
+    for (qsizetype i = 0; i < normal.size();) {
+        const Reading *match = nullptr;
+        for (const Reading *r : byLength) {
+            if (QStringView(normal).mid(i).startsWith(r->written)) {
+                match = r;
+                break;
+            }
+        }
+        if (!match) {
+            plain += normal[i];
+            ++i;
+            continue;
+        }
+        out += readPlain(plain);
+        plain.clear();
+        out += match->reading;
+        i += match->written.size();
+    }
+    out += readPlain(plain);
+    return speakableKana(out);
+}
+
+QString KanaReader::readPlain(const QString &text) const
+{
+    if (text.isEmpty())
+        return QString();
+    const QByteArray utf8 = text.toUtf8();
+    QList<QPair<QString, QString>> words; // surface, pronunciation (empty: none)
+    {
+        std::lock_guard lock(m_tagger->mutex);
+        const mecab_node_t *node = mecab_sparse_tonode(m_tagger->mecab, utf8.constData());
+        for (; node; node = node->next) {
+            if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
+                continue;
+            const QString surface = QString::fromUtf8(node->surface, node->length);
+            const QStringList features = QString::fromUtf8(node->feature).split(u',');
+            QString pronunciation;
+            if (node->stat == MECAB_NOR_NODE && features.size() > kPronunciationField
+                && features[kPronunciationField] != QStringLiteral("*"))
+                pronunciation = features[kPronunciationField];
+            words.append({surface, pronunciation});
+        }
+    }
+    QString out;
+    for (const auto &[surface, pronunciation] : words)
+        out += readWord(surface, pronunciation, !pronunciation.isEmpty());
+    return out;
+}
+
+QString KanaReader::readWord(const QString &surface, const QString &pronunciation, bool known) const
+{
+    if (known)
+        return pronunciation;
+    // Character by character: a kanji the dictionary knows on its own is read
+    // so, one it does not know is left out; the rest is sorted out later.
+    QString out;
+    const QList<uint> chars = surface.toUcs4();
+    for (const uint c : chars) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+        if (!isKanji(c)) {
+            out += one;
+            continue;
+        }
+        if (surface.size() <= one.size())
+            continue; // the word was this one kanji already
+        out += readPlain(one).remove(one);
+    }
+    return out;
+}
+
+QString speakableKana(const QString &text)
+{
+    QString out;
+    auto pause = [&out](QChar mark) {
+        if (out.isEmpty())
+            return;
+        const QChar last = out.back();
+        if (last == u'、' || last == u'。') {
+            if (mark == u'。')
+                out.back() = mark;
+            return;
+        }
+        if (last == u' ')
+            out.chop(1);
+        out += mark;
+    };
+    for (QChar c : toKatakana(text)) {
+        const char16_t u = c.unicode();
+        if (u == 0x30F5)
+            c = QChar(u'カ');
+        else if (u == 0x30F6)
+            c = QChar(u'ケ');
+        const char16_t k = c.unicode();
+        if (isKatakanaLetter(k) || (k >= u'0' && k <= u'9') || (k >= u'A' && k <= u'Z')
+            || (k >= u'a' && k <= u'z')) {
+            out += c;
+        } else if (k == u'ー') {
+            // A long vowel only after a kana; alone it would be spelt out.
+            if (!out.isEmpty() && isKatakanaLetter(out.back().unicode()))
+                out += c;
+        } else if (k == u' ' || k == u'\t' || k == 0x3000) {
+            if (!out.isEmpty() && out.back() != u' ' && out.back() != u'、' && out.back() != u'。')
+                out += u' ';
+        } else if (k == u'、' || k == u',' || k == u'・' || k == u'，' || k == u';' || k == u':') {
+            pause(QChar(u'、'));
+        } else if (k == u'。' || k == u'.' || k == u'!' || k == u'?' || k == u'！' || k == u'？'
+                   || k == u'\n' || k == u'\r') {
+            pause(QChar(u'。'));
+        }
+    }
+    while (out.endsWith(u' '))
+        out.chop(1);
+    return out;
+}
+
+} // namespace carnea

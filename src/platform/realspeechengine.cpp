@@ -1,0 +1,139 @@
+#include "platform/realspeechengine.h"
+
+#include "core/pcmstream.h"
+#include "platform/speechadjustdialog.h"
+#include "platform/speechsettings.h"
+
+#include <algorithm>
+
+namespace carnea {
+
+SpeechEngine::~SpeechEngine() = default;
+void SpeechEngine::setReadings(const QList<Reading> &) {}
+SpeechOutput::~SpeechOutput() = default;
+
+std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<SpeechOutput> output,
+                                                           const QString &settingsPath, QString *error)
+{
+    if (!output) {
+        if (error)
+            *error = QStringLiteral("no speech output");
+        return nullptr;
+    }
+    std::unique_ptr<KanaReader> reader = KanaReader::create(error);
+    if (!reader)
+        return nullptr;
+    std::unique_ptr<EspeakSynth> synth = EspeakSynth::create(error);
+    if (!synth)
+        return nullptr;
+    return std::unique_ptr<RealSpeechEngine>(
+        new RealSpeechEngine(std::move(output), std::move(reader), std::move(synth), settingsPath));
+}
+
+RealSpeechEngine::RealSpeechEngine(std::unique_ptr<SpeechOutput> output, std::unique_ptr<KanaReader> reader,
+                                   std::unique_ptr<EspeakSynth> synth, const QString &settingsPath)
+    : m_output(std::move(output)),
+      m_reader(std::move(reader)),
+      m_synth(std::move(synth)),
+      m_settingsPath(settingsPath),
+      m_voice(settingsPath.isEmpty() ? SpeechVoice() : readSpeechSettings(settingsPath)),
+      m_runDialog([](QDialog &dialog) { return dialog.exec() == QDialog::Accepted; })
+{
+}
+
+RealSpeechEngine::~RealSpeechEngine()
+{
+    // Released without silencing first, the speech would go on playing a
+    // stream nobody writes to: end it.
+    if (m_current)
+        m_current->cancel();
+}
+
+namespace {
+
+// Words of bus announcements the dictionary reads otherwise; the readings
+// file can still say differently.
+QList<Reading> builtInReadings()
+{
+    return {
+        {QStringLiteral("お降り"), QStringLiteral("オオリ")},
+        {QStringLiteral("降車"), QStringLiteral("コーシャ")},
+    };
+}
+
+} // namespace
+
+QString RealSpeechEngine::kana(const QString &text) const
+{
+    QList<Reading> all = builtInReadings();
+    for (const Reading &r : m_readings) {
+        all.erase(std::remove_if(all.begin(), all.end(), [&r](const Reading &b) { return b.written == r.written; }),
+                  all.end());
+        all.append(r);
+    }
+    return m_reader->reading(text, all);
+}
+
+void RealSpeechEngine::speakWith(const QString &text, const SpeechVoice &voice)
+{
+    Silence();
+    m_state = 0;
+    const QString said = kana(text);
+    if (said.isEmpty())
+        return; // nothing to say is said at once
+    auto stream = std::make_shared<PcmStream>(m_synth->sampleRate());
+    if (!m_output->start(stream)) {
+        m_state = -1;
+        return;
+    }
+    m_current = stream;
+    m_synth->speak(said, voice, std::move(stream));
+}
+
+qint32 RealSpeechEngine::Speak(const QString &text)
+{
+    speakWith(text, m_voice);
+    return 0;
+}
+
+qint32 RealSpeechEngine::Silence()
+{
+    if (m_current) {
+        m_current->cancel();
+        m_current.reset();
+        m_output->stop();
+    }
+    return 0;
+}
+
+qint32 RealSpeechEngine::GetStatus(qint32 &state)
+{
+    state = m_state;
+    return 0;
+}
+
+qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
+{
+    SpeechAdjustDialog dialog(owner, caption, m_voice,
+                              [this](const SpeechVoice &voice) { speakWith(sampleSentence(), voice); });
+    const bool accepted = m_runDialog(dialog);
+    Silence();
+    if (!accepted)
+        return 0;
+    m_voice = dialog.voice().clamped();
+    if (!m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice))
+        return 1;
+    return 0;
+}
+
+void RealSpeechEngine::setReadings(const QList<Reading> &readings)
+{
+    m_readings = readings;
+}
+
+QString RealSpeechEngine::sampleSentence()
+{
+    return QStringLiteral("次は、市民病院前です。お降りの方はお知らせください。");
+}
+
+} // namespace carnea

@@ -1,0 +1,102 @@
+#include "platform/speechadjustdialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace carnea {
+namespace {
+
+QSlider *makeSlider(QWidget *parent, const QString &name, int min, int max, int value)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(min, max);
+    slider->setValue(value);
+    slider->setMinimumWidth(220);
+    return slider;
+}
+
+// A slider with its value shown beside it.
+QWidget *withValue(QSlider *slider)
+{
+    auto *box = new QWidget(slider->parentWidget());
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *value = new QLabel(QString::number(slider->value()), box);
+    value->setMinimumWidth(32);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QObject::connect(slider, &QSlider::valueChanged, value, [value](int v) { value->setNum(v); });
+    slider->setParent(box);
+    row->addWidget(slider);
+    row->addWidget(value);
+    return box;
+}
+
+} // namespace
+
+SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, const SpeechVoice &voice,
+                                       std::function<void(const SpeechVoice &)> speakSample)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("SpeechAdjustDialog"));
+    setWindowTitle(caption);
+    setModal(true);
+    const SpeechVoice v = voice.clamped();
+    sldSpeed = makeSlider(this, QStringLiteral("sldSpeed"), SpeechVoice::kMinSpeed, SpeechVoice::kMaxSpeed, v.speed);
+    sldPitch = makeSlider(this, QStringLiteral("sldPitch"), SpeechVoice::kMinPitch, SpeechVoice::kMaxPitch, v.pitch);
+    sldVolume = makeSlider(this, QStringLiteral("sldVolume"), SpeechVoice::kMinVolume, SpeechVoice::kMaxVolume,
+                           v.volume);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("速さ:"), withValue(sldSpeed));
+    form->addRow(QStringLiteral("高さ:"), withValue(sldPitch));
+    form->addRow(QStringLiteral("音量:"), withValue(sldVolume));
+
+    cmdSample = new QPushButton(QStringLiteral("試聴"), this);
+    cmdSample->setObjectName(QStringLiteral("cmdSample"));
+    connect(cmdSample, &QPushButton::clicked, this, [this, speakSample] {
+        if (speakSample)
+            speakSample(this->voice());
+    });
+    cmdDefault = new QPushButton(QStringLiteral("標準に戻す"), this);
+    cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { setVoice(SpeechVoice()); });
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *extra = new QHBoxLayout;
+    extra->addWidget(cmdSample);
+    extra->addWidget(cmdDefault);
+    extra->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(extra);
+    layout->addWidget(buttons);
+}
+
+SpeechVoice SpeechAdjustDialog::voice() const
+{
+    SpeechVoice v;
+    v.speed = sldSpeed->value();
+    v.pitch = sldPitch->value();
+    v.volume = sldVolume->value();
+    return v;
+}
+
+void SpeechAdjustDialog::setVoice(const SpeechVoice &voice)
+{
+    sldSpeed->setValue(voice.speed);
+    sldPitch->setValue(voice.pitch);
+    sldVolume->setValue(voice.volume);
+}
+
+} // namespace carnea

@@ -1,0 +1,38 @@
+// The speech engine's dialog for the voice: speed, pitch and volume on
+// sliders, and a button that speaks a sample sentence with them.
+#pragma once
+
+#include "platform/espeaksynth.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QSlider;
+class QPushButton;
+
+namespace carnea {
+
+class SpeechAdjustDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // speakSample is called with the values on the sliders when the sample
+    // button is pressed.
+    SpeechAdjustDialog(QWidget *owner, const QString &caption, const SpeechVoice &voice,
+                       std::function<void(const SpeechVoice &)> speakSample);
+
+    [[nodiscard]] SpeechVoice voice() const;
+
+    QSlider *sldSpeed = nullptr;
+    QSlider *sldPitch = nullptr;
+    QSlider *sldVolume = nullptr;
+    QPushButton *cmdSample = nullptr;
+    QPushButton *cmdDefault = nullptr;
+
+private:
+    void setVoice(const SpeechVoice &voice);
+};
+
+} // namespace carnea

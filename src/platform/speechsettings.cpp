@@ -1,0 +1,84 @@
+#include "platform/speechsettings.h"
+
+#include "core/regularfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace carnea {
+namespace {
+
+constexpr qint64 kSpeechSettingsCap = 64 * 1024;
+
+} // namespace
+
+QString defaultSpeechSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/carnea/speech.ini");
+}
+
+SpeechVoice parseSpeechSettings(const QByteArray &bytes)
+{
+    SpeechVoice voice;
+    bool inVoice = false;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            inVoice = line == "[voice]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inVoice || eq < 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        bool ok = false;
+        const int value = line.mid(eq + 1).trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        if (key == "speed")
+            voice.speed = value;
+        else if (key == "pitch")
+            voice.pitch = value;
+        else if (key == "volume")
+            voice.volume = value;
+    }
+    return voice.clamped();
+}
+
+QByteArray formatSpeechSettings(const SpeechVoice &voice)
+{
+    const SpeechVoice v = voice.clamped();
+    return QStringLiteral("[voice]\nspeed=%1\npitch=%2\nvolume=%3\n")
+        .arg(v.speed)
+        .arg(v.pitch)
+        .arg(v.volume)
+        .toUtf8();
+}
+
+SpeechVoice readSpeechSettings(const QString &path)
+{
+    const FileReadResult file = readRegularFile(path, kSpeechSettingsCap);
+    if (!file.ok())
+        return SpeechVoice();
+    return parseSpeechSettings(file.data);
+}
+
+bool writeSpeechSettings(const QString &path, const SpeechVoice &voice)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = formatSpeechSettings(voice);
+    if (file.write(data) != data.size())
+        return false;
+    return file.commit();
+}
+
+} // namespace carnea

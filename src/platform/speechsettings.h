@@ -1,0 +1,30 @@
+// The speech engine's own settings file, apart from the board's: the voice's
+// speed, pitch and volume, in "carnea/speech.ini" of the user's
+// configuration folder (~/.config/carnea/speech.ini).
+//
+//     [voice]
+//     speed=150
+//     pitch=50
+//     volume=100
+//
+// A missing file, a missing key or a value that is not a number gives the
+// default; values outside their range are held to it.
+#pragma once
+
+#include "platform/espeaksynth.h"
+
+#include <QString>
+
+namespace carnea {
+
+[[nodiscard]] QString defaultSpeechSettingsPath();
+
+[[nodiscard]] SpeechVoice parseSpeechSettings(const QByteArray &bytes);
+[[nodiscard]] QByteArray formatSpeechSettings(const SpeechVoice &voice);
+
+[[nodiscard]] SpeechVoice readSpeechSettings(const QString &path);
+// Writes a new file and puts it in place only when it is complete; false
+// (and the old file kept) on failure.
+bool writeSpeechSettings(const QString &path, const SpeechVoice &voice);
+
+} // namespace carnea

@@ -1,0 +1,29 @@
+#include "sound/speechoutput.h"
+
+#include "sound/audiobackend.h"
+#include "sound/mdlsndapi.h"
+
+namespace carnea {
+
+QString BackendSpeechOutput::alias()
+{
+    return mdlSndAPI::slotAlias(QStringLiteral("Speech"));
+}
+
+bool BackendSpeechOutput::start(std::shared_ptr<PcmStream> stream)
+{
+    AudioBackend &audio = mdlSndAPI::backend();
+    const QString channel = alias();
+    audio.close(channel);
+    if (!audio.openStream(channel, std::move(stream)))
+        return false;
+    audio.play(channel);
+    return true;
+}
+
+void BackendSpeechOutput::stop()
+{
+    mdlSndAPI::backend().stop(alias());
+}
+
+} // namespace carnea

@@ -1,0 +1,270 @@
+#include "core/pcmstream.h"
+#include "platform/kanareader.h"
+#include "platform/realspeechengine.h"
+#include "platform/speechadjustdialog.h"
+#include "platform/speechsettings.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace carnea;
+
+namespace {
+
+// Takes every stream, as an output device would, or refuses them all.
+struct OutputLog
+{
+    std::vector<std::shared_ptr<PcmStream>> streams;
+    int stops = 0;
+    bool refuse = false;
+};
+
+class RecordingOutput : public SpeechOutput
+{
+public:
+    explicit RecordingOutput(OutputLog &log) : m_log(log) {}
+    bool start(std::shared_ptr<PcmStream> stream) override
+    {
+        if (m_log.refuse)
+            return false;
+        m_log.streams.push_back(std::move(stream));
+        return true;
+    }
+    void stop() override { ++m_log.stops; }
+
+private:
+    OutputLog &m_log;
+};
+
+// Waits (a bounded while) for the writer to finish and counts the samples.
+qint64 finishedLength(PcmStream &stream)
+{
+    for (int i = 0; i < 1000 && !stream.finished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return stream.finished() ? stream.written() : -1;
+}
+
+bool hasKanji(const QString &text)
+{
+    for (const uint c : text.toUcs4()) {
+        if (c >= 0x3400 && c <= 0x9FFF)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestRealSpeechEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void shouldReadKanjiAsWords_data();
+    void shouldReadKanjiAsWords();
+    void shouldLetAReadingWinOverTheDictionary();
+    void shouldNeverHandTheVoiceAKanji_data();
+    void shouldNeverHandTheVoiceAKanji();
+    void shouldSpeakAKanjiTextAsLongAsItsKana();
+    void shouldStopThePcmOnSilence();
+    void shouldAnswerMinusOneWhenNoOutputTakesTheSpeech();
+    void shouldKeepTheVoiceOfTheAdjustDialog();
+    void shouldReadTheSpeechSettings_data();
+    void shouldReadTheSpeechSettings();
+
+private:
+    QTemporaryDir m_dir;
+    OutputLog m_log;
+    std::unique_ptr<RealSpeechEngine> m_engine;
+};
+
+void TestRealSpeechEngine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestRealSpeechEngine::init()
+{
+    m_log = OutputLog();
+    QString error;
+    m_engine = RealSpeechEngine::create(std::make_unique<RecordingOutput>(m_log),
+                                        m_dir.filePath(QStringLiteral("speech.ini")), &error);
+    QVERIFY2(m_engine, qPrintable(error));
+}
+
+void TestRealSpeechEngine::cleanup()
+{
+    m_engine.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("speech.ini")));
+}
+
+void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kana");
+    QTest::newRow("a place name") << QStringLiteral("東京駅前") << QStringLiteral("トーキョーエキマエ");
+    QTest::newRow("particles as spoken") << QStringLiteral("次は東京へ") << QStringLiteral("ツギワトーキョーエ");
+    QTest::newRow("pauses kept") << QStringLiteral("次は、市民病院前です。")
+                                 << QStringLiteral("ツギワ、シミンビョーインマエデス。");
+    QTest::newRow("built-in reading of お降り") << QStringLiteral("お降りの方")
+                                               << QStringLiteral("オオリノホー");
+    QTest::newRow("digits and katakana pass") << QStringLiteral("第2ロープウェイ")
+                                              << QStringLiteral("ダイ2ロープウェイ");
+    QTest::newRow("full-width digits folded") << QStringLiteral("１２") << QStringLiteral("12");
+}
+
+void TestRealSpeechEngine::shouldReadKanjiAsWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kana);
+    QCOMPARE(m_engine->kana(text), kana);
+}
+
+void TestRealSpeechEngine::shouldLetAReadingWinOverTheDictionary()
+{
+    QCOMPARE(m_engine->kana(QStringLiteral("本町一丁目")), QStringLiteral("ホンマチイチチョーメ"));
+    m_engine->setReadings({{QStringLiteral("本町"), QStringLiteral("ホンチョー")},
+                           {QStringLiteral("本町一丁目"), QStringLiteral("モトマチイッチョーメ")}});
+    // The longest written form wins.
+    QCOMPARE(m_engine->kana(QStringLiteral("次は本町一丁目です")), QStringLiteral("ツギワモトマチイッチョーメデス"));
+    QCOMPARE(m_engine->kana(QStringLiteral("本町です")), QStringLiteral("ホンチョーデス"));
+    // A readings entry also replaces a built-in one.
+    m_engine->setReadings({{QStringLiteral("お降り"), QStringLiteral("オクダリ")}});
+    QCOMPARE(m_engine->kana(QStringLiteral("お降り")), QStringLiteral("オクダリ"));
+}
+
+void TestRealSpeechEngine::shouldNeverHandTheVoiceAKanji_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a rare kanji") << QStringLiteral("𠮷野家");
+    QTest::newRow("unknown compound") << QStringLiteral("鬱鬱鬱");
+    QTest::newRow("symbols") << QStringLiteral("★〒※→①");
+    QTest::newRow("a long vowel alone") << QStringLiteral("ー");
+}
+
+void TestRealSpeechEngine::shouldNeverHandTheVoiceAKanji()
+{
+    QFETCH(QString, text);
+    const QString kana = m_engine->kana(text);
+    QVERIFY2(!hasKanji(kana), qPrintable(kana));
+    for (const QChar c : kana)
+        QVERIFY2(c == u'ー' || c == u'、' || c == u'。' || c == u' ' || (c >= u'ァ' && c <= u'ヴ') || c.isLetterOrNumber(),
+                 qPrintable(kana));
+    QVERIFY(!kana.startsWith(u'ー'));
+}
+
+void TestRealSpeechEngine::shouldSpeakAKanjiTextAsLongAsItsKana()
+{
+    const SpeechVoice voice;
+    const auto kanji = m_engine->synth().synthesize(m_engine->kana(QStringLiteral("東京駅前")), voice);
+    const auto kana = m_engine->synth().synthesize(QStringLiteral("トーキョーエキマエ"), voice);
+    QVERIFY(!kana.empty());
+    // The same kana said twice: the same length to a few samples.
+    QVERIFY2(qAbs(qint64(kanji.size()) - qint64(kana.size())) < 100,
+             qPrintable(QStringLiteral("%1 %2").arg(kanji.size()).arg(kana.size())));
+
+    // Spoken through the output: a stream of about that length.
+    QCOMPARE(m_engine->Speak(QStringLiteral("東京駅前")), 0);
+    QCOMPARE(m_log.streams.size(), size_t(1));
+    const qint64 samples = finishedLength(*m_log.streams[0]);
+    QVERIFY(qAbs(samples - qint64(kana.size())) < 100);
+    const double seconds = double(samples) / m_log.streams[0]->sampleRate();
+    QVERIFY2(seconds > 0.5 && seconds < 2.0, qPrintable(QString::number(seconds)));
+}
+
+void TestRealSpeechEngine::shouldStopThePcmOnSilence()
+{
+    QCOMPARE(m_engine->Speak(QStringLiteral("次は、市民病院前です。お降りの方はお知らせください。")), 0);
+    std::shared_ptr<PcmStream> stream = m_log.streams.at(0);
+    QCOMPARE(m_engine->Silence(), 0);
+    QVERIFY(stream->cancelled());
+    QCOMPARE(m_log.stops, 1);
+    finishedLength(*stream);
+    float sample = 0;
+    QCOMPARE(stream->read(&sample, 1), 0); // nothing more is heard
+    // Speaking again cuts the one before.
+    m_engine->Speak(QStringLiteral("終点です"));
+    m_engine->Speak(QStringLiteral("終点です"));
+    QVERIFY(m_log.streams.at(1)->cancelled());
+    QVERIFY(!m_log.streams.at(2)->cancelled());
+    QVERIFY(finishedLength(*m_log.streams.at(2)) > 0);
+}
+
+void TestRealSpeechEngine::shouldAnswerMinusOneWhenNoOutputTakesTheSpeech()
+{
+    qint32 state = 5;
+    QCOMPARE(m_engine->GetStatus(state), 0);
+    QCOMPARE(state, 0);
+    m_log.refuse = true;
+    m_engine->Speak(QStringLiteral("東京"));
+    QCOMPARE(m_engine->GetStatus(state), 0);
+    QCOMPARE(state, -1);
+    m_log.refuse = false;
+    m_engine->Speak(QStringLiteral("東京"));
+    m_engine->GetStatus(state);
+    QCOMPARE(state, 0);
+}
+
+void TestRealSpeechEngine::shouldKeepTheVoiceOfTheAdjustDialog()
+{
+    QWidget owner;
+    QString caption;
+    m_engine->setDialogRunner([&](QDialog &d) {
+        auto &dialog = static_cast<SpeechAdjustDialog &>(d);
+        caption = dialog.windowTitle();
+        dialog.sldSpeed->setValue(200);
+        dialog.sldPitch->setValue(30);
+        dialog.sldVolume->setValue(150);
+        dialog.cmdSample->click(); // speaks the sample with these values
+        return true;
+    });
+    QCOMPARE(m_engine->AdjustDialog(&owner, QStringLiteral("音声の調節")), 0);
+    QCOMPARE(caption, QStringLiteral("音声の調節"));
+    QCOMPARE(m_log.streams.size(), size_t(1));
+    QVERIFY(m_log.streams[0]->cancelled()); // closing the dialog ends the sample
+    QCOMPARE(m_engine->voice(), (SpeechVoice{200, 30, 150}));
+    QCOMPARE(readSpeechSettings(m_dir.filePath(QStringLiteral("speech.ini"))), (SpeechVoice{200, 30, 150}));
+
+    // Cancel keeps what was there.
+    m_engine->setDialogRunner([](QDialog &d) {
+        static_cast<SpeechAdjustDialog &>(d).sldSpeed->setValue(90);
+        return false;
+    });
+    m_engine->AdjustDialog(&owner, QStringLiteral("音声の調節"));
+    QCOMPARE(m_engine->voice().speed, 200);
+}
+
+void TestRealSpeechEngine::shouldReadTheSpeechSettings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<int>("volume");
+    QTest::newRow("empty") << QByteArray() << 150 << 50 << 100;
+    QTest::newRow("all") << QByteArray("[voice]\nspeed=120\npitch=60\nvolume=80\n") << 120 << 60 << 80;
+    QTest::newRow("held to the range") << QByteArray("[voice]\r\nspeed=9999\r\npitch=-4\r\n") << 450 << 0 << 100;
+    QTest::newRow("not numbers") << QByteArray("[voice]\nspeed=fast\n") << 150 << 50 << 100;
+    QTest::newRow("other section") << QByteArray("[other]\nspeed=100\n") << 150 << 50 << 100;
+}
+
+void TestRealSpeechEngine::shouldReadTheSpeechSettings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, speed);
+    QFETCH(int, pitch);
+    QFETCH(int, volume);
+    QCOMPARE(parseSpeechSettings(bytes), (SpeechVoice{speed, pitch, volume}));
+    QCOMPARE(parseSpeechSettings(formatSpeechSettings(SpeechVoice{speed, pitch, volume})),
+             (SpeechVoice{speed, pitch, volume}));
+}
+
+QTEST_MAIN(TestRealSpeechEngine)
+#include "tst_realspeechengine.moc"
