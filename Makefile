@@ -36,18 +36,6 @@ sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-<<<<<<< HEAD
-# The fare data, ticket plug-in and settings file readers under libFuzzer, FUZZ_SECONDS each (default 600).
-FUZZ_SECONDS ?= 600
-fuzz: deps
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCARNEA_FUZZ=ON -DCARNEA_BENCH=OFF -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_hy3 fuzz_ticketplugin fuzz_in4
-	mkdir -p build-fuzz/corpus-hy3 build-fuzz/corpus-4sp build-fuzz/corpus-in4
-	build-fuzz/bin/fuzz_hy3 -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-hy3 fuzz/corpus/hy3
-	build-fuzz/bin/fuzz_ticketplugin -max_total_time=$(FUZZ_SECONDS) -max_len=8192 build-fuzz/corpus-4sp fuzz/corpus/4sp
-	build-fuzz/bin/fuzz_in4 -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-in4 fuzz/corpus/in4
-=======
 # Every fuzz/fuzz_*.cpp target under libFuzzer in turn, FUZZ_SECONDS each
 # (default 60); the libraries they link are instrumented too. fuzz/README.md
 # tells how to add a target.
@@ -57,7 +45,6 @@ fuzz: deps
 	  -DCARNEA_FUZZ=ON -DCARNEA_BENCH=OFF -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz build-fuzz
->>>>>>> main
 
 # docs/images/board.png and control-panel.png from the real windows under Xvfb.
 screenshots: build

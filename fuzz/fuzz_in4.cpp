@@ -2,6 +2,8 @@
 // the data; every file that holds all its fields comes back to the same
 // bytes through the record (when its texts are CP932 that decodes and
 // encodes unchanged) and always through the text dump of carnea-in4.
+//
+// fuzz-libs: carnea_in4text carnea_core
 #include "core/cp932.h"
 #include "core/in4format.h"
 #include "core/settingsrecord.h"
