@@ -58,9 +58,11 @@ measure-startup: build
 close-check: build
 	scripts/close-check $(BUILD)
 
-# The board driven by mouse clicks under Xvfb: route setting, stepping, close box.
+# The board driven by mouse clicks under Xvfb: route setting, stepping, close box;
+# then the options dialog opened, paged through and closed.
 e2e: build
 	scripts/e2e-board $(BUILD)
+	scripts/e2e-options $(BUILD)
 
 # Installs the program, its tools, the samples, the desktop entry, the icon,
 # the AppStream data and the man pages under PREFIX (default /usr/local).

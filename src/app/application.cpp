@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "sound/mdlk_tape.h"
 #include "core/twips.h"
+#include "preview/pluginpage.h"
 #include "settings/frmoption.h"
 #include "sound/mdlsndapi.h"
 
@@ -67,6 +68,24 @@ void Application::applyStartupDefaults()
     board.imgRes[2] = board.imgRes[0];
 }
 
+void Application::createPluginPage()
+{
+    carnea::frmOption &options = *m_frmOption;
+    PluginPageControls controls;
+    controls.owner = &options;
+    controls.txtSeiriPlgDir = options.txtSeiriPlgDir;
+    controls.List1 = options.List1;
+    controls.txtPlginComment = options.txtPlginComment;
+    controls.Label10 = options.Label10;
+    controls.Combo1 = m_ctl->Combo1;
+    controls.picSeirikenPrev = m_ctl->picSeirikenPrev;
+    m_pluginPage = std::make_unique<PluginPage>(controls, &m_settings);
+    PluginPage *page = m_pluginPage.get();
+    connect(&options, &frmOption::plugInPickRequested, page, [page] { page->Command1_Click(); });
+    connect(&options, &frmOption::plugInClearRequested, page, [page] { page->Command11_Click(); });
+    connect(&options, &frmOption::fixedDatePickRequested, page, [page] { page->Command7_Click(); });
+}
+
 void Application::showControlPanel()
 {
     Form1 &board = *m_form1;
@@ -82,6 +101,8 @@ void Application::showControlPanel()
         m_frmOption->setDisplay(m_optionDisplay.get());
         m_ctl->setOptionsDialog(m_frmOption.get());
         m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
+        createPluginPage();
+        m_iniWindows->setPluginPage(m_pluginPage.get());
         IniCells cells;
         for (int k = 1; k <= kFareCellCount; ++k)
             cells.fare[size_t(k - 1)] = board.Degit[size_t(k)];

@@ -35,6 +35,7 @@ class frmOption;
 class FareOperation;
 class mdlK_Tape;
 class AppIniWindows;
+class PluginPage;
 
 class Application : public QObject
 {
@@ -65,6 +66,7 @@ public:
     // places). Without one no settings file is read or written.
     void setSettingsFile(const IniFileLocation &location) { m_iniLocation = location; }
     [[nodiscard]] mdlIniIoEx *settingsFile() { return m_ini.get(); }
+    [[nodiscard]] PluginPage &pluginPage() { return *m_pluginPage; }
 
     // The desktop session or a termination signal ends the program: the
     // orderly shutdown without the question, so the settings are kept.
@@ -92,6 +94,7 @@ private:
     // The phases of start-up, in the order start() runs them.
     void applyStartupDefaults();
     void showControlPanel();
+    void createPluginPage();
     void placeWindows(QScreen *screen);
     void shutdown();
     void onCommitDataRequest(QSessionManager &manager);
@@ -108,6 +111,8 @@ private:
     IniFileLocation m_iniLocation;
     std::unique_ptr<AppIniWindows> m_iniWindows;
     std::unique_ptr<mdlIniIoEx> m_ini;
+    // The ticket plug-in and date machinery of the options dialog.
+    std::unique_ptr<PluginPage> m_pluginPage;
     bool m_ended = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "preview/pluginpage.h"
 
 #include <cmath>
 
@@ -96,10 +97,10 @@ void AppIniWindows::reapplyBacklight()
     m_ctl.Option4_Click(index);
 }
 
-void AppIniWindows::SetPlgin(const QString &)
+void AppIniWindows::SetPlgin(const QString &path)
 {
-    // The ticket plug-in is read by the ticket preview, which is not part
-    // of the program yet; the restored path stays in the settings.
+    if (m_pluginPage)
+        m_pluginPage->SetPlgin(path);
 }
 
 void AppIniWindows::SetProp()

@@ -13,6 +13,7 @@ namespace carnea {
 class FareOperation;
 class Form1;
 class frmCtl;
+class PluginPage;
 
 class AppIniWindows : public IniWindows
 {
@@ -27,11 +28,15 @@ public:
     void SetPlgin(const QString &path) override;
     void SetProp() override;
 
+    // What SetPlgin reads the plug-in with (not owned).
+    void setPluginPage(PluginPage *page) { m_pluginPage = page; }
+
 private:
     Form1 &m_board;
     frmCtl &m_ctl;
     FareOperation &m_fareOperation;
     std::function<void()> m_setProp;
+    PluginPage *m_pluginPage = nullptr;
 };
 
 } // namespace carnea

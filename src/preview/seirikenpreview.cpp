@@ -24,8 +24,34 @@ SeirikenPreview::SeirikenPreview(QWidget *parent)
     connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
 }
 
+QImage &SeirikenPreview::image()
+{
+    followSize();
+    return m_image;
+}
+
+const QImage &SeirikenPreview::image() const
+{
+    followSize();
+    return m_image;
+}
+
+void SeirikenPreview::followSize() const
+{
+    const QSize want = size().expandedTo(QSize(1, 1));
+    if (want == m_image.size())
+        return;
+    QImage grown(want, QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    QPainter p(&grown);
+    p.drawImage(0, 0, m_image);
+    p.end();
+    m_image = grown;
+}
+
 void SeirikenPreview::clear()
 {
+    followSize();
     m_image.fill(Qt::white);
     update();
 }
@@ -36,13 +62,13 @@ void SeirikenPreview::MnuHideCopy_Click()
     if (!clipboard)
         return;
     clipboard->clear();
-    clipboard->setImage(m_image.copy());
+    clipboard->setImage(image().copy());
 }
 
 void SeirikenPreview::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawImage(0, 0, m_image);
+    p.drawImage(0, 0, image());
 }
 
 void SeirikenPreview::mousePressEvent(QMouseEvent *event)
@@ -54,17 +80,7 @@ void SeirikenPreview::mousePressEvent(QMouseEvent *event)
 
 void SeirikenPreview::resizeEvent(QResizeEvent *event)
 {
-    // The kept picture follows the box's size: what fits stays, new area is
-    // white.
-    const QSize size = event->size().expandedTo(QSize(1, 1));
-    if (size != m_image.size()) {
-        QImage grown(size, QImage::Format_RGB32);
-        grown.fill(Qt::white);
-        QPainter p(&grown);
-        p.drawImage(0, 0, m_image);
-        p.end();
-        m_image = grown;
-    }
+    followSize();
     QWidget::resizeEvent(event);
 }
 

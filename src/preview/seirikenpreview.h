@@ -21,8 +21,8 @@ public:
     explicit SeirikenPreview(QWidget *parent = nullptr);
 
     // The persistent image the ticket is drawn into, as large as the box.
-    [[nodiscard]] QImage &image() { return m_image; }
-    [[nodiscard]] const QImage &image() const { return m_image; }
+    [[nodiscard]] QImage &image();
+    [[nodiscard]] const QImage &image() const;
 
     // Clears the picture to its white background.
     void clear();
@@ -41,7 +41,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QImage m_image;
+    // The kept picture follows the box's size (also while the box is
+    // hidden, when no resize event comes): what fits stays, new area is white.
+    void followSize() const;
+
+    mutable QImage m_image;
 };
 
 } // namespace carnea

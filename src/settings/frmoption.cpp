@@ -452,6 +452,7 @@ void frmOption::build()
             case Kind::PageButton: {
                 auto *button = new PanelButton(caption, parent);
                 button->setCheckable(true);
+                button->setAutoExclusive(true);
                 w = button;
                 break;
             }
@@ -462,9 +463,9 @@ void frmOption::build()
                 w = new WrapCheckBox(caption, parent);
                 break;
             case Kind::Option: {
-                auto *option = new WrapRadioButton(caption, parent);
-                option->setAutoExclusive(false);
-                w = option;
+                // Exclusive within its group (kOptionGroups), which also
+                // makes it an option button for the accessibility tools.
+                w = new WrapRadioButton(caption, parent);
                 break;
             }
             case Kind::Combo:
@@ -851,10 +852,14 @@ void frmOption::updatePreview()
     preview->setDegitForeColor(control<ColourButton>(QStringLiteral("Command8(2)"))->colour());
 }
 
+// The page in front is the only one shown, so that the pages behind it are
+// not read out by the accessibility tools either.
 void frmOption::showPage(int index)
 {
     m_page = index;
     control<QAbstractButton>(indexed("Option1", index))->setChecked(true);
+    for (int i = 0; i < 6; ++i)
+        control(indexed("Frame1", i))->setVisible(i == index);
     control(indexed("Frame1", index))->raise();
 }
 
@@ -862,6 +867,8 @@ void frmOption::showSoundPage(int index)
 {
     m_soundPage = index;
     control<QAbstractButton>(indexed("Option5", index))->setChecked(true);
+    for (int i = 0; i < 2; ++i)
+        control(indexed("Frame2", i))->setVisible(i == index);
     control(indexed("Frame2", index))->raise();
 }
 

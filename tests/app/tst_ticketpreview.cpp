@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
+#include "settings/mdliniioex.h"
 #include "core/cp932.h"
 #include "core/hy3format.h"
 #include "platform/ticketengine.h"
@@ -215,6 +216,36 @@ private Q_SLOTS:
         QCOMPARE(picture().MnuHide->actions().size(), 1);
         QCOMPARE(picture().MnuHide->actions().first()->text(), QStringLiteral("コピー(&C)"));
         picture().MnuHide->hide();
+    }
+
+    void settingsFileRestoresThePreview()
+    {
+        const QString ini = m_dir.filePath(QStringLiteral("carnea.in4"));
+        QVERIFY(test::writeFile(pluginPath(), "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 80\n"
+                                              "CorpSwitch 1\ncompany \"甲バス\"\ncompany \"乙交通\"\n"));
+        m_app.reset();
+        m_app = std::make_unique<Application>();
+        m_app->setSettingsFile(IniFileLocation::at(ini));
+        m_app->start();
+        SeirikenInfo &info = m_app->settings().seirikenInfo;
+        info.UseSeiriPrev = 1;
+        info.SeiriPlgPath = pluginPath();
+        ctl().Check4->setChecked(true);
+        m_app->settingsFile()->SaveIniInfo();
+        QVERIFY(m_services->messages().messages().empty());
+
+        m_app.reset();
+        m_app = std::make_unique<Application>();
+        m_app->setSettingsFile(IniFileLocation::at(ini));
+        m_app->start();
+        QVERIFY(m_services->messages().messages().empty());
+        QCOMPARE(m_app->settings().seirikenInfo.SeiriPlgPath, pluginPath());
+        QCOMPARE(picture().size(), QSize(200, 80));
+        QCOMPARE(ctl().Combo1->count(), 2);
+        QCOMPARE(ctl().Combo1->currentIndex(), -1);
+        QVERIFY(ctl().Check4->isChecked());
+        QCOMPARE(ctl().width(), frmCtl::kClientWidthWide);
+        QCOMPARE(ctl().Check4->text(), QStringLiteral("<<"));
     }
 
     void copyPutsExactlyThePicture()

@@ -464,12 +464,12 @@ private Q_SLOTS:
         }
         for (const QString &name : enabled) {
             QVERIFY2(m_dialog->control(name)->isEnabled(), qPrintable(name));
-            QVERIFY2(m_dialog->control(name)->isVisibleTo(m_dialog.get()), qPrintable(name));
+            QVERIFY2(!m_dialog->control(name)->isHidden(), qPrintable(name));
         }
         for (const QString &name : disabled)
             QVERIFY2(!m_dialog->control(name)->isEnabled(), qPrintable(name));
         for (const QString &name : hidden) {
-            QVERIFY2(!m_dialog->control(name)->isVisibleTo(m_dialog.get()), qPrintable(name));
+            QVERIFY2(m_dialog->control(name)->isHidden(), qPrintable(name));
             QVERIFY2(!m_dialog->control(name)->isEnabled(), qPrintable(name));
         }
     }

@@ -1,0 +1,148 @@
+"""The options dialog driven by mouse clicks, checked on the accessibility bus.
+
+Called by scripts/e2e-options inside Xvfb and a D-Bus session, with the
+program already running; its argument is the program's name.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PAGES = [
+    "運賃データと放送用データ",
+    "パネルと整理券番号表示",
+    "デジタル部品と情報用数字",
+    "停名の設定",
+    "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）",
+    "整理券プレビュー",
+]
+PAGE_BUTTONS = [
+    "運賃データと\u3000放送用データ",
+    "パネルと整理券番号表示",
+    "デジタル部品と情報用数字",
+    "停名の設定",
+    "サウンド",
+    "\u3000\u3000整理券\u3000\u3000\u3000プレビュー",
+]
+
+failures = 0
+
+
+def check(ok, what):
+    global failures
+    print(("ok: " if ok else "FAIL: ") + what)
+    if not ok:
+        failures += 1
+
+
+def wait_for(find, what, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    print("FAIL: " + what)
+    sys.exit(1)
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def windows(app):
+    return [w for w in app if w is not None]
+
+
+def window_named(app, title):
+    for w in windows(app):
+        if w.name == title:
+            return w
+    return None
+
+
+def window_starting(app, prefix):
+    for w in windows(app):
+        if w.name.startswith(prefix):
+            return w
+    return None
+
+
+def find(root, name, roles):
+    return pyatspi.findDescendant(root, lambda a: a is not None and a.name == name and a.getRole() in roles)
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def enabled(acc):
+    return acc.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def click(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = box.x + box.width // 2, box.y + box.height // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+    time.sleep(0.4)
+
+
+def front_pages(page_frames):
+    """The captions of the page frames that are shown."""
+    return [f.name for f in page_frames if showing(f)]
+
+
+def main():
+    name = sys.argv[1]
+    app = wait_for(lambda: application(name), "the program is not on the accessibility bus")
+    panel = wait_for(lambda: window_named(app, "集中操作盤"), "no control panel")
+    board = wait_for(lambda: window_starting(app, "カルネア - 型番:"), "no display window")
+    button = find(panel, "設定...", (pyatspi.ROLE_PUSH_BUTTON,))
+    check(button is not None, "the control panel has 設定...")
+    check(enabled(panel) and enabled(board), "both windows enabled before")
+
+    click(button)
+    dialog = wait_for(lambda: next((w for w in windows(app) if w.name == "オプション" and showing(w)), None),
+                      "設定... did not show the window オプション")
+    box = dialog.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check((box.width, box.height) == (638, 374), "オプション is 638 x 374 (%d x %d)" % (box.width, box.height))
+    check(not enabled(board), "the display window is disabled while オプション is open")
+    check(not enabled(panel), "the control panel is disabled while オプション is open")
+
+    # The page frames are the dialog's own children.
+    page_frames = [next((c for c in dialog if c is not None and c.name == title
+                         and c.getRole() in (pyatspi.ROLE_PANEL, pyatspi.ROLE_GROUPING)), None)
+                   for title in PAGES]
+    check(all(f is not None for f in page_frames), "all six pages are there")
+    if not all(f is not None for f in page_frames):
+        sys.exit(1)
+    check(front_pages(page_frames) == [PAGES[0]], "page 0 is in front at first")
+    for index in [3, 1, 5, 2, 4, 0]:
+        page_button = find(dialog, PAGE_BUTTONS[index], (pyatspi.ROLE_RADIO_BUTTON,))
+        if page_button is None:
+            check(False, "page button %d is there" % index)
+            continue
+        click(page_button)
+        front = front_pages(page_frames)
+        check(front == [PAGES[index]], "page button %d brings its page to the front (%s)" % (index, front))
+        check(page_button.getState().contains(pyatspi.STATE_CHECKED), "page button %d is the chosen one" % index)
+
+    ok = find(dialog, "OK", (pyatspi.ROLE_PUSH_BUTTON,))
+    click(ok)
+    wait_for(lambda: True if not any(w.name == "オプション" and showing(w) for w in windows(app)) else None,
+             "OK did not close オプション")
+    check(True, "OK closed オプション")
+    time.sleep(0.3)
+    check(enabled(board) and enabled(panel), "both windows enabled again after OK")
+
+    passed = "%d failed" % failures
+    print(("all passed" if failures == 0 else passed))
+    sys.exit(1 if failures else 0)
+
+
+main()
