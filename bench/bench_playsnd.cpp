@@ -1,6 +1,7 @@
 // How long PlaySnd holds the user-interface thread for an asynchronous play:
-// a three-minute MP3 and a MIDI tune, on the real mixing engine (no device
-// needed) and, where one opens, on the SDL device.
+// a three-minute MP3, a MIDI tune and a 14 MB MIDI file, on the real mixing
+// engine (no device needed) and, where one opens, on the SDL device.
+#include "benchsupport.h"
 #include "sound/mdlsndapi.h"
 #include "sound/mixingaudiobackend.h"
 #include "sound/sdlaudiobackend.h"
@@ -62,6 +63,36 @@ QString tune()
     return path;
 }
 
+// A 14 MB MIDI file: one track of 1.75 million notes, each a note-on and a
+// note-off of four bytes with running status, 1/480 of a quarter apart.
+QString largeTune()
+{
+    static const QString path = [] {
+        const QString p = dir().filePath(QStringLiteral("large.mid"));
+        const int notes = 1750000;
+        QByteArray events;
+        events.reserve(notes * 8 + 8);
+        events.append(QByteArray("\x00\x90", 2));
+        for (int i = 0; i < notes; ++i) {
+            const char key = char(48 + i % 24);
+            if (i > 0)
+                events.append('\x01');
+            events.append(key).append('\x40');
+            events.append('\x01').append(key).append('\x00');
+        }
+        events.append(QByteArray("\x00\xff\x2f\x00", 4));
+        QByteArray file("MThd\0\0\0\x06\0\0\0\x01\x01\xe0MTrk", 18);
+        const quint32 n = quint32(events.size());
+        file.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        file += events;
+        QFile f(p);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(file);
+        return p;
+    }();
+    return path;
+}
+
 void playAsync(benchmark::State &state, const QString &path, bool device)
 {
     std::unique_ptr<AudioBackend> backend;
@@ -82,19 +113,18 @@ void playAsync(benchmark::State &state, const QString &path, bool device)
 
 void BM_PlaySndAsync_Mp3ThreeMinutes(benchmark::State &state) { playAsync(state, longMp3(), false); }
 void BM_PlaySndAsync_Midi(benchmark::State &state) { playAsync(state, tune(), false); }
+void BM_PlaySndAsync_Midi14MB(benchmark::State &state) { playAsync(state, largeTune(), false); }
 void BM_PlaySndAsync_Mp3ThreeMinutes_Device(benchmark::State &state) { playAsync(state, longMp3(), true); }
 
 } // namespace
 
 BENCHMARK(BM_PlaySndAsync_Mp3ThreeMinutes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaySndAsync_Midi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySndAsync_Midi14MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaySndAsync_Mp3ThreeMinutes_Device)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carnea::bench::runBenchmarks(argc, argv);
 }

@@ -122,6 +122,14 @@ bool readTrack(Reader r, quint64 &endTick, std::multimap<quint64, quint32> &temp
 
 } // namespace
 
+bool looksLikeMidiFile(const QByteArray &data)
+{
+    Reader r(data.constData(), data.size());
+    quint32 id, len, format, tracks, division;
+    return r.be(4, id) && id == 0x4d546864 /* MThd */ && r.be(4, len) && len >= 6 && r.be(2, format)
+           && r.be(2, tracks) && r.be(2, division) && format <= 2 && tracks > 0 && division != 0;
+}
+
 std::optional<MidiFileInfo> readMidiFileInfo(const QByteArray &data)
 {
     Reader r(data.constData(), data.size());

@@ -22,4 +22,9 @@ struct MidiFileInfo
 // Chunks of unknown kinds are skipped, as the format allows.
 std::optional<MidiFileInfo> readMidiFileInfo(const QByteArray &data);
 
+// Whether data starts with a Standard MIDI File's header chunk ("MThd" of at
+// least six bytes, format 0 to 2, at least one track): a check of a few
+// bytes, where readMidiFileInfo() reads every event.
+bool looksLikeMidiFile(const QByteArray &data);
+
 } // namespace carnea

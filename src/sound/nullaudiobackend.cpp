@@ -13,7 +13,7 @@ bool NullAudioBackend::open(const QString &alias, const QString &path, SoundType
     const std::unique_ptr<SoundSource> source = SoundSource::open(path, type);
     if (!source)
         return false;
-    qint64 frames = source->frames();
+    qint64 frames = source->measureFrames();
     if (frames < 0) {
         // The file does not say how long it is: count by decoding it.
         std::vector<float> buffer(4096 * kOutputChannels);

@@ -12,6 +12,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -219,13 +220,29 @@ private:
 class MidiSource final : public SoundSource
 {
 public:
-    MidiSource(QByteArray data, qint64 durationUs) : m_data(std::move(data)), m_durationUs(durationUs) {}
+    explicit MidiSource(QByteArray data) : m_data(std::move(data)) {}
     ~MidiSource() override { release(); }
 
-    qint64 frames() const override { return qint64(double(m_durationUs) * kOutputRate / 1e6 + 0.5); }
+    qint64 frames() const override { return m_frames.load(std::memory_order_acquire); }
+
+    qint64 measureFrames() override
+    {
+        if (!m_measured) {
+            m_measured = true;
+            const std::optional<MidiFileInfo> info = readMidiFileInfo(m_data);
+            m_wellFormed = info.has_value();
+            m_frames.store(info ? qint64(double(info->durationUs) * kOutputRate / 1e6 + 0.5) : 0,
+                           std::memory_order_release);
+        }
+        return frames();
+    }
 
     bool prepare() override
     {
+        // A file whose events run past their data plays nothing.
+        measureFrames();
+        if (!m_wellFormed)
+            return false;
         if (!m_synth)
             m_synth = SynthPool::instance().take();
         if (!m_synth)
@@ -296,7 +313,9 @@ private:
     }
 
     QByteArray m_data;
-    qint64 m_durationUs;
+    bool m_measured = false;
+    bool m_wellFormed = false;
+    std::atomic<qint64> m_frames{-1};
     fluid_synth_t *m_synth = nullptr;
     fluid_player_t *m_player = nullptr;
     int m_tail = 0;
@@ -309,10 +328,11 @@ std::unique_ptr<SoundSource> openMidi(const QString &path)
     if (!file.ok())
         return nullptr;
     QByteArray data = std::move(file.data);
-    const std::optional<MidiFileInfo> info = readMidiFileInfo(data);
-    if (!info)
+    // Only the header chunk here; the events are read where the sound is
+    // prepared, off the user-interface thread.
+    if (!looksLikeMidiFile(data))
         return nullptr;
-    return std::make_unique<MidiSource>(std::move(data), info->durationUs);
+    return std::make_unique<MidiSource>(std::move(data));
 }
 
 // --- Streams ---------------------------------------------------------------

@@ -24,13 +24,19 @@ class SoundSource
 public:
     virtual ~SoundSource();
 
-    // Opens path for type: cheap (headers only, the MIDI file's bytes), so it
-    // can run on the user-interface thread. Nothing when the file cannot be
-    // read as that type or is no regular file.
+    // Opens path for type: cheap (headers only, the MIDI file's bytes and
+    // its header chunk), so it can run on the user-interface thread. Nothing
+    // when the file cannot be read as that type or is no regular file.
     static std::unique_ptr<SoundSource> open(const QString &path, SoundType type);
 
-    // Length in output frames as far as the file tells; -1 when unknown.
+    // Length in output frames as far as known; -1 when unknown. Cheap, any
+    // thread.
     virtual qint64 frames() const = 0;
+    // Finds the length where frames() does not know it without work: a
+    // MIDI file's length takes reading all its events (tens of milliseconds
+    // per megabyte), so the mixing engine measures on its decoding thread
+    // (prepare() does it) and frames() knows it from then on.
+    virtual qint64 measureFrames() { return frames(); }
     // Heavy set-up (loading the SoundFont); runs on the decoding thread.
     virtual bool prepare() { return true; }
     // Writes up to count frames (interleaved stereo) to out; 0 at the end.

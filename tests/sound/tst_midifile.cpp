@@ -109,6 +109,28 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QVERIFY(!readMidiFileInfo(file));
     }
+
+    // The quick check at opening looks at the header chunk only.
+    void headerCheck_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("looksLikeMidi");
+        const QByteArray good = midiFile({{0, 480, 60}});
+        QTest::newRow("a tune") << good << true;
+        QTest::newRow("truncated track: events are not looked at") << good.left(good.size() - 3) << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("RIFF") << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) << false;
+        QTest::newRow("header cut short") << header(0, 1, 480).left(12) << false;
+        QTest::newRow("no tracks") << header(0, 0, 480) << false;
+        QTest::newRow("format 3") << header(3, 1, 480) << false;
+        QTest::newRow("zero division") << header(0, 1, 0) + good.mid(14) << false;
+    }
+    void headerCheck()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, looksLikeMidi);
+        QCOMPARE(looksLikeMidiFile(file), looksLikeMidi);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMidiFile)

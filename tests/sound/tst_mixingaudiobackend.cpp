@@ -117,6 +117,25 @@ private Q_SLOTS:
         QVERIFY(h.loudFrames > kOutputRate / 2);
     }
 
+    void midiEventsAreReadOnTheDecodingThread()
+    {
+        if (soundFontPath().isEmpty())
+            QSKIP("no General MIDI SoundFont installed");
+        // A good header, then an event that runs past its track: opening
+        // looks at the header only; the decoder finds the fault and plays
+        // nothing.
+        const QByteArray good = midiFile({{0, 480, 60}});
+        QByteArray broken = good.left(14);
+        broken += QByteArray("MTrk\0\0\0\x05\0\xff\x51\x09\x01", 13);
+        QVERIFY(writeFile(file(QStringLiteral("broken.mid")), broken));
+        MixingAudioBackend mixer;
+        QVERIFY(mixer.open(QStringLiteral("m"), file(QStringLiteral("broken.mid")), SoundType::Sequencer));
+        mixer.play(QStringLiteral("m"));
+        const Heard h = listen(mixer, QStringLiteral("m"));
+        QCOMPARE(h.frames, qint64(0));
+        QVERIFY(!mixer.isPlaying(QStringLiteral("m")));
+    }
+
     void channelsAreSummedAndClipped_data()
     {
         QTest::addColumn<double>("first");
