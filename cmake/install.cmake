@@ -58,8 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries' packages are worked out by dpkg-shlibdeps; only what
-# is read as data at run time is named here.
+# is read as data at run time is named here: the faces the board needs, and
+# what makes MIDI sounds, Qt's Japanese buttons and the spoken announcements
+# (MeCab's dictionary) work.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8")
 include(CPack)

@@ -200,10 +200,12 @@ private Q_SLOTS:
             << 0;
         // 市役所前 and 中央公園 lie in one zone: equal fares onwards share
         // ticket 2; so do 病院 and the last stop, which has no later stop.
+        // A stop sharing the number of earlier stops shows the fare for it
+        // (from 市役所前 to 中央公園, from 病院 to 北町).
         QTest::newRow("trunk, equal fares merged")
             << QStringLiteral("T102") << true
-            << QStringList{u("駅前,1,0,0,0,0,0"), u("市役所前,2,170,0,0,0,0"), u("中央公園,2,170,0,0,0,0"),
-                           u("病院,3,230,200,0,0,0"), u("北町,3,260,230,0,0,0")}
+            << QStringList{u("駅前,1,0,0,0,0,0"), u("市役所前,2,170,0,0,0,0"), u("中央公園,2,170,170,0,0,0"),
+                           u("病院,3,230,200,0,0,0"), u("北町,3,260,230,170,0,0")}
             << 0;
         // No rule from zone Z1 to Z6: -1 and a warning; 𠮷 is not in CP932.
         QTest::newRow("branch, a fare missing")
@@ -352,9 +354,12 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
         QCOMPARE(r.route.ticketCount, 1);
         QCOMPARE(r.route.records.size(), size_t(60));
-        for (const hy3::Record &rec : r.route.records) {
-            QCOMPARE(rec.seiriNum, qint16(1));
-            QCOMPARE(rec.fares[0], qint16(0)); // everyone holds the stop's own ticket
+        for (size_t i = 0; i < r.route.records.size(); ++i) {
+            QCOMPARE(r.route.records[i].seiriNum, qint16(1));
+            // Ticket 1 is issued first at the first stop; from the second
+            // stop on it pays the flat fare.
+            QCOMPARE(r.route.records[i].fares[0], qint16(i == 0 ? 0 : 210));
+            QCOMPARE(r.route.records[i].fares[1], qint16(0));
         }
         // Per stop the same feed needs 60 numbers.
         MemorySource again = lineFeed(60, 210);
