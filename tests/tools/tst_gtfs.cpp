@@ -2,7 +2,10 @@
 // zones, fares with and without a route, readings, a parent station with
 // its poles) and small feeds made in the tests.
 #include "core/cp932.h"
+#include "core/farefile.h"
 #include "core/gtfs.h"
+#include "core/messages.h"
+#include "core/tapefile.h"
 #include "gtfscli.h"
 #include "testsupport.h"
 #include "zipsource.h"
@@ -553,6 +556,37 @@ private Q_SLOTS:
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
         QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void writtenRouteLoadsOnTheBoard()
+    {
+        // The files as route setting reads them: the fare table and the
+        // announcement table.
+        const QString outDir = m_dir.filePath(QStringLiteral("board"));
+        QCOMPARE(cli({QStringLiteral("import"), kFixture + QStringLiteral("/feed"), QStringLiteral("--pattern"),
+                      QStringLiteral("2"), QStringLiteral("--route-number"), QStringLiteral("31"),
+                      QStringLiteral("-o"), outDir}),
+                 kGood);
+        RecordingMessageService messages;
+        FareTable table;
+        RouteState route;
+        route.RouteText = QStringLiteral("031");
+        route.SectionNo = 1;
+        QVERIFY(ReadFareFile(outDir, route, table));
+        QVERIFY(messages.messages().empty());
+        QCOMPARE(route.RowCount, qint16(4));
+        QCOMPARE(table.row(3).Chimei, u("中央公園"));
+        QCOMPARE(table.row(4).SeiriNum, qint16(4));
+        QCOMPARE(table.row(4).Fare[0], qint16(-1));
+        QCOMPARE(table.row(4).Fare[1], qint16(230));
+
+        TapeTable tape;
+        QCOMPARE(loadTapeData(test::readFile(tapeFilePath(outDir + QLatin1Char('/'), QStringLiteral("31"))), tape),
+                 TapeLoadError::None);
+        QCOMPARE(tape.TapeCount, 4);
+        QCOMPARE(tape.entry(1)->TapeText, u("ご乗車ありがとうございます。このバスは、?野台行きです。"));
+        QCOMPARE(tape.entry(1)->TapeDataStep, qint16(0));
+        QCOMPARE(*tape.entry(4), (TapeEntry{u("次は、終点、よしのだいです。"), 1, 1}));
     }
 
     void usage_data()
