@@ -18,7 +18,7 @@ install(FILES data/carnea.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
 
 # The sample route a new user starts with: fare data, its spreadsheet form,
 # its chimes and what they are.
-install(FILES samples/12.hy3 samples/12.csv samples/README.md
+install(FILES samples/12.hy3 samples/12.csv samples/12tp.csv samples/readings.csv samples/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples)
 install(DIRECTORY samples/sounds DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples
         FILES_MATCHING PATTERN "*.wav" PATTERN "*.mp3" PATTERN "*.mid")
