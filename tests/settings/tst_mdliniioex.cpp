@@ -258,7 +258,7 @@ private Q_SLOTS:
     {
         QFETCH(int, rule);
         SettingsRecord r = emptyTexts();
-        for (int f : mdlIniIoEx::optionGroup(rule))
+        for (int f : settingsOptionGroup(rule))
             setNumber(r, f, f == rule ? kChosen : kNotChosen);
         r.seirikenInfo.FixedDate = QStringLiteral("1999/01/31");
         m_store->replace(r);
