@@ -5,8 +5,6 @@
 #include "core/gtfs.h"
 #include "core/gtfstable.h"
 
-#include <QSet>
-
 #include <cmath>
 #include <optional>
 
@@ -306,10 +304,12 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     if (!rules.read(source, problems) || !readings.read(source, problems))
         return false;
 
+    // "stop 4 "病院" (ST4)"
     auto label = [&](int i) {
+        const int stop = stops[static_cast<size_t>(i)];
         return QStringLiteral("stop %1 \"%2\" (%3)")
             .arg(i + 1)
-            .arg(feed.stopName(stops[static_cast<size_t>(i)]), feed.stops[static_cast<size_t>(stops[static_cast<size_t>(i)])].id);
+            .arg(feed.stopName(stop), feed.stops[static_cast<size_t>(stop)].id);
     };
 
     // Phase 1: the fare from every stop to every later stop; -1 where no
