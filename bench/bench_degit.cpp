@@ -1,4 +1,5 @@
 // Redrawing digit cells: one cell, and the fifty fare cells of a stop.
+#include "benchsupport.h"
 #include "controls/k_degit.h"
 
 #include <QApplication>
@@ -66,8 +67,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carnea::bench::runBenchmarks(argc, argv);
 }

@@ -42,8 +42,5 @@ BENCHMARK(BM_ReadFareFile301)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carnea::bench::runBenchmarks(argc, argv);
 }

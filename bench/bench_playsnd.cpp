@@ -1,6 +1,7 @@
 // How long PlaySnd holds the user-interface thread for an asynchronous play:
 // a three-minute MP3, a MIDI tune and a 14 MB MIDI file, on the real mixing
 // engine (no device needed) and, where one opens, on the SDL device.
+#include "benchsupport.h"
 #include "sound/mdlsndapi.h"
 #include "sound/mixingaudiobackend.h"
 #include "sound/sdlaudiobackend.h"
@@ -125,8 +126,5 @@ BENCHMARK(BM_PlaySndAsync_Mp3ThreeMinutes_Device)->Unit(benchmark::kMillisecond)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carnea::bench::runBenchmarks(argc, argv);
 }

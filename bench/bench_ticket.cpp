@@ -1,6 +1,7 @@
 // One ticket drawn by a plug-in, as the preview draws it at every stop: the
 // plug-in kept since it was read (its file is only looked at), the texts in
 // the IPA faces and an NW-7 barcode of the ticket's own numbers.
+#include "benchsupport.h"
 #include "platform/ticketengine.h"
 
 #include <QGuiApplication>
@@ -54,7 +55,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return carnea::bench::runBenchmarks(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "benchsupport.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -19,6 +21,14 @@ bool writeFareFile(const QString &folder, const QString &route, int count,
         return false;
     const QByteArray data = hy3::serialize(records);
     return f.write(data) == data.size();
+}
+
+int runBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace carnea::bench

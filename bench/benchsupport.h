@@ -1,4 +1,5 @@
-// What the benchmark programs share: fare data files written for a run.
+// What the benchmark programs share: fare data files written for a run, and
+// running the benchmarks once the program's Qt application exists.
 #pragma once
 
 #include "core/hy3format.h"
@@ -13,5 +14,9 @@ namespace carnea::bench {
 // when the file cannot be written.
 bool writeFareFile(const QString &folder, const QString &route, int count,
                    const std::function<hy3::Record(int i)> &make);
+
+// Runs the benchmarks named on the command line (all by default); the
+// result of main().
+int runBenchmarks(int argc, char **argv);
 
 } // namespace carnea::bench

@@ -17,9 +17,9 @@ install(FILES data/carnea.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
         RENAME ${CARNEA_APP_ID}.svg)
 
 # The sample route a new user starts with: fare data, its spreadsheet form,
-# its chimes and what they are.
-install(FILES samples/12.hy3 samples/12.csv samples/README.md
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples)
+# announcements, readings, its chimes and what they are.
+file(GLOB carnea_samples CONFIGURE_DEPENDS samples/*.hy3 samples/*.csv samples/*.md)
+install(FILES ${carnea_samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples)
 install(DIRECTORY samples/sounds DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/samples
         FILES_MATCHING PATTERN "*.wav" PATTERN "*.mp3" PATTERN "*.mid")
 # Ticket plug-ins with the pictures they draw.
@@ -58,8 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries' packages are worked out by dpkg-shlibdeps; only what
-# is read as data at run time is named here.
+# is read as data at run time is named here: the faces the board needs, and
+# what makes MIDI sounds, Qt's Japanese buttons and the spoken announcements
+# (MeCab's dictionary) work.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8")
 include(CPack)

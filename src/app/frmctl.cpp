@@ -484,8 +484,29 @@ void frmCtl::placeAtBottomRight(const QRect &screen)
     }
 }
 
+void frmCtl::placeFrameAt(const QPoint &topLeft)
+{
+    m_cornerScreen = QRect();
+    m_frameTarget.reset();
+    move(topLeft);
+    if (frameGeometry().size() == size()) {
+        m_frameTarget = topLeft;
+        m_frameClientAt = geometry().topLeft();
+    }
+}
+
 void frmCtl::placeAgainWhenFramed()
 {
+    if (m_frameTarget) {
+        const QPoint target = *m_frameTarget;
+        if (geometry().topLeft() != m_frameClientAt) {
+            m_frameTarget.reset();
+        } else if (frameGeometry().size() != size()) {
+            m_frameTarget.reset();
+            if (frameGeometry().topLeft() != target)
+                move(target);
+        }
+    }
     if (!m_cornerScreen.isValid())
         return;
     // Moved by something else since (the window manager only adds its frame

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QDialog;
 
@@ -151,6 +152,10 @@ public:
     // known (at a paint, a move or an activation), unless something else has
     // moved it in between (the settings file).
     void placeAtBottomRight(const QRect &screen);
+    // Puts the panel's top left corner (frame included) at topLeft, again
+    // once the window system has added its frame, unless it was moved in
+    // between.
+    void placeFrameAt(const QPoint &topLeft);
 
     // Client size of the panel; with the preview shown it is wider. With
     // the fixed frame the outer widths are 359 and 600 pixels.
@@ -189,6 +194,8 @@ private:
     // where the client area stood after the first.
     QRect m_cornerScreen;
     QPoint m_cornerClientAt;
+    std::optional<QPoint> m_frameTarget;
+    QPoint m_frameClientAt;
 };
 
 } // namespace carnea

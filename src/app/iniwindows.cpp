@@ -55,7 +55,7 @@ CtrlDataInfo AppIniWindows::GetCtrlDataInfo()
 
 void AppIniWindows::SetCtrlDataInfo(const CtrlDataInfo &info)
 {
-    m_ctl.move(pixels(info.CtlLeft), pixels(info.CtlTop));
+    m_ctl.placeFrameAt(QPoint(pixels(info.CtlLeft), pixels(info.CtlTop)));
     // The bars take 16-bit values, as the operator moving them would give.
     const qint32 stored[] = {info.ScrollSpeed, info.ScrollInterval};
     const char *const names[] = {"ScrollSpeed", "ScrollInterval"};

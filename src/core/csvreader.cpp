@@ -34,7 +34,7 @@ bool Reader::next()
     const char *p = m_text.data();
     const qsizetype n = m_text.size();
     while (!hasError() && m_pos < n) {
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps the buffer's memory for the next record
         m_ends.clear();
         m_line = m_nextLine;
         bool content = false;    // a quote or a comma makes a record of a line

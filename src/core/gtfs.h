@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
 namespace carnea::gtfs {

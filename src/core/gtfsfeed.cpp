@@ -5,7 +5,6 @@
 #include "core/regularfile.h"
 
 #include <QDir>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -82,9 +81,7 @@ Table::Table(const QString &fileName, QByteArrayView data)
 
 bool Table::open(std::initializer_list<const char *> required, Problems &problems)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(m_data); // only to learn whether it is UTF-8
-    if (utf8.hasError()) {
+    if (!m_data.isValidUtf8()) {
         problems.errors.append(QStringLiteral("%1: not UTF-8 text").arg(m_fileName));
         return false;
     }

@@ -5,8 +5,6 @@
 #include "core/gtfs.h"
 #include "core/gtfstable.h"
 
-#include <QSet>
-
 #include <cmath>
 #include <optional>
 
@@ -306,10 +304,12 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     if (!rules.read(source, problems) || !readings.read(source, problems))
         return false;
 
+    // "stop 4 "病院" (ST4)"
     auto label = [&](int i) {
+        const int stop = stops[static_cast<size_t>(i)];
         return QStringLiteral("stop %1 \"%2\" (%3)")
             .arg(i + 1)
-            .arg(feed.stopName(stops[static_cast<size_t>(i)]), feed.stops[static_cast<size_t>(stops[static_cast<size_t>(i)])].id);
+            .arg(feed.stopName(stop), feed.stops[static_cast<size_t>(stop)].id);
     };
 
     // Phase 1: the fare from every stop to every later stop; -1 where no
@@ -363,8 +363,12 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     }
     out.ticketCount = static_cast<int>(firstStopOf.size()) - 1;
 
-    // Phase 3: the records. At stop r, ticket t issued earlier pays the fare
-    // from the stop that first issued it; r's own ticket and later ones are 0.
+    // Phase 3: the records. At stop r, a ticket already issued at an earlier
+    // stop pays the fare from the stop that first issued it; a ticket first
+    // issued at r (r's own when r starts its number) and later ones are 0.
+    // A stop that shares its number with the stops before it thus shows the
+    // fare for its own number too: those who boarded at the earlier stops
+    // alight here, and the equal fares make that fare right for all of them.
     out.records.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
         hy3::Record rec;
@@ -375,8 +379,11 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
             return false;
         }
         rec.seiriNum = static_cast<qint16>(ticket[static_cast<size_t>(r)]);
-        for (int t = 1; t < ticket[static_cast<size_t>(r)]; ++t)
-            rec.fares[static_cast<size_t>(t - 1)] = static_cast<qint16>(at(firstStopOf[static_cast<size_t>(t)], r));
+        for (int t = 1; t <= ticket[static_cast<size_t>(r)]; ++t) {
+            const int first = firstStopOf[static_cast<size_t>(t)];
+            if (first < r)
+                rec.fares[static_cast<size_t>(t - 1)] = static_cast<qint16>(at(first, r));
+        }
         out.records.push_back(std::move(rec));
     }
 

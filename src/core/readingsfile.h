@@ -6,7 +6,9 @@
 //     本町,ほんちょう
 //     "お降り",おおり
 //
-// The file is CP932, or UTF-8 when it starts with the UTF-8 byte order mark.
+// The file is CP932, or UTF-8 when it starts with the UTF-8 byte order mark
+// (a file that is UTF-8 without the mark, and no valid CP932, is refused with
+// a problem that says so, rather than read as garbled names).
 // Lines end with CR LF, CR or LF; empty lines and lines starting with "#" are
 // skipped; a field may be quoted ("" inside quotes is one quote). A line that
 // is not an entry (one field, an empty written form, a reading that is not

@@ -115,6 +115,30 @@ int findSettingsControl(QStringView control)
     return indexBy(true).value(control.toString(), -1);
 }
 
+const QList<QList<int>> &settingsOptionGroups()
+{
+    static const QList<QList<int>> groups{
+        {Field::PanelAuto, Field::PanelIndividual},
+        {Field::PanelOffBuiltIn, Field::PanelOffUser},
+        {Field::PanelOn1BuiltIn, Field::PanelOn1User},
+        {Field::PanelOn2BuiltIn, Field::PanelOn2User},
+        {Field::SndStepFixed, Field::SndStepByColumn},
+        {Field::SndStepSync, Field::SndStepAsync},
+        {Field::SndAnnFixed, Field::SndAnnByFlag},
+        {Field::SndAnnSync, Field::SndAnnAsync},
+        {Field::DateOnPrint, Field::DateAtRouteSet, Field::DateFixed},
+    };
+    return groups;
+}
+
+QList<int> settingsOptionGroup(int field)
+{
+    for (const QList<int> &group : settingsOptionGroups())
+        if (group.contains(field))
+            return group;
+    return {};
+}
+
 QString settingsItemName(int item)
 {
     static const char *const names[] = {"DataDirInfo", "PanelInfo", "DegitInfo", "ChimeiInfo",

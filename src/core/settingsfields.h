@@ -16,6 +16,7 @@
 // "DegitSetInfo(1).Shift" .. "DegitSetInfo(50).FillZero".
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -223,6 +224,12 @@ const SettingsField &settingsField(int index);
 // The index of a field by record name or by control name, or -1.
 int findSettingsField(QStringView name);
 int findSettingsControl(QStringView control);
+
+// The option groups: the buttons of which exactly one is chosen in normal
+// use, each group in file order.
+const QList<QList<int>> &settingsOptionGroups();
+// The group of an option field (itself included), empty for other fields.
+QList<int> settingsOptionGroup(int field);
 
 // The name of an item (1 .. 11), "DataDirInfo" ..., and the number of bytes
 // its fields take on disk without the text bytes.

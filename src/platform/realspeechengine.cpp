@@ -57,6 +57,7 @@ QList<Reading> builtInReadings()
 {
     return {
         {QStringLiteral("お降り"), QStringLiteral("オオリ")},
+        {QStringLiteral("お降りの方"), QStringLiteral("オオリノカタ")},
         {QStringLiteral("降車"), QStringLiteral("コーシャ")},
     };
 }

@@ -45,22 +45,6 @@ const char *const kRestoreOrder[][20] = {
 
 enum RestorePhase { Folders, Labels, Digits, StopName, Sounds, Tickets };
 
-const QList<QList<int>> &optionGroups()
-{
-    static const QList<QList<int>> groups{
-        {Field::PanelAuto, Field::PanelIndividual},
-        {Field::PanelOffBuiltIn, Field::PanelOffUser},
-        {Field::PanelOn1BuiltIn, Field::PanelOn1User},
-        {Field::PanelOn2BuiltIn, Field::PanelOn2User},
-        {Field::SndStepFixed, Field::SndStepByColumn},
-        {Field::SndStepSync, Field::SndStepAsync},
-        {Field::SndAnnFixed, Field::SndAnnByFlag},
-        {Field::SndAnnSync, Field::SndAnnAsync},
-        {Field::DateOnPrint, Field::DateAtRouteSet, Field::DateFixed},
-    };
-    return groups;
-}
-
 ErrorNumber writeErrorNumber(int err)
 {
     switch (err) {
@@ -139,14 +123,6 @@ mdlIniIoEx::mdlIniIoEx(SettingsStore &store, IniCells cells, IniWindows &windows
     , m_windows(windows)
     , m_location(std::move(location))
 {
-}
-
-QList<int> mdlIniIoEx::optionGroup(int field)
-{
-    for (const QList<int> &group : optionGroups())
-        if (group.contains(field))
-            return group;
-    return {};
 }
 
 // ---------------------------------------------------------------------------
@@ -260,6 +236,9 @@ bool mdlIniIoEx::LoadIniInfo()
     } catch (const AppError &error) {
         showIniError(error);
         return false;
+    } catch (const std::exception &error) {
+        showIniError(AppError(ErrorNumber::DeviceIO, QString::fromLocal8Bit(error.what())));
+        return false;
     }
     return true;
 }
@@ -358,7 +337,7 @@ void mdlIniIoEx::restoreField(int field, qint64 value)
             return;
         }
         // Choosing a button takes the choice from the others of its group.
-        for (int other : optionGroup(field))
+        for (int other : settingsOptionGroup(field))
             if (other != field)
                 m_store.set(other, kNotChosen);
         m_store.set(field, kChosen);

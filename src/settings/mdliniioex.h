@@ -108,10 +108,6 @@ public:
     [[nodiscard]] const SettingsRecord &records() const { return m_records; }
     [[nodiscard]] const IniFileLocation &location() const { return m_location; }
 
-    // The buttons of the option group field belongs to (itself included),
-    // or an empty list for a field that is no option button.
-    static QList<int> optionGroup(int field);
-
 private:
     void collectCells();
     void writeFile(const QString &path, const QByteArray &bytes);

@@ -173,6 +173,7 @@ private Q_SLOTS:
     void shouldShowBacklightCaptionsDisabledWithThePanel();
     void shouldShowBuiltInPanelAndColoursForOn1();
     void shouldIgnoreADeletedUserPanel();
+    void shouldReportAPictureThatIsNoPicture_data();
     void shouldReportAPictureThatIsNoPicture();
     void shouldCutALargePanelAndLeaveGreyBesideASmallOne();
     void shouldColourLabelsBlackForAnUnknownState();
@@ -375,14 +376,30 @@ void TestApplication::shouldIgnoreADeletedUserPanel()
     QCOMPARE(labelColours(form), QList<int>(50, int(bgr(0x123456).rgb() & 0xFFFFFF)));
 }
 
+void TestApplication::shouldReportAPictureThatIsNoPicture_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << QStringLiteral("text");
+    QTest::newRow("bmp cut after 100 bytes") << QStringLiteral("cut");
+    QTest::newRow("three-line pbm") << QStringLiteral("pbm");
+}
+
 void TestApplication::shouldReportAPictureThatIsNoPicture()
 {
+    QFETCH(QString, kind);
     PanelInfo &panel = m_app->settings().panelInfo;
     panel.PanelIndividual = kChosen;
     panel.PanelOffUser = kChosen;
     panel.SeiriNumColorOff = 0x0000FF;
     panel.PanelOffFile = m_dir->filePath(QStringLiteral("notes.bmp"));
-    QVERIFY(test::writeFile(panel.PanelOffFile, "this is a text file\r\n"));
+    if (kind == QStringLiteral("text")) {
+        QVERIFY(test::writeFile(panel.PanelOffFile, "this is a text file\r\n"));
+    } else if (kind == QStringLiteral("cut")) {
+        QVERIFY(writePicture(panel.PanelOffFile, QSize(632, 322), Qt::red));
+        QVERIFY(test::writeFile(panel.PanelOffFile, test::readFile(panel.PanelOffFile).left(100)));
+    } else {
+        QVERIFY(test::writeFile(panel.PanelOffFile, "P1\n2 2\n0 1 1 0\n"));
+    }
 
     Form1 &form = m_app->form1();
     const QImage before = form.Picture();

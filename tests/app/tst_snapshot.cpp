@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace carnea;
 
 class TestSnapshot : public QObject
@@ -38,6 +40,9 @@ private Q_SLOTS:
         }
         rows[2].fares[1] = 20000; // doubles beyond 16 bits at late night
         QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("5.hy3")), hy3::serialize(rows)));
+        // Named like route files, but no regular files: never opened or read.
+        QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("6.hy3"))).constData(), 0644), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath(QStringLiteral("7.hy3"))));
     }
 
     void drawsTheStopAskedFor()
@@ -78,6 +83,12 @@ private Q_SLOTS:
                                                                        QStringLiteral("--stop"), QStringLiteral("3"),
                                                                        QStringLiteral("--late-night")}
                                                         << QStringLiteral("オーバーフローしました。");
+        QTest::newRow("fifo as route file") << QStringList{QStringLiteral("--route"), QStringLiteral("6"),
+                                                           QStringLiteral("--section"), QStringLiteral("1")}
+                                            << QStringLiteral("パス名が無効です。");
+        QTest::newRow("/dev/zero as route file") << QStringList{QStringLiteral("--route"), QStringLiteral("7"),
+                                                                QStringLiteral("--section"), QStringLiteral("1")}
+                                                 << QStringLiteral("パス名が無効です。");
         QTest::newRow("route not digits") << QStringList{QStringLiteral("--route"), QStringLiteral("12a"),
                                                          QStringLiteral("--section"), QStringLiteral("1")}
                                           << QStringLiteral("--route");

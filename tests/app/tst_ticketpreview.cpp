@@ -5,14 +5,22 @@
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
+#include "platform/companion.h"
+#include "settings/frmoption.h"
 #include "settings/mdliniioex.h"
 #include "core/cp932.h"
+#include "core/faredisplay.h"
 #include "core/hy3format.h"
 #include "platform/ticketengine.h"
 #include "preview/seirikenpreview.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -46,6 +54,26 @@ const QByteArray kPlugin = "carnea-ticket-plugin 1\nPrevWidth 220\nPrevHeight 93
                            "text \"{stop} {date}\" x=4 y=50 size=12\n"
                            "text \"{company}\" x=4 y=70 size=12\n"
                            "barcode itf \"{route:3}{row:3}\" x=4 y=4 h=20 module=1\n";
+
+// The pickers answer what the test says; the other dialogs are never opened.
+class ScriptedPickers : public Companion
+{
+public:
+    QString file;
+    QDate date;
+    qint32 Call_dlg100(QWidget *, qint16, DigitDialogValues &) override { return 0; }
+    void Call_dlg110(QWidget *, qint32, const QString &) override {}
+    qint32 Call_dlg111(QWidget *, QDate &d) override
+    {
+        if (!date.isValid())
+            return 0;
+        d = date;
+        return 1;
+    }
+    QString Qv3FileDlg(QWidget *, const QList<QPair<QString, QString>> &, const QString &) override { return file; }
+    QString Qv3FolderDlg(QWidget *, const QString &) override { return {}; }
+    qint32 Qv3ChooseColor(QWidget *, Colour &, std::array<Colour, kCustColorCount> &) override { return 0; }
+};
 
 bool allWhite(const QImage &image)
 {
@@ -194,6 +222,36 @@ private Q_SLOTS:
         QVERIFY(allWhite(picture().image()));
     }
 
+    void dateByTheRule_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("system date") << 0 << systemDateText(QDate::currentDate());
+        QTest::newRow("kept at route setting") << 1 << QStringLiteral("01-02-1999");
+        QTest::newRow("fixed") << 2 << QStringLiteral("2024/01/05");
+    }
+
+    void dateByTheRule()
+    {
+        QFETCH(int, rule);
+        QFETCH(QString, date);
+        QVERIFY(test::writeFile(pluginPath(), "carnea-ticket-plugin 1\nPrevWidth 220\nPrevHeight 93\n"
+                                              "text \"{date}\" x=2 y=2 size=20\n"));
+        SeirikenInfo &info = m_app->settings().seirikenInfo;
+        info.UseSeiriPrev = 1;
+        info.DateOnPrint = rule == 0 ? kChosen : kNotChosen;
+        info.DateAtRouteSet = rule == 1 ? kChosen : kNotChosen;
+        info.DateFixed = rule == 2 ? kChosen : kNotChosen;
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        // What the route setting kept is what a later stop prints.
+        m_app->routeState().RouteSetDate = QStringLiteral("01-02-1999");
+        m_op->Command2_Click(1);
+        QImage image(220, 93, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QV4_DrawSeiriken(pluginPath(), image, {}, date, {}, 0, 0, 0, -1);
+        QCOMPARE(picture().image(), image);
+    }
+
     void aRejectedPluginDrawsNothing()
     {
         m_app->settings().seirikenInfo.UseSeiriPrev = 1;
@@ -246,6 +304,51 @@ private Q_SLOTS:
         QVERIFY(ctl().Check4->isChecked());
         QCOMPARE(ctl().width(), frmCtl::kClientWidthWide);
         QCOMPARE(ctl().Check4->text(), QStringLiteral("<<"));
+    }
+
+    void optionsPageChoosesThePlugin()
+    {
+        ScriptedPickers pickers;
+        Companion::install(&pickers);
+        frmOption &options = m_app->frmOption();
+        QVERIFY(test::writeFile(pluginPath(), "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 80\n"
+                                              "CanPrintBarcode 1\nMaxRoute 999\nBarcodeCount 1\nCorpSwitch 2\n"
+                                              "notes \"見本\"\ncompany \"甲バス\"\n"));
+        // The page's frames are usable once the feature is ticked.
+        options.control<QAbstractButton>(QStringLiteral("chkUseSeiriPrev"))->click();
+        QCOMPARE(m_app->settings().seirikenInfo.UseSeiriPrev, Check(1));
+        pickers.file = pluginPath();
+        options.Command1->click();
+        QCOMPARE(options.txtSeiriPlgDir->text(), pluginPath());
+        QCOMPARE(options.List1->count(), 10);
+        QCOMPARE(options.List1->item(7)->text(), QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999"));
+        QCOMPARE(options.List1->item(9)->text(), QStringLiteral("社名切り替え:---> 可能"));
+        QCOMPARE(options.txtPlginComment->toPlainText(), QStringLiteral("見本"));
+        QCOMPARE(picture().size(), QSize(200, 80));
+        QCOMPARE(ctl().Combo1->count(), 1);
+
+        // A rejected file: one box, the previous plug-in stays, no companies.
+        pickers.file = m_dir.filePath(QStringLiteral("12.hy3"));
+        options.Command1->click();
+        QCOMPARE(m_services->messages().messages().size(), size_t(1));
+        QCOMPARE(m_services->messages().messages().front().title, QStringLiteral("プラグインロードエラー"));
+        QCOMPARE(options.txtSeiriPlgDir->text(), pluginPath());
+        QCOMPARE(options.List1->count(), 10);
+        QCOMPARE(ctl().Combo1->count(), 0);
+
+        // The date button writes the fixed date.
+        pickers.date = QDate(2024, 1, 5);
+        options.Command7->click();
+        QCOMPARE(options.Label10->text(), QStringLiteral("2024/01/05"));
+        QCOMPARE(m_app->settings().seirikenInfo.FixedDate, QStringLiteral("2024/01/05"));
+
+        // Clearing empties the path in the record too.
+        options.Command11->click();
+        QCOMPARE(options.txtSeiriPlgDir->text(), QString());
+        QCOMPARE(m_app->settings().seirikenInfo.SeiriPlgPath, QString());
+        QCOMPARE(options.List1->count(), 0);
+        QCOMPARE(options.txtPlginComment->toPlainText(), QString());
+        Companion::install(nullptr);
     }
 
     void copyPutsExactlyThePicture()

@@ -38,6 +38,31 @@ std::vector<hy3::Record> records(int n)
 
 const QString kPrevious = QStringLiteral("前の路線");
 
+// A device that gives its first bytes, then fails.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray head, qint64 size) : m_head(std::move(head)), m_size(size) {}
+    qint64 size() const override { return m_size; }
+    bool isSequential() const override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 at = pos();
+        if (at >= m_head.size())
+            return -1;
+        const qint64 n = qMin(max, m_head.size() - at);
+        memcpy(data, m_head.constData() + at, size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qint64 m_size;
+};
+
 // Bytes this process has read from files so far (the kernel's count).
 qint64 bytesReadSoFar()
 {
@@ -382,6 +407,18 @@ private Q_SLOTS:
             QCOMPARE(messages.messages().front().text, message);
         }
         QFile::remove(path);
+    }
+
+    void failingDeviceIsAReadErrorNotData()
+    {
+        // The count and half a record arrive, then reading fails: no records
+        // are handed out as if the file had ended there.
+        const QByteArray whole = hy3::serialize(records(3));
+        FailingDevice device(whole.left(200), whole.size());
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const hy3::ParseResult r = hy3::read(device, kFareRows);
+        QCOMPARE(r.error, FileReadError::ReadFailed);
+        QVERIFY(r.records.empty());
     }
 
     void countBeyondTheTableWithMissingRecordsIsCut_data()

@@ -52,6 +52,7 @@ void TestReadingsFile::shouldReportLinesThatAreNoEntries_data()
     QTest::newRow("empty written form") << cp932::encode(QStringLiteral(",ほんちょう\r\n")) << 1;
     QTest::newRow("reading not kana") << cp932::encode(QStringLiteral("\r\n本町,本町\r\n")) << 2;
     QTest::newRow("empty reading") << cp932::encode(QStringLiteral("本町,\r\n")) << 1;
+    QTest::newRow("UTF-8 without BOM") << QStringLiteral("本町,ほんちょう\n大滝,おおたき\n").toUtf8() << 0;
 }
 
 void TestReadingsFile::shouldReportLinesThatAreNoEntries()

@@ -1,5 +1,6 @@
 // The per-cell digit setting dialog, driven through its widgets.
 #include "platform/companion.h"
+#include "support_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,28 +14,9 @@
 #include <functional>
 
 using namespace carnea;
+using carnea::test::whenOpen;
 
 namespace {
-
-// Runs act on the dialog as soon as it is open. A dialog that act leaves open
-// (a failed check inside it) is rejected, so the test fails instead of
-// waiting for ever.
-void whenOpen(std::function<void(QDialog &)> act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                    d->reject();
-            }
-            QFAIL("no dialog opened");
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 void press(QDialog &dialog, QDialogButtonBox::StandardButton which)
 {

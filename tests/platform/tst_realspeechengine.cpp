@@ -114,8 +114,10 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("particles as spoken") << QStringLiteral("次は東京へ") << QStringLiteral("ツギワトーキョーエ");
     QTest::newRow("pauses kept") << QStringLiteral("次は、市民病院前です。")
                                  << QStringLiteral("ツギワ、シミンビョーインマエデス。");
-    QTest::newRow("built-in reading of お降り") << QStringLiteral("お降りの方")
-                                               << QStringLiteral("オオリノホー");
+    QTest::newRow("built-in reading of お降り") << QStringLiteral("お降りください")
+                                               << QStringLiteral("オオリクダサイ");
+    QTest::newRow("built-in reading of お降りの方") << QStringLiteral("お降りの方は")
+                                                   << QStringLiteral("オオリノカタワ");
     QTest::newRow("digits and katakana pass") << QStringLiteral("第2ロープウェイ")
                                               << QStringLiteral("ダイ2ロープウェイ");
     QTest::newRow("full-width digits folded") << QStringLiteral("１２") << QStringLiteral("12");

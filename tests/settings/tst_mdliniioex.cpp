@@ -7,10 +7,14 @@
 #include "core/in4format.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
+#include "settings/frmoption.h"
 #include "settings/mdliniioex.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,7 +262,7 @@ private Q_SLOTS:
     {
         QFETCH(int, rule);
         SettingsRecord r = emptyTexts();
-        for (int f : mdlIniIoEx::optionGroup(rule))
+        for (int f : settingsOptionGroup(rule))
             setNumber(r, f, f == rule ? kChosen : kNotChosen);
         r.seirikenInfo.FixedDate = QStringLiteral("1999/01/31");
         m_store->replace(r);
@@ -314,6 +318,35 @@ private Q_SLOTS:
             order << c.at(0).toInt();
         QVERIFY(order.indexOf(Field::SndStepSync) < order.indexOf(Field::SndStepByColumn));
         QVERIFY(order.indexOf(Field::SndStepByColumn) >= 0);
+    }
+
+    // The options dialog shows what was put back, and its enabling rules
+    // follow the restored values.
+    void shouldShowTheRestoredValuesInTheOptionsDialog()
+    {
+        frmOption dialog(*m_store);
+        SettingsRecord r = emptyTexts();
+        r.panelInfo.UseSeiriNumAuto = 0;
+        r.panelInfo.PanelAuto = kChosen; // both marked: the later wins
+        r.panelInfo.PanelIndividual = kChosen;
+        r.degitInfo.InfoColumnOn = 1;
+        r.degitInfo.InfoColumnNo = 149;
+        r.chimeiInfo.ChimeiFontMode = -1;
+        r.chimeiInfo.ChimeiTsugiwaMode = 2;
+        r.dataDirInfo.FareDataDir = QStringLiteral("/運賃");
+        QVERIFY(test::writeFile(m_path, in4::write(r)));
+        m_store->set(Field::ChimeiFontMode, 3);
+        QVERIFY(m_ini->LoadIniInfo());
+        QVERIFY(!dialog.control<QAbstractButton>(QStringLiteral("Check1"))->isChecked());
+        QVERIFY(!dialog.control(QStringLiteral("Frame3"))->isEnabled());
+        QVERIFY(dialog.control<QAbstractButton>(QStringLiteral("Option3(1)"))->isChecked());
+        QVERIFY(!dialog.control<QAbstractButton>(QStringLiteral("Option3(0)"))->isChecked());
+        QVERIFY(dialog.control(QStringLiteral("Frame6(0)"))->isEnabled());
+        QVERIFY(dialog.control(QStringLiteral("Combo4(4)"))->isEnabled());
+        QCOMPARE(dialog.control<QComboBox>(QStringLiteral("Combo4(4)"))->currentIndex(), 149);
+        QCOMPARE(dialog.control<QComboBox>(QStringLiteral("Combo3"))->currentIndex(), -1);
+        QCOMPARE(dialog.control<QComboBox>(QStringLiteral("Combo6"))->currentIndex(), 2);
+        QCOMPARE(dialog.control<QLineEdit>(QStringLiteral("Text2(0)"))->text(), QStringLiteral("/運賃"));
     }
 
     // A file cut in the middle of the sound item: the message, nothing put back.

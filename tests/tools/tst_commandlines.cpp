@@ -86,7 +86,8 @@ class TestCommandLines : public QObject
 private Q_SLOTS:
     void everyUserProgramIsListed()
     {
-        for (const char *target : {"carnea", "carnea-hy3", "carnea-snapshot", "carnea-playsnd"})
+        for (const char *target : {"carnea", "carnea-hy3", "carnea-snapshot", "carnea-playsnd", "carnea-ticket", "carnea-in4",
+                                   "carnea-gtfs", "carnea-say"})
             QVERIFY2(!pathOf(target).isEmpty(), target);
     }
 

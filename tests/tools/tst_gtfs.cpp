@@ -2,7 +2,10 @@
 // zones, fares with and without a route, readings, a parent station with
 // its poles) and small feeds made in the tests.
 #include "core/cp932.h"
+#include "core/farefile.h"
 #include "core/gtfs.h"
+#include "core/messages.h"
+#include "core/tapefile.h"
 #include "gtfscli.h"
 #include "testsupport.h"
 #include "zipsource.h"
@@ -200,10 +203,12 @@ private Q_SLOTS:
             << 0;
         // 市役所前 and 中央公園 lie in one zone: equal fares onwards share
         // ticket 2; so do 病院 and the last stop, which has no later stop.
+        // A stop sharing the number of earlier stops shows the fare for it
+        // (from 市役所前 to 中央公園, from 病院 to 北町).
         QTest::newRow("trunk, equal fares merged")
             << QStringLiteral("T102") << true
-            << QStringList{u("駅前,1,0,0,0,0,0"), u("市役所前,2,170,0,0,0,0"), u("中央公園,2,170,0,0,0,0"),
-                           u("病院,3,230,200,0,0,0"), u("北町,3,260,230,0,0,0")}
+            << QStringList{u("駅前,1,0,0,0,0,0"), u("市役所前,2,170,0,0,0,0"), u("中央公園,2,170,170,0,0,0"),
+                           u("病院,3,230,200,0,0,0"), u("北町,3,260,230,170,0,0")}
             << 0;
         // No rule from zone Z1 to Z6: -1 and a warning; 𠮷 is not in CP932.
         QTest::newRow("branch, a fare missing")
@@ -352,9 +357,12 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
         QCOMPARE(r.route.ticketCount, 1);
         QCOMPARE(r.route.records.size(), size_t(60));
-        for (const hy3::Record &rec : r.route.records) {
-            QCOMPARE(rec.seiriNum, qint16(1));
-            QCOMPARE(rec.fares[0], qint16(0)); // everyone holds the stop's own ticket
+        for (size_t i = 0; i < r.route.records.size(); ++i) {
+            QCOMPARE(r.route.records[i].seiriNum, qint16(1));
+            // Ticket 1 is issued first at the first stop; from the second
+            // stop on it pays the flat fare.
+            QCOMPARE(r.route.records[i].fares[0], qint16(i == 0 ? 0 : 210));
+            QCOMPARE(r.route.records[i].fares[1], qint16(0));
         }
         // Per stop the same feed needs 60 numbers.
         MemorySource again = lineFeed(60, 210);
@@ -548,6 +556,37 @@ private Q_SLOTS:
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
         QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void writtenRouteLoadsOnTheBoard()
+    {
+        // The files as route setting reads them: the fare table and the
+        // announcement table.
+        const QString outDir = m_dir.filePath(QStringLiteral("board"));
+        QCOMPARE(cli({QStringLiteral("import"), kFixture + QStringLiteral("/feed"), QStringLiteral("--pattern"),
+                      QStringLiteral("2"), QStringLiteral("--route-number"), QStringLiteral("31"),
+                      QStringLiteral("-o"), outDir}),
+                 kGood);
+        RecordingMessageService messages;
+        FareTable table;
+        RouteState route;
+        route.RouteText = QStringLiteral("031");
+        route.SectionNo = 1;
+        QVERIFY(ReadFareFile(outDir, route, table));
+        QVERIFY(messages.messages().empty());
+        QCOMPARE(route.RowCount, qint16(4));
+        QCOMPARE(table.row(3).Chimei, u("中央公園"));
+        QCOMPARE(table.row(4).SeiriNum, qint16(4));
+        QCOMPARE(table.row(4).Fare[0], qint16(-1));
+        QCOMPARE(table.row(4).Fare[1], qint16(230));
+
+        TapeTable tape;
+        QCOMPARE(loadTapeData(test::readFile(tapeFilePath(outDir + QLatin1Char('/'), QStringLiteral("31"))), tape),
+                 TapeLoadError::None);
+        QCOMPARE(tape.TapeCount, 4);
+        QCOMPARE(tape.entry(1)->TapeText, u("ご乗車ありがとうございます。このバスは、?野台行きです。"));
+        QCOMPARE(tape.entry(1)->TapeDataStep, qint16(0));
+        QCOMPARE(*tape.entry(4), (TapeEntry{u("次は、終点、よしのだいです。"), 1, 1}));
     }
 
     void usage_data()

@@ -2,6 +2,8 @@
 // shows what the board can do.
 #include "core/cp932.h"
 #include "core/hy3format.h"
+#include "core/readingsfile.h"
+#include "core/tapefile.h"
 #include "hy3csv.h"
 #include "testsupport.h"
 
@@ -27,6 +29,8 @@ private Q_SLOTS:
         QVERIFY(hy3csv::check(r.hy3).isEmpty());
     }
 
+    void announcementsFollowTheRoute();
+
     void routeShowsWhatTheBoardCanDo()
     {
         const hy3::ParseResult p = hy3::parse(test::readFile(sample("12.hy3")));
@@ -50,6 +54,30 @@ private Q_SLOTS:
         QVERIFY(last.fares[19] >= 170);
     }
 };
+
+void TestSampleRoute::announcementsFollowTheRoute()
+{
+    TapeTable tape;
+    QCOMPARE(loadTapeData(test::readFile(sample("12tp.csv")), tape), TapeLoadError::None);
+    const hy3::ParseResult p = hy3::parse(test::readFile(sample("12.hy3")));
+    // A welcome that does not step, one "次は" entry per following stop that
+    // does, and a farewell.
+    QCOMPARE(tape.TapeCount, qint32(p.count + 1));
+    QCOMPARE(tape.entry(1)->TapeDataStep, qint16(0));
+    QSet<int> flags;
+    for (int i = 2; i <= p.count; ++i) {
+        const TapeEntry &e = *tape.entry(i);
+        QCOMPARE(e.TapeDataStep, qint16(1));
+        QVERIFY2(e.TapeText.contains(cp932::decode(p.records[size_t(i - 1)].name)), qPrintable(e.TapeText));
+        flags.insert(e.TapeSndFlag);
+    }
+    QCOMPARE(flags, QSet<int>({1, 2, 3}));
+    QCOMPARE(tape.entry(tape.TapeCount)->TapeDataStep, qint16(0));
+
+    const ReadingsFile readings = parseReadingsFile(test::readFile(sample("readings.csv")));
+    QVERIFY(readings.problems.isEmpty());
+    QVERIFY(!readings.entries.isEmpty());
+}
 
 QTEST_GUILESS_MAIN(TestSampleRoute)
 #include "tst_sampleroute.moc"

@@ -4,7 +4,6 @@
 #include "core/csvreader.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace carnea::hy3csv {
 namespace {
@@ -130,9 +129,7 @@ BuildResult build(const QByteArray &csvBytes)
     QByteArray bytes = csvBytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(bytes); // only to learn whether it is UTF-8
-    if (utf8.hasError()) {
+    if (!bytes.isValidUtf8()) {
         result.errors.append(QStringLiteral("the file is not UTF-8 text"));
         return result;
     }

@@ -1,0 +1,159 @@
+// carnea-in4: the settings file as text and back, and a checker.
+#include "in4text.h"
+
+#include "core/commandline.h"
+#include "core/regularfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kGood = 0;
+constexpr int kBadData = 1;
+constexpr int kUsage = carnea::kUsageStatus;
+// A dump of the largest file: every text 65535 bytes, as hexadecimal.
+constexpr qint64 kMaxDumpBytes = 16 << 20;
+
+void err(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+const char kDescription[] =
+    "Shows, repairs and checks the settings file (.in4) of carnea.\n"
+    "\n"
+    "  carnea-in4 dump FILE.in4            every field by name with its value (UTF-8)\n"
+    "  carnea-in4 build FILE.txt -o FILE.in4\n"
+    "                                      write a settings file from such a dump\n"
+    "  carnea-in4 check FILE.in4           the length and every value the program refuses\n"
+    "\n"
+    "The dump has one line \"name = value\" a field, in the file's order, grouped\n"
+    "by item under [n Name]. Numbers are decimal or 0x hexadecimal (colours are\n"
+    "0x00BBGGRR); option buttons read \"chosen\" or \"not chosen\"; lists give the\n"
+    "zero-based index of the entry, -1 for none; texts are \"quoted\" (\\\" and \\\\\n"
+    "escaped) and stored in CP932, or bytes:81 40 ... for bytes kept as they are.\n"
+    "build wants every field exactly once; on any error it writes nothing.\n"
+    "dump then build gives the same bytes for every file that holds all its fields.\n"
+    "\n"
+    "Only regular files (or links to them) are read. build replaces its target only\n"
+    "once the new file is complete, and refuses a target that is not a regular file.\n"
+    "\n"
+    "Exit status: 0 good, 1 bad data, 2 wrong usage, a file that cannot be read or\n"
+    "a target that cannot be written.";
+
+bool readInput(const QString &path, qint64 cap, QByteArray &data)
+{
+    const carnea::FileReadResult in = carnea::readRegularFile(path, cap);
+    if (!in.ok()) {
+        QString why = carnea::fileReadErrorText(in.error, in.sysErrno);
+        if (in.error == carnea::FileReadError::TooLarge)
+            why += QStringLiteral(" (at most %1 bytes)").arg(cap);
+        err(QStringLiteral("%1: %2").arg(path, why));
+        return false;
+    }
+    data = in.data;
+    return true;
+}
+
+int dump(const QString &path)
+{
+    QByteArray bytes;
+    if (!readInput(path, carnea::in4::kLargestFileSize, bytes))
+        return kUsage;
+    const carnea::in4::RawFile file = carnea::in4::readRaw(bytes);
+    const QByteArray text = carnea::in4text::dump(file);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    if (!file.complete) {
+        err(QStringLiteral("%1: the file ends at byte %2, before all its fields").arg(path).arg(file.cutOffset));
+        return kBadData;
+    }
+    return kGood;
+}
+
+bool targetIsWritable(const QString &path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        return true; // nothing there yet: it is made
+    if (S_ISREG(st.st_mode))
+        return true;
+    err(QStringLiteral("%1: exists and is not a regular file; not written").arg(path));
+    return false;
+}
+
+int build(const QString &textPath, const QString &outPath)
+{
+    QByteArray text;
+    if (!readInput(textPath, kMaxDumpBytes, text))
+        return kUsage;
+    if (!targetIsWritable(outPath))
+        return kUsage;
+    const carnea::in4text::BuildResult r = carnea::in4text::build(text);
+    if (!r.errors.isEmpty()) {
+        for (const QString &e : r.errors)
+            err(QStringLiteral("%1: %2").arg(textPath, e));
+        err(QStringLiteral("%1: not written").arg(outPath));
+        return kBadData;
+    }
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(r.bytes) != r.bytes.size() || !out.commit()) {
+        err(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
+        return kUsage;
+    }
+    return kGood;
+}
+
+int check(const QString &path)
+{
+    QByteArray bytes;
+    if (!readInput(path, carnea::in4::kLargestFileSize, bytes))
+        return kUsage;
+    const QStringList problems = carnea::in4text::check(bytes);
+    const QByteArray name = path.toLocal8Bit();
+    for (const QString &p : problems)
+        std::printf("%s: %s\n", name.constData(), p.toUtf8().constData());
+    if (!problems.isEmpty())
+        return kBadData;
+    std::printf("%s: %lld bytes, no problems\n", name.constData(), static_cast<long long>(bytes.size()));
+    return kGood;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The settings file that build writes."),
+                                    QStringLiteral("FILE.in4"));
+    parser.addOption(output);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("dump, build or check."));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to read."));
+    const carnea::CommandLineSpec spec{QStringLiteral("carnea-in4"), QString::fromUtf8(kDescription), 2};
+    if (const std::optional<int> status = parseCommandLine(parser, spec, app.arguments()))
+        return *status;
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    const bool isBuild = command == QStringLiteral("build");
+    if (args.isEmpty())
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("a command is needed: dump, build or check"));
+    if (!isBuild && command != QStringLiteral("dump") && command != QStringLiteral("check"))
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("unknown command '%1'").arg(command));
+    if (args.size() != 2)
+        return carnea::refuseCommandLine(spec.name, QStringLiteral("%1 takes one file").arg(command));
+    if (isBuild != parser.isSet(output))
+        return carnea::refuseCommandLine(spec.name, isBuild ? QStringLiteral("build needs -o FILE.in4")
+                                                            : QStringLiteral("-o is only for build"));
+    if (isBuild)
+        return build(args.at(1), parser.value(output));
+    return command == QStringLiteral("dump") ? dump(args.at(1)) : check(args.at(1));
+}
