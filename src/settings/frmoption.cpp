@@ -695,23 +695,20 @@ void frmOption::bindFields()
         case FieldKind::Text:
             if (auto *edit = qobject_cast<QLineEdit *>(w)) {
                 connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &value) {
-                    if (!m_refreshing)
-                        m_store.setText(field, value);
+                    writeText(field, value);
                 });
             }
             break;
         case FieldKind::Check:
             connect(qobject_cast<QAbstractButton *>(w), &QAbstractButton::toggled, this,
                     [this, field](bool on) {
-                        if (!m_refreshing)
-                            m_store.set(field, on ? 1 : 0);
+                        writeNumber(field, on ? 1 : 0);
                     });
             break;
         case FieldKind::Option: {
             auto *button = qobject_cast<QAbstractButton *>(w);
             connect(button, &QAbstractButton::toggled, this, [this, field](bool on) {
-                if (!m_refreshing)
-                    m_store.set(field, on ? kChosen : kNotChosen);
+                writeNumber(field, on ? kChosen : kNotChosen);
             });
             if (QButtonGroup *group = button->group()) {
                 m_fieldGroup.insert(field, group);
@@ -722,15 +719,13 @@ void frmOption::bindFields()
         case FieldKind::List:
             connect(qobject_cast<QComboBox *>(w), &QComboBox::currentIndexChanged, this,
                     [this, field](int index) {
-                        if (!m_refreshing)
-                            m_store.set(field, index);
+                        writeNumber(field, index);
                     });
             break;
         case FieldKind::Colour:
             connect(qobject_cast<ColourButton *>(w), &ColourButton::colourChanged, this,
                     [this, field](Colour colour) {
-                        if (!m_refreshing)
-                            m_store.set(field, qint64(colour));
+                        writeNumber(field, qint64(colour));
                     });
             break;
         case FieldKind::Int16:
@@ -740,6 +735,27 @@ void frmOption::bindFields()
     }
     connect(&m_store, &SettingsStore::fieldChanged, this, [this](int field) { refreshField(field); });
     connect(&m_store, &SettingsStore::replaced, this, [this] { refreshAll(); });
+}
+
+void frmOption::writeNumber(int field, qint64 value)
+{
+    // A refresh shows the record; it never writes back.
+    if (m_refreshing)
+        return;
+    // The control that writes shows the value already: it is not refreshed
+    // while its own change is still going on.
+    m_writing = true;
+    m_store.set(field, value);
+    m_writing = false;
+}
+
+void frmOption::writeText(int field, const QString &value)
+{
+    if (m_refreshing)
+        return;
+    m_writing = true;
+    m_store.setText(field, value);
+    m_writing = false;
 }
 
 void frmOption::showField(int field)
@@ -782,6 +798,14 @@ void frmOption::refreshField(int field)
 {
     if (m_refreshing || field < 0 || field >= kSettingsFieldCount)
         return;
+    if (m_writing) {
+        // Written by a control of this dialog, which shows it already.
+        applyEnablingRules();
+        if (field == Field::DegitBackColor || field == Field::DegitBaseForeColor
+            || field == Field::DegitLitColor)
+            updatePreview();
+        return;
+    }
     m_refreshing = true;
     if (QButtonGroup *group = m_fieldGroup.value(field)) {
         // A group shows each of its fields as the record holds them, even

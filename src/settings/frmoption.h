@@ -111,6 +111,8 @@ private:
     void refreshField(int field);
     void refreshAll();
     void showField(int field);
+    void writeNumber(int field, qint64 value);
+    void writeText(int field, const QString &value);
     void applyEnablingRules();
     void updatePreview();
     void showPage(int index);
@@ -125,6 +127,7 @@ private:
     QHash<int, QButtonGroup *> m_fieldGroup;
     QHash<QButtonGroup *, QList<int>> m_groupFields;
     bool m_refreshing = false;
+    bool m_writing = false;
     int m_page = 0;
     int m_soundPage = 1;
 };

@@ -487,6 +487,8 @@ private Q_SLOTS:
         QTest::mouseClick(c<QAbstractButton>("Option6(0)"), Qt::LeftButton);
         QCOMPARE(record().soundInfo.SndStepSync, kChosen);
         QCOMPARE(record().soundInfo.SndStepAsync, kNotChosen);
+        QVERIFY(c<QAbstractButton>("Option6(0)")->isChecked());
+        QVERIFY(!c<QAbstractButton>("Option6(1)")->isChecked());
         QTest::mouseClick(c<QAbstractButton>("Option4(2)"), Qt::LeftButton);
         QCOMPARE(record().seirikenInfo.DateFixed, kChosen);
         QCOMPARE(record().seirikenInfo.DateOnPrint, kNotChosen);
