@@ -16,9 +16,9 @@
 namespace carnea {
 namespace {
 
-const QString kErrorBusy = QStringLiteral("io.github.carnea.Board.Error.Busy");
-const QString kErrorDisabled = QStringLiteral("io.github.carnea.Board.Error.Disabled");
-const QString kErrorFailed = QStringLiteral("io.github.carnea.Board.Error.Failed");
+const QString kErrorBusy = QString::fromLatin1(boardbus::kErrorBusy);
+const QString kErrorDisabled = QString::fromLatin1(boardbus::kErrorDisabled);
+const QString kErrorFailed = QString::fromLatin1(boardbus::kErrorFailed);
 
 bool allDigits(const QString &text, int maxLength)
 {
