@@ -28,13 +28,19 @@ install(DIRECTORY samples/plugins DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/sa
 
 # The user guide with its pictures, and what a Debian package must carry.
 install(FILES docs/guide-ja.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        FILES_MATCHING PATTERN "guide-*.png" PATTERN "screen.png" PATTERN "control-panel.png")
-configure_file(data/changelog.Debian.in ${carnea_data}/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${carnea_data}/changelog.Debian.gz
-  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${carnea_data}/changelog.Debian ${carnea_data}/changelog.Debian.gz
-  DEPENDS ${carnea_data}/changelog.Debian VERBATIM)
-add_custom_target(carnea_changelog ALL DEPENDS ${carnea_data}/changelog.Debian.gz)
+# The pictures the guide shows, found in the guide itself.
+file(STRINGS docs/guide-ja.md carnea_guide_lines REGEX "\\]\\(images/")
+set(carnea_guide_images "")
+foreach(line ${carnea_guide_lines})
+  string(REGEX MATCHALL "\\(images/[^)]+\\)" pictures "${line}")
+  foreach(picture ${pictures})
+    string(REGEX REPLACE "^\\((.*)\\)$" "docs/\\1" picture "${picture}")
+    list(APPEND carnea_guide_images ${picture})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES carnea_guide_images)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/guide-ja.md)
+install(FILES ${carnea_guide_images} DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 install(FILES data/copyright ${carnea_data}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: `make package` (or `cmake --build build --target package`).

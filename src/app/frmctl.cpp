@@ -250,8 +250,13 @@ void frmCtl::createRightSide()
     cmdTapeSet = makeButton(grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
                             twipsRect(660, 930, 570, 300));
     for (QPushButton *b : {cmdTapeBack, cmdTapeNext}) {
-        setTextColour(b, QPalette::Button, QColor::fromRgb(rgbFromColour(0x00C000)));
-        setTextColour(b, QPalette::ButtonText, Qt::black);
+        // Green in every state; the caption turns grey while disabled.
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::Button, QColor::fromRgb(rgbFromColour(0x00C000)));
+        pal.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
+        pal.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+        pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x88, 0x88, 0x88));
+        b->setPalette(pal);
     }
     for (QPushButton *b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
         b->setEnabled(false);

@@ -1,5 +1,10 @@
 #include "core/apperror.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
 namespace carnea {
 
 AppError::AppError(ErrorNumber number, QString description)
@@ -12,6 +17,25 @@ AppError::AppError(ErrorNumber number, QString description)
 QString AppError::codeText() const
 {
     return QStringLiteral("エラー Code:%1\r\n内容:%2").arg(number()).arg(m_description);
+}
+
+ErrorNumber AppError::fileErrorNumber(FileReadError error, int sysErrno, const QString &path)
+{
+    switch (error) {
+    case FileReadError::NotFound:
+        return sysErrno == ENOTDIR || !QFileInfo(path).absoluteDir().exists() ? ErrorNumber::PathNotFound
+                                                                              : ErrorNumber::FileNotFound;
+    case FileReadError::PermissionDenied:
+        return ErrorNumber::PermissionDenied;
+    case FileReadError::TooLarge:
+        return ErrorNumber::OutOfMemory;
+    case FileReadError::ReadFailed:
+        return sysErrno == EIO ? ErrorNumber::DeviceIO : ErrorNumber::PathFileAccess;
+    case FileReadError::NotRegular:
+    case FileReadError::None:
+        break;
+    }
+    return ErrorNumber::PathFileAccess;
 }
 
 QString AppError::standardDescription(ErrorNumber number)

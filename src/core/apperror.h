@@ -3,6 +3,8 @@
 // the classic runtime error numbers the board's operators know.
 #pragma once
 
+#include "core/regularfile.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -41,6 +43,12 @@ public:
 
     // The standard description of an error number.
     static QString standardDescription(ErrorNumber number);
+
+    // The number of a file that could not be opened or read at path: 53 or
+    // 76 for what is not there, 70 for permissions, 7 for a file over its
+    // cap or beyond memory, 57 for an input/output error and 75 for the
+    // rest, a folder, FIFO or device in the file's place included.
+    static ErrorNumber fileErrorNumber(FileReadError error, int sysErrno, const QString &path);
 
 private:
     ErrorNumber m_number;

@@ -65,25 +65,6 @@ QString cutMessage(const QString &path, const hy3::ParseResult &r)
         .arg(r.count);
 }
 
-// The error a file that cannot be opened gets. A folder, FIFO or device in
-// the file's place is one of those.
-ErrorNumber openError(FileReadError e, int sysErrno, const QFileInfo &info)
-{
-    switch (e) {
-    case FileReadError::NotFound:
-        return sysErrno == ENOTDIR || !info.dir().exists() ? ErrorNumber::PathNotFound : ErrorNumber::FileNotFound;
-    case FileReadError::PermissionDenied:
-        return ErrorNumber::PermissionDenied;
-    case FileReadError::TooLarge:
-        return ErrorNumber::OutOfMemory;
-    case FileReadError::NotRegular:
-    case FileReadError::ReadFailed:
-    case FileReadError::None:
-        break;
-    }
-    return ErrorNumber::PathFileAccess;
-}
-
 void fail(const QString &text)
 {
     showMessage(text);
@@ -114,7 +95,7 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
         return false;
     }
     if (opened != FileReadError::None) {
-        fail(AppError::standardDescription(openError(opened, sysErrno, info)));
+        fail(AppError::standardDescription(AppError::fileErrorNumber(opened, sysErrno, path)));
         return false;
     }
 

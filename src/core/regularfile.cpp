@@ -76,9 +76,14 @@ int openDescriptor(const QString &path, FileReadError &error, int &sysErrno)
         error = fromErrno(sysErrno);
         return -1;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        sysErrno = S_ISREG(st.st_mode) ? errno : 0;
-        error = S_ISREG(st.st_mode) ? FileReadError::ReadFailed : FileReadError::NotRegular;
+    if (::fstat(fd, &st) != 0) {
+        sysErrno = errno;
+        error = FileReadError::ReadFailed;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = FileReadError::NotRegular;
         ::close(fd);
         return -1;
     }

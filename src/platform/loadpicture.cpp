@@ -5,35 +5,9 @@
 #include "core/regularfile.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QImageReader>
 
-#include <cerrno>
-
 namespace carnea {
-namespace {
-
-ErrorNumber openError(const FileReadResult &r, const QString &path)
-{
-    switch (r.error) {
-    case FileReadError::NotFound:
-        return r.sysErrno == ENOTDIR || !QFileInfo(path).absoluteDir().exists() ? ErrorNumber::PathNotFound
-                                                                                : ErrorNumber::FileNotFound;
-    case FileReadError::PermissionDenied:
-        return ErrorNumber::PermissionDenied;
-    case FileReadError::TooLarge:
-        return ErrorNumber::OutOfMemory;
-    case FileReadError::ReadFailed:
-        return r.sysErrno == EIO ? ErrorNumber::DeviceIO : ErrorNumber::PathFileAccess;
-    case FileReadError::NotRegular: // a folder, FIFO or device: cannot be opened as a picture
-    case FileReadError::None:
-        break;
-    }
-    return ErrorNumber::PathFileAccess;
-}
-
-} // namespace
 
 QImage LoadPicture(const QString &path)
 {
@@ -41,7 +15,7 @@ QImage LoadPicture(const QString &path)
         throw AppError(ErrorNumber::BadFileNameOrNumber);
     const FileReadResult file = readRegularFile(path, kMaxPictureFileBytes);
     if (!file.ok())
-        throw AppError(openError(file, path));
+        throw AppError(AppError::fileErrorNumber(file.error, file.sysErrno, path));
 
     // The format is found from the content, never from the name, and the
     // file must be whole: the image library would draw a cut one in part.

@@ -9,6 +9,7 @@
 #include "settings/frmoption.h"
 #include "settings/mdliniioex.h"
 #include "core/cp932.h"
+#include "core/faredisplay.h"
 #include "core/hy3format.h"
 #include "platform/ticketengine.h"
 #include "preview/seirikenpreview.h"
@@ -219,6 +220,36 @@ private Q_SLOTS:
         m_app->settings().seirikenInfo.UseSeiriPrev = 0;
         m_op->Command2_Click(1);
         QVERIFY(allWhite(picture().image()));
+    }
+
+    void dateByTheRule_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("system date") << 0 << systemDateText(QDate::currentDate());
+        QTest::newRow("kept at route setting") << 1 << QStringLiteral("01-02-1999");
+        QTest::newRow("fixed") << 2 << QStringLiteral("2024/01/05");
+    }
+
+    void dateByTheRule()
+    {
+        QFETCH(int, rule);
+        QFETCH(QString, date);
+        QVERIFY(test::writeFile(pluginPath(), "carnea-ticket-plugin 1\nPrevWidth 220\nPrevHeight 93\n"
+                                              "text \"{date}\" x=2 y=2 size=20\n"));
+        SeirikenInfo &info = m_app->settings().seirikenInfo;
+        info.UseSeiriPrev = 1;
+        info.DateOnPrint = rule == 0 ? kChosen : kNotChosen;
+        info.DateAtRouteSet = rule == 1 ? kChosen : kNotChosen;
+        info.DateFixed = rule == 2 ? kChosen : kNotChosen;
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        // What the route setting kept is what a later stop prints.
+        m_app->routeState().RouteSetDate = QStringLiteral("01-02-1999");
+        m_op->Command2_Click(1);
+        QImage image(220, 93, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QV4_DrawSeiriken(pluginPath(), image, {}, date, {}, 0, 0, 0, -1);
+        QCOMPARE(picture().image(), image);
     }
 
     void aRejectedPluginDrawsNothing()

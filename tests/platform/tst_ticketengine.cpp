@@ -304,7 +304,10 @@ void TestTicketEngine::damagedPictureRejected()
     QImage huge(ticketlimits::kMaxPictureSide + 1, 1, QImage::Format_Mono);
     huge.fill(0);
     QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("huge.png")), pngOf(huge)));
-    for (const char *name : {"cut.png", "text.png", "huge.png"}) {
+    // A FIFO named as a picture is refused without blocking.
+    QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("folder.png"))));
+    for (const char *name : {"cut.png", "text.png", "huge.png", "fifo.png", "folder.png"}) {
         const QString path = write(QStringLiteral("d.4SP"),
                                    kHeader + "picture \"" + QByteArray(name) + "\" x=0 y=0\n");
         TicketPluginError error;

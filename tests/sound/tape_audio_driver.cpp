@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Part 1: the welcome, heard to its end.
+    // First: the welcome, heard to its end.
     QElapsedTimer t;
     t.start();
     tape.cmdTapeNext_Click();
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     std::printf("part1 %.3f\nkanji %.3f kana %.3f\n", part1, kanji, kanaSeconds);
     QThread::msleep(1500);
 
-    // Part 2: the next stop, cut one second into its speech.
+    // Then: the next stop, cut one second into its speech.
     t.restart();
     tape.cmdTapeNext_Click(); // returns when the chime has been heard
     QThread::msleep(1000);

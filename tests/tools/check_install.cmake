@@ -1,0 +1,61 @@
+# What `cmake --install` puts under a prefix: every program for users with its
+# man page, nothing else in bin, the desktop entry, the AppStream data, the
+# icon, the samples and the package's documents.
+#
+#   cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -DPROGRAMS=<names>
+#         -DAPP_ID=<id> -P check_install.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+set(expected
+  share/applications/${APP_ID}.desktop
+  share/metainfo/${APP_ID}.metainfo.xml
+  share/icons/hicolor/scalable/apps/${APP_ID}.svg
+  share/carnea/samples/12.hy3
+  share/carnea/samples/12.csv
+  share/carnea/samples/README.md
+  share/carnea/samples/sounds/key.wav
+  share/doc/carnea/guide-ja.md
+  share/doc/carnea/copyright
+  share/doc/carnea/changelog.Debian.gz)
+foreach(program ${PROGRAMS})
+  list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
+endforeach()
+foreach(path ${expected})
+  if(NOT EXISTS ${PREFIX}/${path})
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+# Developer tools, tests and benchmarks stay in the build folder.
+file(GLOB installed_programs RELATIVE ${PREFIX}/bin ${PREFIX}/bin/*)
+list(SORT installed_programs)
+set(wanted ${PROGRAMS})
+list(SORT wanted)
+if(NOT installed_programs STREQUAL wanted)
+  message(FATAL_ERROR "bin holds ${installed_programs}, expected ${wanted}")
+endif()
+file(GLOB_RECURSE everything RELATIVE ${PREFIX} ${PREFIX}/*)
+foreach(path ${everything})
+  if(NOT path MATCHES "^(bin|share/(applications|metainfo|icons|carnea|doc/carnea|man/man1))/")
+    message(FATAL_ERROR "installed outside the program's places: ${path}")
+  endif()
+endforeach()
+
+# Every page the guide shows is installed beside it.
+file(STRINGS ${PREFIX}/share/doc/carnea/guide-ja.md lines REGEX "\\]\\(images/")
+foreach(line ${lines})
+  string(REGEX MATCHALL "\\(images/[^)]+\\)" pictures "${line}")
+  foreach(picture ${pictures})
+    string(REGEX REPLACE "^\\((.*)\\)$" "\\1" picture "${picture}")
+    if(NOT EXISTS ${PREFIX}/share/doc/carnea/${picture})
+      message(FATAL_ERROR "the guide shows ${picture}, which is not installed")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})
+message(STATUS "installed: ${PROGRAMS} and their data")
