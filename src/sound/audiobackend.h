@@ -32,6 +32,9 @@ public:
 
     // A short name for logs and tools: "sdl", "null".
     virtual QString name() const = 0;
+    // True for the null back end made because no audio device opened (not
+    // the one asked for by CARNEA_AUDIO=null): nothing can be heard.
+    virtual bool withoutDevice() const { return false; }
 
     // Opens path as a sound of the given type on channel alias, which must
     // not be open. False when the file cannot be read as that type; the
