@@ -1,7 +1,8 @@
 """The options dialog driven by mouse clicks, checked on the accessibility bus.
 
 Called by scripts/e2e-options inside Xvfb and a D-Bus session, with the
-program already running; its argument is the program's name.
+program already running; its arguments are the program's name and a folder
+for the screenshots of the board.
 """
 import subprocess
 import sys
@@ -99,6 +100,8 @@ def front_pages(page_frames):
 
 def main():
     name = sys.argv[1]
+    before = sys.argv[2] + "/before.png"
+    after = sys.argv[2] + "/after.png"
     app = wait_for(lambda: application(name), "the program is not on the accessibility bus")
     panel = wait_for(lambda: window_named(app, "集中操作盤"), "no control panel")
     board = wait_for(lambda: window_starting(app, "カルネア - 型番:"), "no display window")
@@ -132,6 +135,21 @@ def main():
         check(front == [PAGES[index]], "page button %d brings its page to the front (%s)" % (index, front))
         check(page_button.getState().contains(pyatspi.STATE_CHECKED), "page button %d is the chosen one" % index)
 
+    # The numbering style "0,1,2... 49" on page 1 reaches the labels at OK.
+    click(find(dialog, PAGE_BUTTONS[1], (pyatspi.ROLE_RADIO_BUTTON,)))
+    # Page 1 has one drop-down list, the numbering style.
+    style = pyatspi.findDescendant(page_frames[1], lambda a: a is not None and a.getRole() == pyatspi.ROLE_COMBO_BOX)
+    check(style is not None and style.name == "1,2,3... 50 （既定の表示）",
+          "the numbering style list shows its first entry (%s)" % (style.name if style else None))
+    board_window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "型番:"],
+                                  capture_output=True, text=True).stdout.split()[0]
+    subprocess.run(["import", "-window", board_window, before], check=True)
+    if style is not None:
+        click(style)
+        subprocess.run(["xdotool", "key", "Down", "Return"], check=True)
+        time.sleep(0.4)
+        check(style.name == "0,1,2... 49", "the numbering style is now 0,1,2... 49 (%s)" % style.name)
+
     ok = find(dialog, "OK", (pyatspi.ROLE_PUSH_BUTTON,))
     click(ok)
     wait_for(lambda: True if not any(w.name == "オプション" and showing(w) for w in windows(app)) else None,
@@ -139,6 +157,12 @@ def main():
     check(True, "OK closed オプション")
     time.sleep(0.3)
     check(enabled(board) and enabled(panel), "both windows enabled again after OK")
+    subprocess.run(["import", "-window", board_window, after], check=True)
+    # Ticket-number label 1 (47, 117, 52 x 16) now reads 0.
+    diff = subprocess.run(["compare", "-metric", "AE", "-crop", "52x16+47+117", before,
+                           after, "null:"], capture_output=True, text=True)
+    changed = int(float(diff.stderr.split()[0] or 0))
+    check(changed > 10, "label 1 changed with the numbering style (%d pixels)" % changed)
 
     passed = "%d failed" % failures
     print(("all passed" if failures == 0 else passed))

@@ -4,6 +4,7 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/panelcommands.h"
 #include "app/tapewiring.h"
 #include "app/iniwindows.h"
 #include "controls/chimeictl_c2.h"
@@ -96,6 +97,11 @@ void Application::showControlPanel()
         m_fareOperation =
             std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
         connectTape(*m_ctl, *m_fareOperation, *m_tape);
+        // The panel's keys, on the panel and on the display window.
+        m_panelCommands = std::make_unique<PanelCommands>(*m_ctl, *m_fareOperation);
+        m_panelCommands->installKeys(m_ctl.get());
+        m_panelCommands->installKeys(&board);
+        m_panelCommands->describeKeys();
         // "設定..." opens the options dialog, whose SetProp reaches the board.
         m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
         m_frmOption->setDisplay(m_optionDisplay.get());

@@ -36,6 +36,7 @@ class FareOperation;
 class mdlK_Tape;
 class AppIniWindows;
 class PluginPage;
+class PanelCommands;
 
 class Application : public QObject
 {
@@ -57,6 +58,9 @@ public:
     // the control panel's creation on.
     [[nodiscard]] FareOperation &fareOperation() { return *m_fareOperation; }
     [[nodiscard]] carnea::frmOption &frmOption() { return *m_frmOption; }
+    // The panel's commands as keys and for calls from outside; exists from
+    // the control panel's creation on.
+    [[nodiscard]] PanelCommands &panelCommands() { return *m_panelCommands; }
 
     // The start-up sequence, placing the windows on screen (the primary
     // screen when null).
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<BoardOptionDisplay> m_optionDisplay;
     std::unique_ptr<FareOperation> m_fareOperation;
     std::unique_ptr<mdlK_Tape> m_tape;
+    std::unique_ptr<PanelCommands> m_panelCommands;
     IniFileLocation m_iniLocation;
     std::unique_ptr<AppIniWindows> m_iniWindows;
     std::unique_ptr<mdlIniIoEx> m_ini;

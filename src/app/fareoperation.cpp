@@ -222,6 +222,7 @@ void FareOperation::DispData(int n)
     QCoreApplication::processEvents();
 
     showStopName(n);
+    Q_EMIT rowShown(n);
 }
 
 // The first stop of a route never shows "次は".
@@ -275,6 +276,7 @@ void FareOperation::Check1_Click(bool checked)
         for (int k = 1; k <= kFareCellCount; ++k)
             m_board.Degit[k]->ResetDegit(false);
         m_ctl.showDisplayCleared(true, TapeUsable());
+        Q_EMIT displayCleared();
         return;
     }
     m_ctl.showDisplayCleared(false, TapeUsable());

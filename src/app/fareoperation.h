@@ -70,6 +70,12 @@ public:
     // Clock::instance(), so tests and the snapshot tool pass it at once.
     static constexpr qint64 kRouteSetPauseMs = 3000;
 
+Q_SIGNALS:
+    // Row n is on the board: its fares, digits and stop name are set.
+    void rowShown(int n);
+    // Display clear blanked the board.
+    void displayCleared();
+
 private:
     struct RouteEntryText
     {

@@ -1,5 +1,8 @@
 // The program's entry: the display window is the start-up window.
 #include "app/application.h"
+#include "app/boardservice.h"
+#include "app/fareoperation.h"
+#include "app/panelcommands.h"
 #include "core/commandline.h"
 #include "platform/companion.h"
 #include "platform/qtmessageservice.h"
@@ -8,6 +11,7 @@
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -51,6 +55,13 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &carnea::TerminationSignals::terminationRequested, &carnea,
                      [&carnea] { carnea.endWithoutAsking(); });
     carnea.start();
+    // Driven from outside through the session bus (docs/automation.md); the
+    // board runs on without it when there is no bus or another board has
+    // the name.
+    carnea::BoardService service(carnea.ctl(), carnea.fareOperation(), carnea.panelCommands(),
+                                 carnea.form1(), carnea.fareTable(), carnea.routeState());
+    if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
+        qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));
     // Open the audio device once the windows stand, so that the first chime
     // does not wait for the sound server.
     QTimer::singleShot(0, &app, [] { carnea::mdlSndAPI::backend(); });

@@ -306,22 +306,22 @@ void K_Degit::ensureSurfaceSize()
 
 void K_Degit::DrawDegit()
 {
-    // 1. The face by DegitStyle, the weight of the system, the size class.
+    // The face by DegitStyle, the weight of the system, the size class.
     m_font = &DegitFont::get(degitFaceForStyle(m_degitStyle), m_degitSize, m_config.bold,
                              m_config.charExtra);
-    // 2 to 5. The rules make the shown text.
+    // The rules make the shown text.
     const QString s = degitText(m_value, DegitRules{m_zeroMode, m_fillZero, m_shift, m_keta});
     drawText(s);
 }
 
 void K_Degit::drawText(const QString &s)
 {
-    // 6. A cleared surface; 7. the spacing is part of the selected font.
+    // A cleared surface; the spacing is part of the selected font.
     ensureSurfaceSize();
     m_surface.fill(rgbFromColour(m_backColor));
-    // 8. The width of the lit text.
+    // The width of the lit text.
     const int w = m_font->textWidth(s);
-    // 9. Unlit 8s in every position, 10. the lit text right-aligned over them.
+    // Unlit 8s in every position, the lit text right-aligned over them.
     m_font->draw(m_surface, 0, -1, QString(std::max<qint16>(m_keta, 0), u'8'),
                  rgbFromColour(m_baseForeColor));
     m_font->draw(m_surface, m_surface.width() - w, -1, s, rgbFromColour(m_degitForeColor));

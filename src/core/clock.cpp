@@ -22,6 +22,25 @@ void Clock::install(Clock *clock)
     g_clock = clock;
 }
 
+namespace {
+int g_waits = 0;
+} // namespace
+
+bool Clock::waiting()
+{
+    return g_waits > 0;
+}
+
+Clock::WaitScope::WaitScope()
+{
+    ++g_waits;
+}
+
+Clock::WaitScope::~WaitScope()
+{
+    --g_waits;
+}
+
 SystemClock::SystemClock()
 {
     m_timer.start();
@@ -40,6 +59,7 @@ void SystemClock::sleepMs(qint64 ms)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }
+    const WaitScope wait;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -62,8 +82,12 @@ ManualClock::~ManualClock()
 
 void ManualClock::sleepMs(qint64 ms)
 {
-    if (ms > 0)
-        m_slept += ms;
+    if (ms <= 0) {
+        advance(ms);
+        return;
+    }
+    m_slept += ms;
+    const WaitScope wait;
     advance(ms);
 }
 

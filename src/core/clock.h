@@ -27,10 +27,25 @@ public:
     // True for clocks whose time moves only when told (tests).
     virtual bool isVirtual() const { return false; }
 
+    // True while a sleepMs() of more than 0 ms is under way on any clock:
+    // user input is held back then, and commands from outside are refused.
+    static bool waiting();
+
     // The installed clock; the system clock until another is installed.
     static Clock &instance();
     // Installs clock (not owned) or, with nullptr, the system clock again.
     static void install(Clock *clock);
+
+protected:
+    // Counts a wait for waiting() while it lives.
+    class WaitScope
+    {
+    public:
+        WaitScope();
+        ~WaitScope();
+        WaitScope(const WaitScope &) = delete;
+        WaitScope &operator=(const WaitScope &) = delete;
+    };
 
 Q_SIGNALS:
     // Emitted by virtual clocks whenever their time moved.

@@ -990,6 +990,16 @@ void frmOption::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
+void frmOption::changeEvent(QEvent *event)
+{
+    // A window manager that offers a minimise button anyway must not hide
+    // the one window that can be used while the others are disabled.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QMetaObject::invokeMethod(this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); },
+                                  Qt::QueuedConnection);
+    QDialog::changeEvent(event);
+}
+
 void frmOption::reject()
 {
 }

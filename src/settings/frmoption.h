@@ -97,6 +97,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 public Q_SLOTS:
     // Escape and the window system's close do not leave the dialog.

@@ -32,7 +32,7 @@ std::unique_ptr<AudioBackend> createAudioBackend()
         return std::make_unique<NullAudioBackend>();
     if (std::unique_ptr<SdlAudioBackend> sdl = SdlAudioBackend::create())
         return sdl;
-    return std::make_unique<NullAudioBackend>();
+    return std::make_unique<NullAudioBackend>(true);
 }
 
 } // namespace carnea

@@ -32,6 +32,9 @@ public:
 
     // A short name for logs and tools: "sdl", "null".
     virtual QString name() const = 0;
+    // True for the null back end made because no audio device opened (not
+    // the one asked for by CARNEA_AUDIO=null): nothing can be heard.
+    virtual bool withoutDevice() const { return false; }
 
     // Opens path as a sound of the given type on channel alias, which must
     // not be open. False when the file cannot be read as that type; the
@@ -56,6 +59,17 @@ public:
     // 0 once it has ended (or does not play), otherwise a positive guess that
     // never overshoots the end by more than a few milliseconds.
     virtual qint64 remainingMs(const QString &alias) const = 0;
+
+    // Waits, at most timeoutMs, until a sound played now is heard at once.
+    // A sound server may fill its output far ahead with silence when a
+    // device has just opened (PulseAudio's null sink up to two seconds), and
+    // a sound played then is heard only after that silence. Returns at once
+    // where there is no such wait; true when the device is ready.
+    virtual bool waitUntilReady(qint64 timeoutMs)
+    {
+        Q_UNUSED(timeoutMs);
+        return true;
+    }
 };
 
 // The back end of this machine: the null one when CARNEA_AUDIO is "null" or

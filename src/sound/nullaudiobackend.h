@@ -16,7 +16,11 @@ namespace carnea {
 class NullAudioBackend final : public AudioBackend
 {
 public:
+    // withoutDevice: made because no audio device opened.
+    explicit NullAudioBackend(bool withoutDevice = false) : m_withoutDevice(withoutDevice) {}
+
     QString name() const override { return QStringLiteral("null"); }
+    bool withoutDevice() const override { return m_withoutDevice; }
     bool open(const QString &alias, const QString &path, SoundType type) override;
     // A stream lasts as long as its samples once the writer has finished;
     // stopping or closing the channel cancels the stream, as a device would.
@@ -48,6 +52,7 @@ private:
     qint64 durationMs(const Channel &c) const;
 
     QHash<QString, Channel> m_channels;
+    bool m_withoutDevice = false;
 };
 
 } // namespace carnea

@@ -4,10 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <SDL.h>
 
 namespace carnea {
+namespace {
+
+// The requests that fill the server's buffer as the device opens, plus one.
+constexpr int kRequestsWhenReady = 3;
+
+} // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create()
 {
@@ -55,9 +63,23 @@ QString SdlAudioBackend::driverName() const
     return name ? QString::fromUtf8(name) : QString();
 }
 
+bool SdlAudioBackend::waitUntilReady(qint64 timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_requests.load(std::memory_order_acquire) < kRequestsWhenReady) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 void SdlAudioBackend::callback(void *self, unsigned char *stream, int bytes)
 {
     auto *backend = static_cast<SdlAudioBackend *>(self);
+    if (backend->m_requests.load(std::memory_order_relaxed) < kRequestsWhenReady)
+        backend->m_requests.fetch_add(1, std::memory_order_release);
     backend->render(reinterpret_cast<float *>(stream),
                     bytes / int(sizeof(float) * kOutputChannels));
 }

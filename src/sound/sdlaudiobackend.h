@@ -4,6 +4,7 @@
 
 #include "sound/mixingaudiobackend.h"
 
+#include <atomic>
 #include <memory>
 
 namespace carnea {
@@ -19,6 +20,12 @@ public:
     // The SDL driver in use ("pulseaudio", "alsa", ...).
     QString driverName() const;
 
+    // Ready once the server asks for sound at its own pace: the first
+    // request or two fill its buffer as the device opens, and where the
+    // server has filled its output ahead with silence, the next request
+    // comes only when that silence has been played.
+    bool waitUntilReady(qint64 timeoutMs) override;
+
 protected:
     qint64 outputLatencyMs() const override { return m_latencyMs; }
 
@@ -28,6 +35,7 @@ private:
 
     unsigned int m_device = 0;
     qint64 m_latencyMs = 0;
+    std::atomic<int> m_requests{0};
 };
 
 } // namespace carnea

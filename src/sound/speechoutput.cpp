@@ -15,6 +15,8 @@ bool BackendSpeechOutput::start(std::shared_ptr<PcmStream> stream)
     AudioBackend &audio = mdlSndAPI::backend();
     const QString channel = alias();
     audio.close(channel);
+    if (audio.withoutDevice())
+        return false;
     if (!audio.openStream(channel, std::move(stream)))
         return false;
     audio.play(channel);

@@ -9,6 +9,8 @@
 
 namespace carnea {
 
+// Where no audio device opened (the back end stands in for one), no speech
+// starts: the engine then reports that speech could not start.
 class BackendSpeechOutput final : public SpeechOutput
 {
 public:

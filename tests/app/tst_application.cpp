@@ -258,6 +258,11 @@ void TestApplication::shouldGiveThePanelItsStartState_data()
     QTest::newRow("display clear") << "Check1" << "表示消去" << QRect(142, 5, 83, 25) << false;
     QTest::newRow("data back") << "Command2_0" << "データ戻し" << QRect(138, 33, 43, 47) << false;
     QTest::newRow("data forward") << "Command2_1" << "データ送り" << QRect(182, 33, 43, 47) << false;
+    // The tape's buttons, inside their frame, wait for a route's announcements.
+    QTest::newRow("tape back") << "cmdTapeBack" << "戻し" << QRect(5, 15, 39, 46) << false;
+    QTest::newRow("tape next") << "cmdTapeNext" << "送り" << QRect(44, 15, 38, 46) << false;
+    QTest::newRow("tape stop") << "cmdTapeStop" << "■" << QRect(5, 62, 39, 20) << false;
+    QTest::newRow("tape adjust") << "cmdTapeSet" << "調整" << QRect(44, 62, 38, 20) << false;
     QTest::newRow("backlight off") << "Option4_0" << "OFF" << QRect() << true;
     QTest::newRow("options") << "Command4" << "設定..." << QRect(230, 150, 54, 21) << true;
     QTest::newRow("version") << "Command8" << "ﾊﾞｰｼﾞｮﾝ" << QRect(286, 150, 54, 21) << true;
@@ -321,6 +326,7 @@ void TestApplication::shouldRoundTheKeypadButtons()
     }
     // With a speech engine the tape frame is usable, its buttons wait for data.
     auto *tapeFrame = ctl.findChild<QGroupBox *>(QStringLiteral("grpK_Tape"));
+    QCOMPARE(tapeFrame->geometry(), QRect(139, 84, 86, 85));
     QCOMPARE(tapeFrame->isEnabled(), true);
     QCOMPARE(tapeFrame->title(), QStringLiteral("音合使用可"));
     QVERIFY(!ctl.cmdTapeNext->isEnabled());

@@ -1,4 +1,5 @@
 #include "core/cp932.h"
+#include "core/gtfs.h"
 #include "core/tapefile.h"
 
 #include <QTest>
@@ -35,7 +36,26 @@ private Q_SLOTS:
     void shouldSizeEachTableFromItsOwnFile();
     void shouldNameTheFile();
     void shouldGiveNothingOutsideTheTable();
+    void shouldReadWhatTheGtfsImportWrites();
 };
+
+void TestTapeFile::shouldReadWhatTheGtfsImportWrites()
+{
+    const std::vector<gtfs::AnnouncementEntry> written{
+        {QStringLiteral("次は、A,B前です。"), 1, 2},
+        {QStringLiteral("\"引用\"の停留所"), 0, 3},
+        {QString(), 1, 0},
+    };
+    TapeTable table;
+    QCOMPARE(loadTapeData(gtfs::announcementCsv(written), table), TapeLoadError::None);
+    QCOMPARE(table.TapeCount, 3);
+    QCOMPARE(table.entry(1)->TapeText, QStringLiteral("次は、A,B前です。"));
+    QCOMPARE(table.entry(1)->TapeDataStep, qint16(1));
+    QCOMPARE(table.entry(1)->TapeSndFlag, qint16(2));
+    QCOMPARE(table.entry(2)->TapeText, QStringLiteral("”引用”の停留所"));
+    QCOMPARE(table.entry(3)->TapeText, QString());
+    QCOMPARE(table.entry(3)->TapeDataStep, qint16(1));
+}
 
 void TestTapeFile::shouldCountLines_data()
 {

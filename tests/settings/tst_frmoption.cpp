@@ -258,6 +258,9 @@ private Q_SLOTS:
         QVERIFY(m_dialog->isVisible());
         QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
         QVERIFY(m_dialog->isVisible());
+        m_dialog->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QVERIFY(!(m_dialog->windowState() & Qt::WindowMinimized));
         c<QAbstractButton>("Command4")->click();
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));

@@ -5,7 +5,9 @@
 #include "core/clock.h"
 #include "core/pcmstream.h"
 #include "sound/mixingaudiobackend.h"
+#include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
+#include "sound/speechoutput.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -126,6 +128,19 @@ private Q_SLOTS:
         clock.advance(1000, 100);
         QVERIFY(!null.isPlaying(QStringLiteral("speech")));
         QCOMPARE(null.positionMs(QStringLiteral("speech")), 1500);
+    }
+
+    void shouldStartNoSpeechWithoutADevice()
+    {
+        mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>(true));
+        BackendSpeechOutput output;
+        QVERIFY(!output.start(std::make_shared<PcmStream>(22050)));
+        // The null back end asked for keeps speech, silently, in its length.
+        mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());
+        QVERIFY(output.start(std::make_shared<PcmStream>(22050)));
+        QVERIFY(mdlSndAPI::backend().isOpen(BackendSpeechOutput::alias()));
+        output.stop();
+        mdlSndAPI::setBackend(nullptr);
     }
 
     void shouldCancelTheStreamWhenTheNullChannelStops()

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <chrono>
 #include <cstdio>
 
 using namespace carnea;
@@ -23,10 +24,16 @@ const char kDescription[] =
     "kind comes from the last three characters of the name (WAV, MP3, MID).\n"
     "--sync (the default) waits for the end of each following sound, --async\n"
     "starts it and goes on at once. At the end the program waits until every\n"
-    "slot is silent and closes them.\n"
+    "slot is silent and closes them. The first sound waits until the audio\n"
+    "device is ready (at most 3 s). --timestamps adds to each line the system\n"
+    "time at which PlaySnd was called, in microseconds since the epoch (to\n"
+    "measure how late a sound is heard).\n"
     "\n"
     "Exit status: 0 every sound played, 1 a sound did not open, 2 wrong usage,\n"
     "3 no audio device opened under --require-device.";
+
+// PulseAudio's null sink fills up to two seconds ahead.
+constexpr qint64 kDeviceReadyTimeoutMs = 3000;
 
 } // namespace
 
@@ -41,7 +48,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("Wait for the end of each following sound (the default)."));
     const QCommandLineOption asyncOption(QStringLiteral("async"),
                                          QStringLiteral("Start each following sound and go on at once."));
-    parser.addOptions({requireDeviceOption, syncOption, asyncOption});
+    const QCommandLineOption timestampsOption(
+        QStringLiteral("timestamps"),
+        QStringLiteral("Give the system time of each PlaySnd call (microseconds since the epoch)."));
+    parser.addOptions({requireDeviceOption, syncOption, asyncOption, timestampsOption});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A sound file."));
     parser.addPositionalArgument(QStringLiteral("SLOT"), QStringLiteral("S1, S2, S3 or S4."), QStringLiteral("SLOT ..."));
     const CommandLineSpec spec{QStringLiteral("carnea-playsnd"), QString::fromUtf8(kDescription), -1};
@@ -53,6 +63,7 @@ int main(int argc, char **argv)
     // --sync and --async act on the files after them, so the arguments are
     // walked in order; the parser has already refused everything else.
     const bool requireDevice = parser.isSet(requireDeviceOption);
+    const bool timestamps = parser.isSet(timestampsOption);
 
     AudioBackend &audio = mdlSndAPI::backend();
     out << "back end: " << audio.name() << Qt::endl;
@@ -60,6 +71,10 @@ int main(int argc, char **argv)
         std::fputs("carnea-playsnd: no audio device opens\n", stderr);
         return 3;
     }
+    // As the simulator opens its device at start-up, long before the first
+    // sound, the first sound here waits until the device is ready too.
+    if (!audio.waitUntilReady(kDeviceReadyTimeoutMs))
+        out << "the audio device is not ready after " << kDeviceReadyTimeoutMs << " ms" << Qt::endl;
 
     int status = 0;
     bool synchronous = true;
@@ -84,6 +99,9 @@ int main(int argc, char **argv)
         const QString path = pair.takeFirst();
         const QString slot = pair.takeFirst();
         const qint64 started = timer.elapsed();
+        const qint64 calledAtUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
         try {
             mdlSndAPI::PlaySnd(path, slot, synchronous ? -1 : 0, 0);
         } catch (const AppError &e) {
@@ -94,7 +112,10 @@ int main(int argc, char **argv)
         const bool opened = audio.isOpen(mdlSndAPI::slotAlias(slot));
         out << (opened ? "played " : "did not open ") << path << " on " << slot
             << (synchronous ? " (synchronous, " : " (asynchronous, ")
-            << timer.elapsed() - started << " ms)" << Qt::endl;
+            << timer.elapsed() - started << " ms)";
+        if (timestamps)
+            out << " at " << calledAtUs;
+        out << Qt::endl;
         if (!opened)
             status = 1;
         used << slot;
