@@ -16,9 +16,9 @@
 namespace carnea {
 namespace {
 
-const QString kErrorBusy = QStringLiteral("io.github.carnea.Board.Error.Busy");
-const QString kErrorDisabled = QStringLiteral("io.github.carnea.Board.Error.Disabled");
-const QString kErrorFailed = QStringLiteral("io.github.carnea.Board.Error.Failed");
+const QString kErrorBusy = QString::fromLatin1(boardbus::kErrorBusy);
+const QString kErrorDisabled = QString::fromLatin1(boardbus::kErrorDisabled);
+const QString kErrorFailed = QString::fromLatin1(boardbus::kErrorFailed);
 
 bool allDigits(const QString &text, int maxLength)
 {
@@ -159,6 +159,11 @@ void BoardService::refuse(const Refusal &refusal)
 
 bool BoardService::run(PanelCommand command)
 {
+    // A wait is named before the call that started it.
+    if (std::optional<Refusal> r = PanelCommands::busy()) {
+        refuse(*r);
+        return false;
+    }
     if (m_running) {
         fail(kErrorBusy, QStringLiteral("another command is still being carried out"));
         return false;
@@ -179,6 +184,10 @@ int BoardService::SetRoute(const QString &route, const QString &section)
         fail(QDBusError::errorString(QDBusError::InvalidArgs),
              QStringLiteral("the route is 1 to 5 digits and the section 1 to 3 digits (got \"%1\" \"%2\")")
                  .arg(route, section));
+        return m_row;
+    }
+    if (std::optional<Refusal> r = PanelCommands::busy()) {
+        refuse(*r);
         return m_row;
     }
     if (m_running) {

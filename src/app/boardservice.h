@@ -16,6 +16,7 @@
 #pragma once
 
 #include "app/panelcommands.h"
+#include "core/boardbus.h"
 
 #include <QDBusContext>
 #include <QObject>
@@ -52,9 +53,9 @@ class BoardService : public QObject, protected QDBusContext
     Q_PROPERTY(int Backlight READ Backlight)
 
 public:
-    static constexpr const char *kServiceName = "io.github.carnea.Board";
-    static constexpr const char *kObjectPath = "/io/github/carnea/Board";
-    static constexpr const char *kInterface = "io.github.carnea.Board";
+    static constexpr const char *kServiceName = boardbus::kServiceName;
+    static constexpr const char *kObjectPath = boardbus::kObjectPath;
+    static constexpr const char *kInterface = boardbus::kInterface;
 
     BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands,
                  Form1 &board, const FareTable &fareTable, const RouteState &route,

@@ -1,7 +1,9 @@
 // The program's entry: the display window is the start-up window.
 #include "app/application.h"
 #include "app/boardservice.h"
+#include "app/boardzoom.h"
 #include "app/fareoperation.h"
+#include "app/frmctl.h"
 #include "app/panelcommands.h"
 #include "core/commandline.h"
 #include "platform/companion.h"
@@ -55,6 +57,11 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &carnea::TerminationSignals::terminationRequested, &carnea,
                      [&carnea] { carnea.endWithoutAsking(); });
     carnea.start();
+    // Zoom and full screen, the zoom as the user left it.
+    carnea::BoardZoom zoom(carnea.form1(), carnea::BoardZoom::defaultViewFile());
+    carnea.panelCommands().installKeys(zoom.view());
+    zoom.installKeys(&carnea.ctl());
+    zoom.restore();
     // Driven from outside through the session bus (docs/automation.md); the
     // board runs on without it when there is no bus or another board has
     // the name.

@@ -1,0 +1,255 @@
+// carnea-ctl: drives the running board through its service on the session
+// bus (io.github.carnea.Board) and follows the stops it shows, one JSON line
+// per stop, for scripts, game bridges and overlays.
+#include "core/boardbus.h"
+#include "core/commandline.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+using namespace carnea;
+
+namespace {
+
+const char kDescription[] =
+    "Drives the running board (carnea) through its service on the session bus:\n"
+    "\n"
+    "  route R S            enter route R and section S, press リセット\n"
+    "  reset                press リセット with the entry as it stands\n"
+    "  next, back           データ送り, データ戻し\n"
+    "  clear, restore       表示消去 in, out again\n"
+    "  latenight on|off     深夜料金\n"
+    "  backlight off|on1|on2\n"
+    "  tape next|back|stop  the announcement tape's 送り, 戻し, ■\n"
+    "  status               the board's state as one JSON line\n"
+    "  watch                one JSON line per stop shown, until the board ends\n"
+    "\n"
+    "Each command is a press of the panel's button and returns when it has been\n"
+    "carried out (route setting takes its three seconds). A command the panel\n"
+    "cannot carry out now (its button disabled, a wait under way) is refused\n"
+    "with the board's reason.\n"
+    "\n"
+    "Exit status: 0 done, 1 no board running, the command refused or failed,\n"
+    "2 wrong usage.";
+
+const QString kName = QStringLiteral("carnea-ctl");
+constexpr int kCallTimeoutMs = 10 * 60 * 1000; // a message box may wait for the operator
+
+void printLine(const QJsonObject &object)
+{
+    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int complain(const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(kName), qPrintable(text));
+    return 1;
+}
+
+QJsonObject stopObject(int row, const QString &stop, const QStringList &values)
+{
+    return {{QStringLiteral("row"), row}, {QStringLiteral("stop"), stop},
+            {QStringLiteral("values"), QJsonArray::fromStringList(values)}};
+}
+
+class Board
+{
+public:
+    explicit Board(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+    // Nothing when the board can be reached, otherwise the message to show.
+    [[nodiscard]] std::optional<QString> problem() const
+    {
+        if (!m_bus.isConnected())
+            return QStringLiteral("no session bus (%1); is the board running in this desktop session?")
+                .arg(m_bus.lastError().message());
+        if (!m_bus.interface()->isServiceRegistered(QString::fromLatin1(boardbus::kServiceName)))
+            return QStringLiteral("no board is running (nothing has the name %1 on the session bus)")
+                .arg(QString::fromLatin1(boardbus::kServiceName));
+        return std::nullopt;
+    }
+
+    QDBusMessage call(const QString &method, const QVariantList &args = {}) const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(boardbus::kServiceName),
+                                                        QString::fromLatin1(boardbus::kObjectPath),
+                                                        QString::fromLatin1(boardbus::kInterface), method);
+        m.setArguments(args);
+        return m_bus.call(m, QDBus::Block, kCallTimeoutMs);
+    }
+
+    // All properties, or the error message.
+    QDBusMessage properties() const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(boardbus::kServiceName),
+                                                        QString::fromLatin1(boardbus::kObjectPath),
+                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("GetAll"));
+        m.setArguments({QString::fromLatin1(boardbus::kInterface)});
+        return m_bus.call(m, QDBus::Block, kCallTimeoutMs);
+    }
+
+    QDBusConnection &bus() { return m_bus; }
+
+private:
+    QDBusConnection m_bus;
+};
+
+int answer(const QDBusMessage &reply)
+{
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return 0;
+    if (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"))
+        return complain(QStringLiteral("no board is running"));
+    return complain(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage());
+}
+
+int status(const Board &board)
+{
+    const QDBusMessage reply = board.properties();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return answer(reply);
+    const QVariantMap p = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    QJsonObject o = stopObject(p.value(QStringLiteral("Row")).toInt(), p.value(QStringLiteral("StopName")).toString(),
+                               p.value(QStringLiteral("Values")).toStringList());
+    o.insert(QStringLiteral("route"), p.value(QStringLiteral("Route")).toString());
+    o.insert(QStringLiteral("section"), p.value(QStringLiteral("Section")).toInt());
+    o.insert(QStringLiteral("rowCount"), p.value(QStringLiteral("RowCount")).toInt());
+    o.insert(QStringLiteral("cleared"), p.value(QStringLiteral("Cleared")).toBool());
+    o.insert(QStringLiteral("lateNight"), p.value(QStringLiteral("LateNight")).toBool());
+    const int backlight = p.value(QStringLiteral("Backlight")).toInt();
+    const QString names[] = {QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")};
+    o.insert(QStringLiteral("backlight"), backlight >= 0 && backlight <= 2 ? names[backlight] : QString());
+    printLine(o);
+    return 0;
+}
+
+// Receives the board's signal and the end of the board.
+class Watcher : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void rowChanged(int row, const QString &stop, const QStringList &values)
+    {
+        printLine(stopObject(row, stop, values));
+    }
+};
+
+int watch(Board &board)
+{
+    Watcher watcher;
+    if (!board.bus().connect(QString::fromLatin1(boardbus::kServiceName), QString::fromLatin1(boardbus::kObjectPath),
+                             QString::fromLatin1(boardbus::kInterface), QString::fromLatin1(boardbus::kRowChanged),
+                             &watcher, SLOT(rowChanged(int, QString, QStringList))))
+        return complain(QStringLiteral("cannot follow the board: %1").arg(board.bus().lastError().message()));
+    QDBusServiceWatcher gone(QString::fromLatin1(boardbus::kServiceName), board.bus(),
+                             QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &watcher, [] {
+        std::fprintf(stderr, "%s: the board has ended\n", qPrintable(kName));
+        QCoreApplication::exit(0);
+    });
+    // Gone between the check and the subscription.
+    if (std::optional<QString> p = board.problem())
+        return complain(*p);
+    return QCoreApplication::exec();
+}
+
+std::optional<int> choice(const QString &word, const QStringList &words)
+{
+    const int i = int(words.indexOf(word.toLower()));
+    return i < 0 ? std::nullopt : std::optional<int>(i);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCommandLineParser parser;
+    const CommandLineSpec spec{kName, QString::fromUtf8(kDescription), -1};
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do (see above)"),
+                                 QStringLiteral("COMMAND [ARGUMENTS]"));
+    if (const std::optional<int> s = parseCommandLine(parser, spec, argumentsOf(argc, argv)))
+        return *s;
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        return refuseCommandLine(kName, QStringLiteral("a command is needed"));
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+
+    // What each command takes, checked before the board is asked.
+    struct Call
+    {
+        QString method;
+        QVariantList arguments;
+    };
+    std::optional<Call> call;
+    auto wrongCount = [&](int n) {
+        return refuseCommandLine(kName, QStringLiteral("%1 takes %2 argument(s)").arg(command).arg(n));
+    };
+    const QStringList plain[] = {
+        {QStringLiteral("reset"), QStringLiteral("Reset")}, {QStringLiteral("next"), QStringLiteral("Next")},
+        {QStringLiteral("back"), QStringLiteral("Back")},   {QStringLiteral("clear"), QStringLiteral("Clear")},
+        {QStringLiteral("restore"), QStringLiteral("Restore")},
+    };
+    for (const QStringList &p : plain) {
+        if (command == p[0]) {
+            if (!rest.isEmpty())
+                return wrongCount(0);
+            call = Call{p[1], {}};
+        }
+    }
+    if (command == QStringLiteral("route")) {
+        if (rest.size() != 2)
+            return wrongCount(2);
+        call = Call{QStringLiteral("SetRoute"), {rest[0], rest[1]}};
+    } else if (command == QStringLiteral("latenight")) {
+        const std::optional<int> on =
+            rest.size() == 1 ? choice(rest[0], {QStringLiteral("off"), QStringLiteral("on")}) : std::nullopt;
+        if (!on)
+            return refuseCommandLine(kName, QStringLiteral("latenight takes on or off"));
+        call = Call{QStringLiteral("SetLateNight"), {*on == 1}};
+    } else if (command == QStringLiteral("backlight")) {
+        const std::optional<int> state =
+            rest.size() == 1 ? choice(rest[0], {QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")})
+                             : std::nullopt;
+        if (!state)
+            return refuseCommandLine(kName, QStringLiteral("backlight takes off, on1 or on2"));
+        call = Call{QStringLiteral("SetBacklight"), {*state}};
+    } else if (command == QStringLiteral("tape")) {
+        const std::optional<int> step =
+            rest.size() == 1 ? choice(rest[0], {QStringLiteral("next"), QStringLiteral("back"), QStringLiteral("stop")})
+                             : std::nullopt;
+        if (!step)
+            return refuseCommandLine(kName, QStringLiteral("tape takes next, back or stop"));
+        const QString methods[] = {QStringLiteral("TapeNext"), QStringLiteral("TapeBack"), QStringLiteral("TapeStop")};
+        call = Call{methods[*step], {}};
+    } else if (!call && command != QStringLiteral("status") && command != QStringLiteral("watch")) {
+        return refuseCommandLine(kName, QStringLiteral("unknown command \"%1\"").arg(command));
+    }
+    if (!call && !rest.isEmpty())
+        return wrongCount(0);
+
+    QCoreApplication app(argc, argv);
+    Board board(QDBusConnection::sessionBus());
+    if (std::optional<QString> p = board.problem())
+        return complain(*p);
+    if (command == QStringLiteral("status"))
+        return status(board);
+    if (command == QStringLiteral("watch"))
+        return watch(board);
+    return answer(board.call(call->method, call->arguments));
+}
+
+#include "main.moc"
