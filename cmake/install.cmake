@@ -28,19 +28,23 @@ install(DIRECTORY samples/plugins DESTINATION ${CMAKE_INSTALL_DATADIR}/carnea/sa
 
 # The user guide with its pictures, and what a Debian package must carry.
 install(FILES docs/guide-ja.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The pictures the guide shows, found in the guide itself.
-file(STRINGS docs/guide-ja.md carnea_guide_lines REGEX "\\]\\(images/")
-set(carnea_guide_images "")
+# The pictures the guide shows and the pages it links to, found in the guide
+# itself, installed beside it in the same layout.
+file(STRINGS docs/guide-ja.md carnea_guide_lines REGEX "\\([a-z][^)#: ]*\\.(png|md)\\)")
+set(carnea_guide_files "")
 foreach(line ${carnea_guide_lines})
-  string(REGEX MATCHALL "\\(images/[^)]+\\)" pictures "${line}")
-  foreach(picture ${pictures})
-    string(REGEX REPLACE "^\\((.*)\\)$" "docs/\\1" picture "${picture}")
-    list(APPEND carnea_guide_images ${picture})
+  string(REGEX MATCHALL "\\([a-z][^)#: ]*\\.(png|md)\\)" links "${line}")
+  foreach(link ${links})
+    string(REGEX REPLACE "^\\((.*)\\)$" "\\1" link "${link}")
+    list(APPEND carnea_guide_files ${link})
   endforeach()
 endforeach()
-list(REMOVE_DUPLICATES carnea_guide_images)
+list(REMOVE_DUPLICATES carnea_guide_files)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/guide-ja.md)
-install(FILES ${carnea_guide_images} DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
+foreach(file ${carnea_guide_files})
+  get_filename_component(folder ${file} DIRECTORY)
+  install(FILES docs/${file} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
+endforeach()
 install(FILES data/copyright ${carnea_data}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: `make package` (or `cmake --build build --target package`).

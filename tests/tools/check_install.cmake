@@ -46,14 +46,15 @@ foreach(path ${everything})
   endif()
 endforeach()
 
-# Every page the guide shows is installed beside it.
-file(STRINGS ${PREFIX}/share/doc/carnea/guide-ja.md lines REGEX "\\]\\(images/")
+# Every picture the guide shows and every page it links to is installed
+# beside it.
+file(STRINGS ${PREFIX}/share/doc/carnea/guide-ja.md lines REGEX "\\([a-z][^)#: ]*\\.(png|md)\\)")
 foreach(line ${lines})
-  string(REGEX MATCHALL "\\(images/[^)]+\\)" pictures "${line}")
-  foreach(picture ${pictures})
-    string(REGEX REPLACE "^\\((.*)\\)$" "\\1" picture "${picture}")
-    if(NOT EXISTS ${PREFIX}/share/doc/carnea/${picture})
-      message(FATAL_ERROR "the guide shows ${picture}, which is not installed")
+  string(REGEX MATCHALL "\\([a-z][^)#: ]*\\.(png|md)\\)" links "${line}")
+  foreach(link ${links})
+    string(REGEX REPLACE "^\\((.*)\\)$" "\\1" link "${link}")
+    if(NOT EXISTS ${PREFIX}/share/doc/carnea/${link})
+      message(FATAL_ERROR "the guide links to ${link}, which is not installed")
     endif()
   endforeach()
 endforeach()

@@ -87,7 +87,7 @@ private Q_SLOTS:
     void everyUserProgramIsListed()
     {
         for (const char *target : {"carnea", "carnea-hy3", "carnea-snapshot", "carnea-playsnd", "carnea-ticket", "carnea-in4",
-                                   "carnea-gtfs", "carnea-say"})
+                                   "carnea-gtfs", "carnea-say", "carnea-ctl"})
             QVERIFY2(!pathOf(target).isEmpty(), target);
     }
 
