@@ -45,6 +45,11 @@ foreach(file ${carnea_guide_files})
   get_filename_component(folder ${file} DIRECTORY)
   install(FILES docs/${file} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
 endforeach()
+configure_file(data/changelog.Debian.in ${carnea_data}/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${carnea_data}/changelog.Debian.gz
+  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${carnea_data}/changelog.Debian ${carnea_data}/changelog.Debian.gz
+  DEPENDS ${carnea_data}/changelog.Debian VERBATIM)
+add_custom_target(carnea_changelog ALL DEPENDS ${carnea_data}/changelog.Debian.gz)
 install(FILES data/copyright ${carnea_data}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: `make package` (or `cmake --build build --target package`).
