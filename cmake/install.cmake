@@ -2,9 +2,6 @@
 # program for users installs itself through carnea_user_tool), and the Debian
 # package that `make package` builds from the same rules.
 
-# The identifier of the desktop entry, the icon and the AppStream data.
-set(CARNEA_APP_ID io.github.carnea.carnea CACHE STRING "Desktop and AppStream identifier")
-set(CARNEA_PROJECT_URL https://github.com/carnea/carnea CACHE STRING "The project's home page")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "carnea developers <carnea@users.noreply.github.com>"
     CACHE STRING "Maintainer of the Debian package")
 

@@ -4,6 +4,9 @@
 #
 #   cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -DPROGRAMS=<names>
 #         -DAPP_ID=<id> -P check_install.cmake
+if(NOT APP_ID OR NOT PROGRAMS)
+  message(FATAL_ERROR "APP_ID and PROGRAMS are needed")
+endif()
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
