@@ -157,21 +157,24 @@ void BoardService::refuse(const Refusal &refusal)
     fail(refusal.kind == Refusal::Kind::Busy ? kErrorBusy : kErrorDisabled, refusal.reason);
 }
 
-bool BoardService::run(PanelCommand command)
+bool BoardService::refused(PanelCommand command)
 {
     // A wait is named before the call that started it.
-    if (std::optional<Refusal> r = PanelCommands::busy()) {
-        refuse(*r);
+    std::optional<Refusal> r = PanelCommands::busy();
+    if (!r && m_running)
+        r = Refusal{Refusal::Kind::Busy, QStringLiteral("another command is still being carried out")};
+    if (!r)
+        r = m_commands.refusal(command);
+    if (!r)
         return false;
-    }
-    if (m_running) {
-        fail(kErrorBusy, QStringLiteral("another command is still being carried out"));
+    refuse(*r);
+    return true;
+}
+
+bool BoardService::run(PanelCommand command)
+{
+    if (refused(command))
         return false;
-    }
-    if (std::optional<Refusal> r = m_commands.refusal(command)) {
-        refuse(*r);
-        return false;
-    }
     const Running running(m_running);
     m_shownDuringCall = 0;
     m_commands.press(command);
@@ -186,18 +189,8 @@ int BoardService::SetRoute(const QString &route, const QString &section)
                  .arg(route, section));
         return m_row;
     }
-    if (std::optional<Refusal> r = PanelCommands::busy()) {
-        refuse(*r);
+    if (refused(PanelCommand::Reset))
         return m_row;
-    }
-    if (m_running) {
-        fail(kErrorBusy, QStringLiteral("another command is still being carried out"));
-        return m_row;
-    }
-    if (std::optional<Refusal> r = m_commands.refusal(PanelCommand::Reset)) {
-        refuse(*r);
-        return m_row;
-    }
     {
         // The entry as the operator makes it, with its sounds.
         const Running running(m_running);
@@ -263,8 +256,7 @@ int BoardService::Restore()
 void BoardService::SetLateNight(bool on)
 {
     if (m_ctl.Check2->isChecked() == on) {
-        if (std::optional<Refusal> r = m_commands.refusal(PanelCommand::LateNight))
-            refuse(*r);
+        refused(PanelCommand::LateNight);
         return;
     }
     run(PanelCommand::LateNight);

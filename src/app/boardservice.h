@@ -103,6 +103,9 @@ Q_SIGNALS:
     void RowChanged(int row, const QString &stopName, const QStringList &values);
 
 private:
+    // Answers the call with the reason when command cannot be carried out
+    // now (a wait, a dialog, another call, its button disabled).
+    bool refused(PanelCommand command);
     // Presses command's button unless it is refused; true when pressed.
     bool run(PanelCommand command);
     // A refusal as the call's error answer.

@@ -112,9 +112,13 @@ std::optional<Refusal> PanelCommands::refusal(PanelCommand command) const
     case PanelCommand::TapeBack:
     case PanelCommand::TapeForward:
     case PanelCommand::TapeStop:
-        why = cleared ? QStringLiteral("the display is cleared (表示消去); restore it first")
-                      : QStringLiteral("the announcement tape is not usable now (%1)")
-                            .arg(m_ctl.grpK_Tape->title());
+        if (cleared)
+            why = QStringLiteral("the display is cleared (表示消去); restore it first");
+        else if (!m_ctl.grpK_Tape->isEnabled())
+            why = QStringLiteral("the announcement tape cannot be used (%1)").arg(m_ctl.grpK_Tape->title());
+        else
+            why = QStringLiteral("the announcement tape has no announcements loaded; set a route "
+                                 "that has them first");
         break;
     default:
         break;

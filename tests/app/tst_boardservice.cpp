@@ -13,6 +13,8 @@
 #include "app/panelcommands.h"
 #include "core/cp932.h"
 #include "core/hy3format.h"
+#include "platform/speechengine.h"
+#include "sound/mdlk_tape.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -48,6 +50,20 @@ QByteArray routeFile(int rows)
     }
     return hy3::serialize(v);
 }
+
+// A voice that says nothing and is done at once: the tape becomes usable.
+class QuietEngine : public SpeechEngine
+{
+public:
+    qint32 Speak(const QString &) override { return 0; }
+    qint32 Silence() override { return 0; }
+    qint32 GetStatus(qint32 &state) override
+    {
+        state = 0;
+        return 0;
+    }
+    qint32 AdjustDialog(QWidget *, const QString &) override { return 0; }
+};
 
 } // namespace
 
@@ -105,9 +121,14 @@ private Q_SLOTS:
     {
         m_services = std::make_unique<test::AppServices>(test::AppServices::Time::Manual);
         QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("12.hy3")), routeFile(4)));
+        QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("12tp.csv")),
+                                cp932::encode(QStringLiteral("ようこそ,0,1\r\n次は停留所2,1,1\r\n"))));
         m_app = std::make_unique<Application>();
+        m_app->tape().setOsInfo([] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); });
+        m_app->tape().setEngineFactory([] { return std::make_unique<QuietEngine>(); });
         m_app->start();
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
+        m_app->settings().dataDirInfo.AnnounceDataDir = m_dir.path();
         m_service = std::make_unique<BoardService>(ctl(), m_app->fareOperation(), m_app->panelCommands(),
                                                    m_app->form1(), m_app->fareTable(), m_app->routeState());
         QString why;
@@ -309,6 +330,23 @@ private Q_SLOTS:
         QVERIFY(asked);
         QVERIFY(isError(during, QStringLiteral("io.github.carnea.Board.Error.Busy")));
         QCOMPARE(m_services->clock().sleptMs(), FareOperation::kRouteSetPauseMs);
+    }
+
+    // The tape's buttons, once the route has announcements: an entry that
+    // asks for a data step steps the fares, as the button does.
+    void shouldStepTheTape()
+    {
+        const QDBusMessage before = call(QStringLiteral("TapeNext"));
+        QVERIFY(isError(before, QStringLiteral("io.github.carnea.Board.Error.Disabled")));
+        QVERIFY2(before.errorMessage().contains(QStringLiteral("no announcements")), qPrintable(before.errorMessage()));
+        call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("1")});
+        QCOMPARE(call(QStringLiteral("TapeNext")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(m_app->routeState().CurrentIndex, 0);
+        QCOMPARE(call(QStringLiteral("TapeNext")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(m_app->routeState().CurrentIndex, 1);
+        QCOMPARE(property(QStringLiteral("Row")).toInt(), 2);
+        QCOMPARE(call(QStringLiteral("TapeStop")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(call(QStringLiteral("TapeBack")).type(), QDBusMessage::ReplyMessage);
     }
 
     // The keys press the same buttons, and only where a button is usable.
