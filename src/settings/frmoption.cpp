@@ -574,12 +574,12 @@ void frmOption::placeInGaps()
 
 void frmOption::Form_Load()
 {
-    // 1. The preview cell at digit size 0, showing 123.
+    // The preview cell at digit size 0, showing 123.
     auto *preview = control<K_Degit>(QStringLiteral("K_Degit1"));
     preview->setDegitSize(0);
     preview->setValue(DegitValue(qint16(123)));
 
-    // 2, 3. The cell and column lists.
+    // The cell and column lists.
     for (int i = 0; i < 5; ++i) {
         auto *combo = control<QComboBox>(indexed("Combo4", i));
         const int count = i == 4 ? 150 : 50;
@@ -602,10 +602,10 @@ void frmOption::Form_Load()
         combo->setCurrentIndex(-1);
     }
 
-    // 4. The numbering styles.
+    // The numbering styles.
     AddComboItem();
 
-    // 5. Label10 shows the record's fixed date, which starts as the day the
+    // Label10 shows the record's fixed date, which starts as the day the
     // program started (the day of this load).
 }
 
@@ -932,7 +932,7 @@ void frmOption::SetProp()
     const DegitInfo &degit = record.degitInfo;
     const ChimeiInfo &chimeiInfo = record.chimeiInfo;
 
-    // 1 - 3. The ticket-number labels: shown or not, style, colour of the
+    // The ticket-number labels: shown or not, style, colour of the
     // backlight chosen (the last chosen of OFF, ON1, ON2; black for none).
     display.setSeiriLabelsVisible(panel.UseSeiriNumAuto != 0);
     display.SeirikenNumSet(panel.SeiriNumStyle, panel.SeiriNumZeroPad);
@@ -945,7 +945,7 @@ void frmOption::SetProp()
     }
     display.setSeiriLabelColour(labelColour);
 
-    // 4, 5. Fare cells, then the clock cells.
+    // Fare cells, then the clock cells.
     for (std::span<K_Degit *const> cells : {display.fareCells(), display.clockCells()}) {
         for (K_Degit *cell : cells) {
             cell->setBackColor(degit.DegitBackColor);
@@ -954,7 +954,7 @@ void frmOption::SetProp()
         }
     }
 
-    // 6 - 12. The stop-name display.
+    // The stop-name display.
     ChimeiCtl_C2 &chimei = display.chimei();
     chimei.setBackColor(chimeiInfo.ChimeiBackColor);
     chimei.setForeColor(chimeiInfo.ChimeiForeColor);
@@ -965,7 +965,7 @@ void frmOption::SetProp()
     chimei.setTsugiwaFontMode(chimeiInfo.ChimeiTsugiwaFontMode);
     chimei.setTsugiwaBold(chimeiInfo.ChimeiTsugiwaBold == 1);
 
-    // 13. The backlight: OFF, else ON1, else ON2.
+    // The backlight: OFF, else ON1, else ON2.
     const qint16 backlight = display.backlightChosen(0) ? 0 : display.backlightChosen(1) ? 1 : 2;
     display.applyBacklight(backlight);
 }
