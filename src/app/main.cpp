@@ -24,13 +24,13 @@ int main(int argc, char *argv[])
     // Qt's own options (-style, -reverse, ...) are not handed on either.
     {
         QCommandLineParser parser;
-        const carnea::CommandLineSpec spec{
+        const carnea::CommandLineForm form{
             QFileInfo(QFile::decodeName(argv[0])).completeBaseName(),
             QStringLiteral("The fare display board of a route bus and its control panel (集中操作盤).\n"
                            "Everything else is set in the program's options; the fare data files are\n"
                            "read from the fare data folder chosen there, the working folder by default."),
             0};
-        if (const std::optional<int> status = parseCommandLine(parser, spec, carnea::argumentsOf(argc, argv)))
+        if (const std::optional<int> status = parseCommandLine(parser, form, carnea::argumentsOf(argc, argv)))
             return *status;
     }
     int qtArgc = argc > 0 ? 1 : 0;

@@ -39,7 +39,7 @@ QString versionLine()
     return versionNumber() + QLatin1Char(' ') + QString::fromUtf16(kServiceRelease).trimmed();
 }
 
-QString commandLineHelp(const QCommandLineParser &parser, const CommandLineSpec &spec)
+QString commandLineHelp(const QCommandLineParser &parser, const CommandLineForm &form)
 {
     QString text = parser.helpText();
     // Qt names the program by the path it was started by, or by a
@@ -50,7 +50,7 @@ QString commandLineHelp(const QCommandLineParser &parser, const CommandLineSpec 
         const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
                                                              : QStringLiteral("<executable_name>");
         if (!started.isEmpty() && text.mid(usage.size()).startsWith(started))
-            text.replace(usage.size(), started.size(), spec.name);
+            text.replace(usage.size(), started.size(), form.name);
     }
     return text;
 }
@@ -61,28 +61,28 @@ int refuseCommandLine(const QString &name, const QString &problem)
     return kUsageStatus;
 }
 
-std::optional<int> parseCommandLine(QCommandLineParser &parser, const CommandLineSpec &spec,
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const CommandLineForm &form,
                                     const QStringList &arguments)
 {
-    parser.setApplicationDescription(spec.description);
+    parser.setApplicationDescription(form.description);
     // "-reverse" is one unknown option, not seven unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(helpOption());
     parser.addOption(versionOption());
     if (!parser.parse(arguments))
-        return refuseCommandLine(spec.name, parser.errorText());
+        return refuseCommandLine(form.name, parser.errorText());
     if (parser.isSet(helpOption())) {
-        write(stdout, commandLineHelp(parser, spec));
+        write(stdout, commandLineHelp(parser, form));
         return 0;
     }
     if (parser.isSet(versionOption())) {
-        write(stdout, spec.name + QLatin1Char(' ') + versionLine() + QLatin1Char('\n'));
+        write(stdout, form.name + QLatin1Char(' ') + versionLine() + QLatin1Char('\n'));
         return 0;
     }
     const QStringList positional = parser.positionalArguments();
-    if (spec.maxPositional >= 0 && positional.size() > spec.maxPositional)
-        return refuseCommandLine(spec.name,
-                                 QStringLiteral("unexpected argument '%1'").arg(positional.at(spec.maxPositional)));
+    if (form.maxPositional >= 0 && positional.size() > form.maxPositional)
+        return refuseCommandLine(form.name,
+                                 QStringLiteral("unexpected argument '%1'").arg(positional.at(form.maxPositional)));
     return std::nullopt;
 }
 

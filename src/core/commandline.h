@@ -17,7 +17,7 @@ constexpr int kUsageStatus = 2;
 // "4.0.0 ServiceRelease 1": the version as one line of text.
 QString versionLine();
 
-struct CommandLineSpec
+struct CommandLineForm
 {
     QString name;        // as the usage line and the messages show it
     QString description; // the paragraph under the usage line
@@ -31,11 +31,11 @@ struct CommandLineSpec
 // command line is done with (help or version shown, or refused), nothing when
 // the command goes on with `parser`'s values. Needs no application object,
 // so a program can read its command line before it reaches the window system.
-std::optional<int> parseCommandLine(QCommandLineParser &parser, const CommandLineSpec &spec,
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const CommandLineForm &form,
                                     const QStringList &arguments);
 
 // The help text: "Usage: <name> ..." and the options, as --help prints it.
-QString commandLineHelp(const QCommandLineParser &parser, const CommandLineSpec &spec);
+QString commandLineHelp(const QCommandLineParser &parser, const CommandLineForm &form);
 
 // Writes "<name>: <problem>" and the hint to --help to standard error and
 // returns kUsageStatus; for commands that check their arguments themselves.

@@ -190,11 +190,11 @@ private Q_SLOTS:
         // application object (the program parses before it has one).
         QCommandLineParser parser;
         parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file."));
-        const CommandLineSpec spec{QStringLiteral("carnea-x"), QStringLiteral("Does x."), 1};
-        QCOMPARE(parseCommandLine(parser, spec, {QStringLiteral("/some/where/carnea-x"), QStringLiteral("f")}),
+        const CommandLineForm form{QStringLiteral("carnea-x"), QStringLiteral("Does x."), 1};
+        QCOMPARE(parseCommandLine(parser, form, {QStringLiteral("/some/where/carnea-x"), QStringLiteral("f")}),
                  std::optional<int>());
         QCOMPARE(parser.positionalArguments(), QStringList{QStringLiteral("f")});
-        QVERIFY(commandLineHelp(parser, spec).startsWith(QStringLiteral("Usage: carnea-x [options] file\nDoes x.\n")));
+        QVERIFY(commandLineHelp(parser, form).startsWith(QStringLiteral("Usage: carnea-x [options] file\nDoes x.\n")));
     }
 };
 

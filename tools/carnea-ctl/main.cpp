@@ -177,10 +177,10 @@ std::optional<int> choice(const QString &word, const QStringList &words)
 int main(int argc, char *argv[])
 {
     QCommandLineParser parser;
-    const CommandLineSpec spec{kName, QString::fromUtf8(kDescription), -1};
+    const CommandLineForm form{kName, QString::fromUtf8(kDescription), -1};
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do (see above)"),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
-    if (const std::optional<int> s = parseCommandLine(parser, spec, argumentsOf(argc, argv)))
+    if (const std::optional<int> s = parseCommandLine(parser, form, argumentsOf(argc, argv)))
         return *s;
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())

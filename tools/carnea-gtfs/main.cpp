@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     });
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list or import."));
     parser.addPositionalArgument(QStringLiteral("FEED"), QStringLiteral("A GTFS feed: a zip file or a folder of its .txt files."));
-    const carnea::CommandLineSpec spec{
+    const carnea::CommandLineForm form{
         QStringLiteral("carnea-gtfs"),
         QStringLiteral("Lists the routes and stop patterns of a GTFS or GTFS-JP feed and imports one\n"
                        "pattern as a fare data file and an announcement data file.\n"
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
                        "Exit status: 0 written (warnings may have been printed), 1 bad data,\n"
                        "2 wrong usage or a feed or folder that cannot be read."),
         2};
-    if (const std::optional<int> status = parseCommandLine(parser, spec, app.arguments()))
+    if (const std::optional<int> status = parseCommandLine(parser, form, app.arguments()))
         return *status;
     QTextStream out(stdout);
     QTextStream err(stderr);

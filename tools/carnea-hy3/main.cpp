@@ -144,20 +144,20 @@ int main(int argc, char *argv[])
     parser.addOption(output);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("dump, build or check."));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to read."));
-    const carnea::CommandLineSpec spec{QStringLiteral("carnea-hy3"), QString::fromUtf8(kDescription), 2};
-    if (const std::optional<int> status = parseCommandLine(parser, spec, app.arguments()))
+    const carnea::CommandLineForm form{QStringLiteral("carnea-hy3"), QString::fromUtf8(kDescription), 2};
+    if (const std::optional<int> status = parseCommandLine(parser, form, app.arguments()))
         return *status;
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     const bool isBuild = command == QStringLiteral("build");
     if (args.isEmpty())
-        return carnea::refuseCommandLine(spec.name, QStringLiteral("a command is needed: dump, build or check"));
+        return carnea::refuseCommandLine(form.name, QStringLiteral("a command is needed: dump, build or check"));
     if (!isBuild && command != QStringLiteral("dump") && command != QStringLiteral("check"))
-        return carnea::refuseCommandLine(spec.name, QStringLiteral("unknown command '%1'").arg(command));
+        return carnea::refuseCommandLine(form.name, QStringLiteral("unknown command '%1'").arg(command));
     if (args.size() != 2)
-        return carnea::refuseCommandLine(spec.name, QStringLiteral("%1 takes one file").arg(command));
+        return carnea::refuseCommandLine(form.name, QStringLiteral("%1 takes one file").arg(command));
     if (isBuild != parser.isSet(output))
-        return carnea::refuseCommandLine(spec.name, isBuild ? QStringLiteral("build needs -o FILE.hy3")
+        return carnea::refuseCommandLine(form.name, isBuild ? QStringLiteral("build needs -o FILE.hy3")
                                                             : QStringLiteral("-o is only for build"));
     if (isBuild)
         return build(args.at(1), parser.value(output));

@@ -54,12 +54,12 @@ int main(int argc, char **argv)
     parser.addOptions({requireDeviceOption, syncOption, asyncOption, timestampsOption});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A sound file."));
     parser.addPositionalArgument(QStringLiteral("SLOT"), QStringLiteral("S1, S2, S3 or S4."), QStringLiteral("SLOT ..."));
-    const CommandLineSpec spec{QStringLiteral("carnea-playsnd"), QString::fromUtf8(kDescription), -1};
-    if (const std::optional<int> status = parseCommandLine(parser, spec, app.arguments()))
+    const CommandLineForm form{QStringLiteral("carnea-playsnd"), QString::fromUtf8(kDescription), -1};
+    if (const std::optional<int> status = parseCommandLine(parser, form, app.arguments()))
         return *status;
     const qsizetype files = parser.positionalArguments().size();
     if (files == 0 || files % 2 != 0)
-        return refuseCommandLine(spec.name, QStringLiteral("FILE SLOT pairs are needed"));
+        return refuseCommandLine(form.name, QStringLiteral("FILE SLOT pairs are needed"));
     // --sync and --async act on the files after them, so the arguments are
     // walked in order; the parser has already refused everything else.
     const bool requireDevice = parser.isSet(requireDeviceOption);

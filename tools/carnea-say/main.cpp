@@ -93,17 +93,17 @@ int main(int argc, char **argv)
                                           QStringLiteral("N"));
     parser.addOptions({outputOption, readingOption, readingsOption, speedOption, pitchOption, volumeOption});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("What to say."), QStringLiteral("TEXT ..."));
-    const CommandLineSpec spec{QStringLiteral("carnea-say"), QString::fromUtf8(kDescription), -1};
-    if (const std::optional<int> status = parseCommandLine(parser, spec, argumentsOf(argc, argv)))
+    const CommandLineForm form{QStringLiteral("carnea-say"), QString::fromUtf8(kDescription), -1};
+    if (const std::optional<int> status = parseCommandLine(parser, form, argumentsOf(argc, argv)))
         return *status;
     const QString text = parser.positionalArguments().join(u' ');
     if (text.isEmpty())
-        return refuseCommandLine(spec.name, QStringLiteral("no TEXT to say"));
+        return refuseCommandLine(form.name, QStringLiteral("no TEXT to say"));
 
     SpeechVoice voice = readSpeechSettings(defaultSpeechSettingsPath());
     if (!intOption(parser, speedOption, voice.speed) || !intOption(parser, pitchOption, voice.pitch)
         || !intOption(parser, volumeOption, voice.volume))
-        return refuseCommandLine(spec.name, QStringLiteral("--speed, --pitch and --volume take a number"));
+        return refuseCommandLine(form.name, QStringLiteral("--speed, --pitch and --volume take a number"));
 
     QString error;
     std::unique_ptr<RealSpeechEngine> engine =

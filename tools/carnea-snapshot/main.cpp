@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
     parser.addOptions({data, route, section, stop, lateNight, output});
-    const carnea::CommandLineSpec spec{
+    const carnea::CommandLineForm form{
         QStringLiteral("carnea-snapshot"),
         QStringLiteral("Renders the fare board of one stop of a route to a PNG, offscreen, as the\n"
                        "program shows it: the route setting without its pause, then data forward\n"
@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
                        "(the program's own message on standard error) or a picture that cannot be\n"
                        "written; 2 an option or argument the tool does not take."),
         0};
-    if (const std::optional<int> status = parseCommandLine(parser, spec, qapp.arguments()))
+    if (const std::optional<int> status = parseCommandLine(parser, form, qapp.arguments()))
         return *status;
 
     static const QRegularExpression routeDigits(QStringLiteral("^[0-9]{1,5}$"));

@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
     parser.addOptions({stop, ticket, route, row, date, time, company, output});
     parser.addPositionalArgument(QStringLiteral("PLUGIN"), QStringLiteral("The .4SP plug-in file."),
                                  QStringLiteral("[check] PLUGIN"));
-    const carnea::CommandLineSpec spec{
+    const carnea::CommandLineForm form{
         QStringLiteral("carnea-ticket"),
         QStringLiteral("Draws the numbered ticket of a ticket plug-in as the control panel's preview\n"
                        "does, or checks a plug-in.\n"
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
                        "Exit status: 0 done, 1 the plug-in is rejected or the picture cannot be\n"
                        "written, 2 wrong arguments."),
         -1};
-    if (const std::optional<int> status = parseCommandLine(parser, spec, QCoreApplication::arguments()))
+    if (const std::optional<int> status = parseCommandLine(parser, form, QCoreApplication::arguments()))
         return *status;
     const QStringList args = parser.positionalArguments();
 
@@ -134,15 +134,15 @@ int main(int argc, char *argv[])
     QString dateText = carnea::systemDateText(QDate::currentDate());
     if (parser.isSet(date)) {
         dateText = parser.value(date);
-        static const QRegularExpression form(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-        if (!form.match(dateText).hasMatch() || !QDate::fromString(dateText, QStringLiteral("yyyy/MM/dd")).isValid())
+        static const QRegularExpression pattern(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
+        if (!pattern.match(dateText).hasMatch() || !QDate::fromString(dateText, QStringLiteral("yyyy/MM/dd")).isValid())
             return usage(QStringLiteral("--date takes a date yyyy/mm/dd"));
     }
     QString timeText = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     if (parser.isSet(time)) {
         timeText = parser.value(time);
-        static const QRegularExpression form(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
-        if (!form.match(timeText).hasMatch() || !QTime::fromString(timeText, QStringLiteral("HH:mm:ss")).isValid())
+        static const QRegularExpression pattern(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
+        if (!pattern.match(timeText).hasMatch() || !QTime::fromString(timeText, QStringLiteral("HH:mm:ss")).isValid())
             return usage(QStringLiteral("--time takes a time HH:MM:SS"));
     }
 
