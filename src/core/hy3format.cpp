@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QtEndian>
 
+#include <cstring>
 #include <new>
 
 namespace carnea::hy3 {
@@ -10,43 +11,80 @@ namespace {
 
 // Reads from a random-access device, knowing its size, so that a length that
 // points past the end is found without reading (or allocating) anything.
+// The records that are kept are read a chunk at a time (one system call for
+// a whole ordinary route even on an unbuffered file); records that are only
+// measured read their two-byte name length alone and skip the rest.
 class Reader
 {
 public:
     explicit Reader(QIODevice &in)
         : m_in(in)
         , m_size(in.size())
+        , m_pos(in.pos())
     {
     }
 
-    qint64 left() const { return qMax<qint64>(0, m_size - m_in.pos()); }
+    qint64 left() const { return qMax<qint64>(0, m_size - m_pos); }
     bool has(qint64 n) const { return left() >= n; }
     bool failed() const { return m_failed; }
 
-    quint16 u16()
+    quint16 u16(bool buffered = true)
     {
         uchar b[2] = {0, 0};
-        if (m_in.read(reinterpret_cast<char *>(b), 2) != 2)
-            m_failed = true;
+        read(reinterpret_cast<char *>(b), 2, buffered);
         return qFromLittleEndian<quint16>(b);
     }
     qint16 i16() { return static_cast<qint16>(u16()); }
     QByteArray bytes(qsizetype n)
     {
         QByteArray b(n, Qt::Uninitialized);
-        if (m_in.read(b.data(), n) != n)
-            m_failed = true;
+        read(b.data(), n, true);
         return b;
     }
-    void skip(qint64 n)
-    {
-        if (!m_in.seek(m_in.pos() + n))
-            m_failed = true;
-    }
+    void into(char *out, qint64 n) { read(out, n, true); }
+    // Callers check has() first, so a skip never passes the end.
+    void skip(qint64 n) { m_pos += n; }
 
 private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    void read(char *out, qint64 n, bool buffered)
+    {
+        while (n > 0 && !m_failed) {
+            const qint64 offset = m_pos - m_bufferStart;
+            if (offset >= 0 && offset < m_buffer.size()) {
+                const qint64 take = qMin<qint64>(n, m_buffer.size() - offset);
+                std::memcpy(out, m_buffer.constData() + offset, static_cast<size_t>(take));
+                out += take;
+                n -= take;
+                m_pos += take;
+                continue;
+            }
+            if (m_in.pos() != m_pos && !m_in.seek(m_pos)) {
+                m_failed = true;
+                return;
+            }
+            if (!buffered || n >= kChunk) {
+                if (m_in.read(out, n) != n)
+                    m_failed = true;
+                m_pos += n;
+                return;
+            }
+            m_buffer.resize(static_cast<qsizetype>(qMin<qint64>(kChunk, left())));
+            m_bufferStart = m_pos;
+            if (m_buffer.isEmpty() || m_in.read(m_buffer.data(), m_buffer.size()) != m_buffer.size()) {
+                m_buffer.clear();
+                m_failed = true;
+                return;
+            }
+        }
+    }
+
     QIODevice &m_in;
     qint64 m_size;
+    qint64 m_pos;
+    QByteArray m_buffer;
+    qint64 m_bufferStart = 0;
     bool m_failed = false;
 };
 
@@ -81,7 +119,7 @@ ParseResult read(QIODevice &in, int maxRecords)
             };
             if (!data.has(2))
                 return cut(CutAt::NameLength);
-            const quint16 len = data.u16();
+            const quint16 len = data.u16(e <= kept);
             if (!data.has(len))
                 return cut(CutAt::Name);
             if (!data.has(len + 2))
@@ -95,9 +133,10 @@ ParseResult read(QIODevice &in, int maxRecords)
                 Record rec;
                 rec.name = data.bytes(len);
                 rec.seiriNum = data.i16();
-                const QByteArray fares = data.bytes(2 * kFareColumns);
+                char fares[2 * kFareColumns];
+                data.into(fares, sizeof fares);
                 for (int c = 0; c < kFareColumns; ++c)
-                    rec.fares[static_cast<size_t>(c)] = qFromLittleEndian<qint16>(fares.constData() + 2 * c);
+                    rec.fares[static_cast<size_t>(c)] = qFromLittleEndian<qint16>(fares + 2 * c);
                 r.records.push_back(std::move(rec));
             }
             if (data.failed())
