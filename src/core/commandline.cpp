@@ -86,6 +86,35 @@ std::optional<int> parseCommandLine(QCommandLineParser &parser, const CommandLin
     return std::nullopt;
 }
 
+int runFileFormatTool(const FileFormatTool &tool, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, tool.outputHelp,
+                                    tool.outputPlaceholder);
+    parser.addOption(output);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("dump, build or check."));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to read."));
+    CommandLineForm form = tool.form;
+    form.maxPositional = 2;
+    if (const std::optional<int> status = parseCommandLine(parser, form, arguments))
+        return *status;
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    const bool isBuild = command == QStringLiteral("build");
+    if (args.isEmpty())
+        return refuseCommandLine(form.name, QStringLiteral("a command is needed: dump, build or check"));
+    if (!isBuild && command != QStringLiteral("dump") && command != QStringLiteral("check"))
+        return refuseCommandLine(form.name, QStringLiteral("unknown command '%1'").arg(command));
+    if (args.size() != 2)
+        return refuseCommandLine(form.name, QStringLiteral("%1 takes one file").arg(command));
+    if (isBuild != parser.isSet(output))
+        return refuseCommandLine(form.name, isBuild ? QStringLiteral("build needs -o %1").arg(tool.outputPlaceholder)
+                                                    : QStringLiteral("-o is only for build"));
+    if (isBuild)
+        return tool.build(args.at(1), parser.value(output));
+    return command == QStringLiteral("dump") ? tool.dump(args.at(1)) : tool.check(args.at(1));
+}
+
 QStringList argumentsOf(int argc, char **argv)
 {
     QStringList arguments;

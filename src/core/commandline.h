@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace carnea {
@@ -40,6 +41,22 @@ QString commandLineHelp(const QCommandLineParser &parser, const CommandLineForm 
 // Writes "<name>: <problem>" and the hint to --help to standard error and
 // returns kUsageStatus; for commands that check their arguments themselves.
 int refuseCommandLine(const QString &name, const QString &problem);
+
+// A converter of one file format with the commands dump FILE, check FILE and
+// build FILE -o OUTPUT, such as carnea-hy3 and carnea-in4.
+struct FileFormatTool
+{
+    CommandLineForm form;      // maxPositional is set by runFileFormatTool
+    QString outputPlaceholder; // "FILE.hy3"
+    QString outputHelp;        // what -o names
+    std::function<int(const QString &file)> dump;
+    std::function<int(const QString &file)> check;
+    std::function<int(const QString &file, const QString &output)> build;
+};
+
+// Reads the command line of such a tool and runs the command it names; a
+// command line it cannot use is refused with kUsageStatus.
+int runFileFormatTool(const FileFormatTool &tool, const QStringList &arguments);
 
 // argv as text, decoded the way the platform encodes file names.
 QStringList argumentsOf(int argc, char **argv);

@@ -137,29 +137,13 @@ int check(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The fare data file that build writes."),
-                                    QStringLiteral("FILE.hy3"));
-    parser.addOption(output);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("dump, build or check."));
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to read."));
-    const carnea::CommandLineForm form{QStringLiteral("carnea-hy3"), QString::fromUtf8(kDescription), 2};
-    if (const std::optional<int> status = parseCommandLine(parser, form, app.arguments()))
-        return *status;
-    const QStringList args = parser.positionalArguments();
-    const QString command = args.value(0);
-    const bool isBuild = command == QStringLiteral("build");
-    if (args.isEmpty())
-        return carnea::refuseCommandLine(form.name, QStringLiteral("a command is needed: dump, build or check"));
-    if (!isBuild && command != QStringLiteral("dump") && command != QStringLiteral("check"))
-        return carnea::refuseCommandLine(form.name, QStringLiteral("unknown command '%1'").arg(command));
-    if (args.size() != 2)
-        return carnea::refuseCommandLine(form.name, QStringLiteral("%1 takes one file").arg(command));
-    if (isBuild != parser.isSet(output))
-        return carnea::refuseCommandLine(form.name, isBuild ? QStringLiteral("build needs -o FILE.hy3")
-                                                            : QStringLiteral("-o is only for build"));
-    if (isBuild)
-        return build(args.at(1), parser.value(output));
-    return command == QStringLiteral("dump") ? dump(args.at(1)) : check(args.at(1));
+    const carnea::FileFormatTool tool{
+        {QStringLiteral("carnea-hy3"), QString::fromUtf8(kDescription)},
+        QStringLiteral("FILE.hy3"),
+        QStringLiteral("The fare data file that build writes."),
+        dump,
+        check,
+        build,
+    };
+    return carnea::runFileFormatTool(tool, app.arguments());
 }
