@@ -202,4 +202,11 @@ QString fileReadErrorText(FileReadError error, int sysErrno)
     return QStringLiteral("cannot read");
 }
 
+bool isNonRegularTarget(const QString &path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    return ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 } // namespace carnea

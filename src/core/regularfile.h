@@ -53,4 +53,9 @@ FileReadResult readUpTo(QFile &file, qint64 maxBytes);
 // A short English text for tools: "not a regular file", "permission denied", ...
 QString fileReadErrorText(FileReadError error, int sysErrno = 0);
 
+// True when something other than a regular file (a folder, a device, a FIFO)
+// stands at path, links followed. A writer never replaces such a target;
+// nothing there, or a regular file, is false.
+bool isNonRegularTarget(const QString &path);
+
 } // namespace carnea

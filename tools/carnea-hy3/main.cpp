@@ -11,7 +11,6 @@
 
 #include <cstdio>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -79,11 +78,7 @@ int dump(const QString &path)
 // FIFO is never replaced by the new file.
 bool targetIsWritable(const QString &path)
 {
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
-        return true; // nothing there yet: it is made
-    if (S_ISREG(st.st_mode))
+    if (!carnea::isNonRegularTarget(path))
         return true;
     err(QStringLiteral("%1: exists and is not a regular file; not written").arg(path));
     return false;
