@@ -8,7 +8,7 @@
 //       CPU time used as a share of one core.
 
 #include "controls/chimeictl_c2.h"
-#include "core/clock.h"
+#include "core/base/clock.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // Reading a 301-record fare data file from disk into the fare table.
 #include "benchsupport.h"
-#include "core/cp932.h"
-#include "core/farefile.h"
-#include "core/hy3format.h"
-#include "core/messages.h"
+#include "core/io/cp932.h"
+#include "core/fare/farefile.h"
+#include "core/fare/hy3format.h"
+#include "core/base/messages.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

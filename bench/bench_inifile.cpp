@@ -1,8 +1,8 @@
 // The settings file at start-up: read, decoded and applied to the cells,
 // the stop-name display, the options, the control panel and the board.
 #include "app/application.h"
-#include "core/in4format.h"
-#include "core/messages.h"
+#include "core/settings/in4format.h"
+#include "core/base/messages.h"
 #include "settings/mdliniioex.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"

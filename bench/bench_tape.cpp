@@ -3,9 +3,9 @@
 // once for the first announcement after start (the dictionary and the voice
 // in use for the first time) and then for every further one; and how fast
 // speech is made against its length (real-time factor).
-#include "core/cp932.h"
-#include "core/pcmstream.h"
-#include "core/settingsrecord.h"
+#include "core/io/cp932.h"
+#include "core/tape/pcmstream.h"
+#include "core/settings/settingsrecord.h"
 #include "platform/realspeechengine.h"
 #include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"

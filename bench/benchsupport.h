@@ -2,7 +2,7 @@
 // running the benchmarks once the program's Qt application exists.
 #pragma once
 
-#include "core/hy3format.h"
+#include "core/fare/hy3format.h"
 
 #include <QString>
 

@@ -9,12 +9,15 @@ function(carnea_warnings target)
     QT_DISABLE_DEPRECATED_UP_TO=0x060000)
 endfunction()
 
-# A static library made of every source file in the calling folder.
+# A static library made of every source file in the calling folder, or with
+# SUBFOLDERS in its subfolders (one level down) instead.
 function(carnea_library target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "SUBFOLDERS" "" "LIBS" ${ARGN})
+  set(pattern ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_SUBFOLDERS)
+    set(pattern ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${pattern}/*.cpp ${pattern}/*.h ${pattern}/*.qrc)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|qrc)$")
   if(NOT sources)
     # A layer whose first files have not landed yet.
@@ -23,7 +26,7 @@ function(carnea_library target)
     target_link_libraries(${target} INTERFACE ${ARG_LIBS})
     return()
   endif()
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB headers CONFIGURE_DEPENDS ${pattern}/*.h)
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})

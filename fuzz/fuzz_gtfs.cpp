@@ -3,9 +3,10 @@
 // below, in this order. It must never crash or read outside the data, and
 // every import that succeeds must give a sound fare data file with no more
 // than 50 ticket numbers and one announcement a stop.
+// fuzz-libs: carnea_gtfs
 // fuzz-max-len: 8192
-#include "core/gtfs.h"
-#include "core/hy3format.h"
+#include "gtfs/gtfs.h"
+#include "core/fare/hy3format.h"
 
 #include <cstdlib>
 

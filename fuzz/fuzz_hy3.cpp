@@ -5,8 +5,8 @@
 // fuzz-libs: carnea_hy3csv carnea_core
 // fuzz-corpus: hy3
 // fuzz-max-len: 4096
-#include "core/cp932.h"
-#include "core/hy3format.h"
+#include "core/io/cp932.h"
+#include "core/fare/hy3format.h"
 #include "hy3csv.h"
 
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // encodes unchanged) and always through the text dump of carnea-in4.
 //
 // fuzz-libs: carnea_in4text carnea_core
-#include "core/cp932.h"
-#include "core/in4format.h"
-#include "core/settingsrecord.h"
+#include "core/io/cp932.h"
+#include "core/settings/in4format.h"
+#include "core/settings/settingsrecord.h"
 #include "in4text.h"
 
 #include <cstdlib>

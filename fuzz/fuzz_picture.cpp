@@ -6,7 +6,7 @@
 // fuzz-libs: carnea_core
 // fuzz-corpus: picture
 // fuzz-max-len: 4096
-#include "core/picturefile.h"
+#include "core/io/picturefile.h"
 
 #include <cstdlib>
 

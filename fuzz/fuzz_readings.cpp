@@ -5,7 +5,7 @@
 // fuzz-libs: carnea_core
 // fuzz-corpus: readings
 // fuzz-max-len: 4096
-#include "core/readingsfile.h"
+#include "core/tape/readingsfile.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 // fuzz-libs: carnea_core
 // fuzz-corpus: tapefile
 // fuzz-max-len: 4096
-#include "core/tapefile.h"
+#include "core/tape/tapefile.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 // fuzz-libs: carnea_core
 // fuzz-corpus: 4sp
 // fuzz-max-len: 8192
-#include "core/ticketplugin.h"
+#include "core/ticket/ticketpluginreader.h"
 
 #include <cstdlib>
 

@@ -15,8 +15,8 @@
 // tape, save the settings file, end the program at once.
 #pragma once
 
-#include "core/faretable.h"
-#include "core/settingsstore.h"
+#include "core/fare/faretable.h"
+#include "core/settings/settingsstore.h"
 #include "settings/mdliniioex.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 // picture's cell fields always lie under the cells.
 #pragma once
 
-#include "core/twips.h"
+#include "core/base/twips.h"
 
 #include <QPoint>
 #include <QRect>

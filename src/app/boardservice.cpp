@@ -4,8 +4,8 @@
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "controls/k_degit.h"
-#include "core/faretable.h"
-#include "core/settingsrecord.h"
+#include "core/fare/faretable.h"
+#include "core/settings/settingsrecord.h"
 
 #include <QAbstractButton>
 #include <QDBusConnection>

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "app/panelcommands.h"
-#include "core/boardbus.h"
+#include "core/base/boardbus.h"
 
 #include <QDBusContext>
 #include <QObject>

@@ -9,7 +9,7 @@
 // fare stops the display without harm.
 #pragma once
 
-#include "core/routeentry.h"
+#include "core/fare/routeentry.h"
 
 #include <QObject>
 

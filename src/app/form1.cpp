@@ -6,8 +6,8 @@
 #include "controls/chimeictl_c2.h"
 #include "controls/degitgroup.h"
 #include "controls/k_degit.h"
-#include "core/colour.h"
-#include "core/seirikennum.h"
+#include "core/base/colour.h"
+#include "core/display/seirikennum.h"
 #include "platform/companion.h"
 
 #include <QCloseEvent>

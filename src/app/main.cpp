@@ -5,7 +5,7 @@
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
 #include "app/panelcommands.h"
-#include "core/commandline.h"
+#include "core/base/commandline.h"
 #include "platform/companion.h"
 #include "platform/qtmessageservice.h"
 #include "platform/terminationsignals.h"

@@ -2,7 +2,7 @@
 
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
-#include "core/clock.h"
+#include "core/base/clock.h"
 
 #include <QApplication>
 #include <QShortcut>

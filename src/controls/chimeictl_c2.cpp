@@ -1,7 +1,7 @@
 #include "controls/chimeictl_c2.h"
 
-#include "core/bytestring.h"
-#include "core/clock.h"
+#include "core/io/bytestring.h"
+#include "core/base/clock.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -8,13 +8,13 @@
 // name and moves inside the frame) and the glyph square Picture3 (never
 // shown, see dotrenderer.h).
 //
-// The scroll runs from the clock (core/clock.h) at a fixed 1000 steps per
+// The scroll runs from the clock (core/base/clock.h) at a fixed 1000 steps per
 // second, drawn at the screen's frame rate; each step moves the strip by
 // Speed / 200 pixels. SetChimei returns at once.
 #pragma once
 
 #include "controls/dotrenderer.h"
-#include "core/chimeilayout.h"
+#include "core/display/chimeilayout.h"
 
 #include <QMetaObject>
 #include <QPointer>

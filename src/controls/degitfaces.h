@@ -19,7 +19,7 @@
 // straight into the cell's surface.
 #pragma once
 
-#include "core/colour.h"
+#include "core/base/colour.h"
 
 #include <QImage>
 #include <QPainterPath>

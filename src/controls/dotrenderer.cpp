@@ -1,6 +1,6 @@
 #include "controls/dotrenderer.h"
 
-#include "core/cp932.h"
+#include "core/io/cp932.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 // a grey pixel, should one appear, lights nothing.
 #pragma once
 
-#include "core/colour.h"
+#include "core/base/colour.h"
 
 #include <QFont>
 #include <QImage>

@@ -2,7 +2,7 @@
 //
 // A cell shows its Value right-aligned in Keta digit positions: every
 // position first gets an unlit "8" in BaseForeColor, then the characters that
-// the cell's rules make of the value (core/degittext.h) are drawn over the
+// the cell's rules make of the value (core/display/degittext.h) are drawn over the
 // last positions in DegitForeColor, so the unlit segments stay visible around
 // the lit ones. The cell draws into its own image, which stays until the next
 // redraw; paintEvent only shows that image.
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "controls/degitfaces.h"
-#include "core/degittext.h"
+#include "core/display/degittext.h"
 
 #include <QImage>
 #include <QVariantMap>

@@ -6,8 +6,8 @@
 // conversion is needed at this boundary.
 #pragma once
 
-#include "core/degittext.h"
-#include "core/settingsrecord.h"
+#include "core/display/degittext.h"
+#include "core/settings/settingsrecord.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 // so that their texts come from the program's Japanese translation.
 #include "platform/companion.h"
 
-#include "core/colour.h"
+#include "core/base/colour.h"
 
 #include <QColorDialog>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/espeaksynth.h"
 
-#include "core/pcmstream.h"
+#include "core/tape/pcmstream.h"
 
 #include <espeak-ng/speak_lib.h>
 

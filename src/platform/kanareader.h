@@ -9,7 +9,7 @@
 // the pauses 、 and 。.
 #pragma once
 
-#include "core/readingsfile.h"
+#include "core/tape/readingsfile.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "platform/loadpicture.h"
 
-#include "core/apperror.h"
-#include "core/picturefile.h"
-#include "core/regularfile.h"
+#include "core/base/apperror.h"
+#include "core/io/picturefile.h"
+#include "core/io/regularfile.h"
 
 #include <QBuffer>
 #include <QImageReader>

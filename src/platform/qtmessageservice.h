@@ -1,7 +1,7 @@
 // The program's message service: a real modal QMessageBox for every box.
 #pragma once
 
-#include "core/messages.h"
+#include "core/base/messages.h"
 
 namespace carnea {
 

@@ -1,6 +1,6 @@
 #include "platform/realspeechengine.h"
 
-#include "core/pcmstream.h"
+#include "core/tape/pcmstream.h"
 #include "platform/speechadjustdialog.h"
 #include "platform/speechsettings.h"
 

@@ -9,7 +9,7 @@
 //   owner and with the given caption, and returns when it is closed.
 #pragma once
 
-#include "core/readingsfile.h"
+#include "core/tape/readingsfile.h"
 
 #include <QString>
 

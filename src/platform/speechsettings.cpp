@@ -1,6 +1,6 @@
 #include "platform/speechsettings.h"
 
-#include "core/regularfile.h"
+#include "core/io/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>

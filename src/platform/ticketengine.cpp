@@ -1,6 +1,7 @@
 #include "platform/ticketengine.h"
 
-#include "core/regularfile.h"
+#include "core/ticket/ticketpluginreader.h"
+#include "core/io/regularfile.h"
 
 #include <QBuffer>
 #include <QComboBox>

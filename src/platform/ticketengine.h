@@ -1,4 +1,4 @@
-// The ticket plug-in engine: reads ".4SP" plug-ins (core/ticketplugin.h)
+// The ticket plug-in engine: reads ".4SP" plug-ins (core/ticket/ticketplugin.h)
 // with their pictures, keeps each one until its file changes, and draws
 // tickets with Qt's painter, the IPA faces and zint barcodes.
 //
@@ -13,7 +13,7 @@
 // between threads.
 #pragma once
 
-#include "core/ticketplugin.h"
+#include "core/ticket/ticketplugin.h"
 
 #include <QDateTime>
 #include <QHash>

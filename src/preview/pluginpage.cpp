@@ -1,9 +1,9 @@
 #include "preview/pluginpage.h"
 
-#include "core/messages.h"
-#include "core/settingsfields.h"
-#include "core/settingsstore.h"
-#include "core/ticketplugin.h"
+#include "core/base/messages.h"
+#include "core/settings/settingsfields.h"
+#include "core/settings/settingsstore.h"
+#include "core/ticket/ticketplugin.h"
 #include "platform/companion.h"
 #include "platform/ticketengine.h"
 #include "preview/seirikenpreview.h"

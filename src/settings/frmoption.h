@@ -3,7 +3,7 @@
 // out (there is no close box and no cancel).
 //
 // Every control that stands for a field of the settings record is bound to
-// it through the declared settings list (core/settingsfields.h): a change of
+// it through the declared settings list (core/settings/settingsfields.h): a change of
 // the control goes into the record at once, and a change of the record from
 // anywhere else (the settings file, a test, a tool) is shown by the control.
 // Showing a value never writes it back. The enabling rules hold after every

@@ -2,11 +2,11 @@
 
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
-#include "core/executablename.h"
-#include "core/in4format.h"
-#include "core/messages.h"
-#include "core/regularfile.h"
-#include "core/settingsstore.h"
+#include "core/base/executablename.h"
+#include "core/settings/in4format.h"
+#include "core/base/messages.h"
+#include "core/io/regularfile.h"
+#include "core/settings/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDir>

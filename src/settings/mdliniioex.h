@@ -14,8 +14,8 @@
 // button and the application's title.
 #pragma once
 
-#include "core/apperror.h"
-#include "core/settingsrecord.h"
+#include "core/base/apperror.h"
+#include "core/settings/settingsrecord.h"
 
 #include <QString>
 

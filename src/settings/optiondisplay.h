@@ -4,7 +4,7 @@
 // knows the windows themselves.
 #pragma once
 
-#include "core/settingsrecord.h"
+#include "core/settings/settingsrecord.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 #include "settings/optionwidgets.h"
 
-#include "core/colour.h"
+#include "core/base/colour.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -3,7 +3,7 @@
 // colour button whose face shows its colour.
 #pragma once
 
-#include "core/settingsrecord.h"
+#include "core/settings/settingsrecord.h"
 
 #include <QCheckBox>
 #include <QPushButton>

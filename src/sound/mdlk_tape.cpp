@@ -1,8 +1,8 @@
 #include "sound/mdlk_tape.h"
 
-#include "core/readingsfile.h"
-#include "core/regularfile.h"
-#include "core/settingsrecord.h"
+#include "core/tape/readingsfile.h"
+#include "core/io/regularfile.h"
+#include "core/settings/settingsrecord.h"
 #include "platform/companion.h"
 #include "platform/realspeechengine.h"
 #include "platform/speechsettings.h"

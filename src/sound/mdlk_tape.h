@@ -15,7 +15,7 @@
 // the display comes back, enables it exactly when TapeUsable is true.
 #pragma once
 
-#include "core/tapefile.h"
+#include "core/tape/tapefile.h"
 
 #include <QObject>
 #include <QString>

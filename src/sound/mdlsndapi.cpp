@@ -1,7 +1,7 @@
 #include "sound/mdlsndapi.h"
 
-#include "core/clock.h"
-#include "core/executablename.h"
+#include "core/base/clock.h"
+#include "core/base/executablename.h"
 #include "sound/audiobackend.h"
 #include "sound/soundfilesearch.h"
 

@@ -1,7 +1,7 @@
 #include "sound/nullaudiobackend.h"
 
-#include "core/clock.h"
-#include "core/pcmstream.h"
+#include "core/base/clock.h"
+#include "core/tape/pcmstream.h"
 #include "sound/soundsource.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "sound/soundfilesearch.h"
 
-#include "core/apperror.h"
-#include "core/fileexists.h"
+#include "core/base/apperror.h"
+#include "core/io/fileexists.h"
 
 #include <QFile>
 

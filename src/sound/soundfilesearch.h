@@ -6,7 +6,7 @@
 namespace carnea {
 
 // True when at least one ordinary file matches pattern, as FileExists
-// (core/fileexists.h) searches: a regular file (or a link to one), not a
+// (core/io/fileexists.h) searches: a regular file (or a link to one), not a
 // folder, a device or a hidden file; '*' and '?' in the last part only.
 // Throws AppError (BadFileNameOrNumber) for a name the search cannot handle:
 // one with a NUL character or longer than the file system allows.

@@ -1,9 +1,9 @@
 #include "sound/soundsource.h"
 
-#include "core/pcmstream.h"
+#include "core/tape/pcmstream.h"
 #include "sound/midifile.h"
 
-#include "core/regularfile.h"
+#include "core/io/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 // test first.
 #pragma once
 
-#include "core/clock.h"
-#include "core/messages.h"
+#include "core/base/clock.h"
+#include "core/base/messages.h"
 #include "sound/nullaudiobackend.h"
 
 #include <memory>

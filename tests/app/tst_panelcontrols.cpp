@@ -7,7 +7,7 @@
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "controls/k_degit.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
 #include "platform/companion.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"

@@ -6,8 +6,8 @@
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "appservices.h"
-#include "core/in4format.h"
-#include "core/settingsrecord.h"
+#include "core/settings/in4format.h"
+#include "core/settings/settingsrecord.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // carnea-snapshot as users run it: a picture of the board for a stop, and
 // the program's own messages for bad input.
-#include "core/cp932.h"
-#include "core/hy3format.h"
+#include "core/io/cp932.h"
+#include "core/fare/hy3format.h"
 #include "testsupport.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // over virtual time.
 
 #include "controls/chimeictl_c2.h"
-#include "core/clock.h"
+#include "core/base/clock.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "core/apperror.h"
-#include "core/picturefile.h"
+#include "core/base/apperror.h"
+#include "core/io/picturefile.h"
 #include "platform/loadpicture.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/pcmstream.h"
+#include "core/tape/pcmstream.h"
 #include "platform/kanareader.h"
 #include "platform/realspeechengine.h"
 #include "platform/speechadjustdialog.h"

@@ -1,8 +1,8 @@
 // The ticket plug-in and date machinery of the options page, on controls of
 // its own, with the pickers scripted and the boxes recorded.
-#include "core/messages.h"
-#include "core/settingsfields.h"
-#include "core/settingsstore.h"
+#include "core/base/messages.h"
+#include "core/settings/settingsfields.h"
+#include "core/settings/settingsstore.h"
 #include "platform/companion.h"
 #include "platform/datedialog.h"
 #include "platform/ticketengine.h"

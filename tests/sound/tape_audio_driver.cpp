@@ -10,8 +10,8 @@
 //                    second into the speech; the time from the press to "■"
 //
 // Usage: tape_audio_driver SAMPLES_DIR
-#include "core/pcmstream.h"
-#include "core/settingsrecord.h"
+#include "core/tape/pcmstream.h"
+#include "core/settings/settingsrecord.h"
 #include "platform/realspeechengine.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlk_tape.h"

@@ -1,7 +1,7 @@
 // The slot rules of PlaySnd and CloseAllSnd, on the null back end and
 // virtual time.
-#include "core/apperror.h"
-#include "core/clock.h"
+#include "core/base/apperror.h"
+#include "core/base/clock.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
 #include "support_sounds.h"

@@ -1,6 +1,6 @@
 // The search that decides whether a sound field names a file.
-#include "core/apperror.h"
-#include "core/fileexists.h"
+#include "core/base/apperror.h"
+#include "core/io/fileexists.h"
 #include "sound/soundfilesearch.h"
 #include "testsupport.h"
 

@@ -2,8 +2,8 @@
 // written and goes silent at once when the channel is stopped, even while its
 // decoding thread waits for the writer; the null back end gives a stream its
 // real length.
-#include "core/clock.h"
-#include "core/pcmstream.h"
+#include "core/base/clock.h"
+#include "core/tape/pcmstream.h"
 #include "sound/mixingaudiobackend.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"

@@ -1,8 +1,8 @@
 // The command line of the program and of every tool for users: --help and
 // --version in one form, anything else refused with status 2, and the
 // program itself reads its command line before it needs a display.
-#include "core/commandline.h"
-#include "core/version.h"
+#include "core/base/commandline.h"
+#include "core/base/version.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,6 +1,6 @@
 // carnea-hy3 as a user runs it: exit statuses and that a failed build
 // leaves the output file alone.
-#include "core/hy3format.h"
+#include "core/fare/hy3format.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The fare data converter: dump, build and check.
-#include "core/cp932.h"
-#include "core/hy3format.h"
+#include "core/io/cp932.h"
+#include "core/fare/hy3format.h"
 #include "hy3csv.h"
 
 #include <QTest>

@@ -3,8 +3,8 @@
 // program would refuse; the exit codes of the tool.
 #include "in4text.h"
 
-#include "core/cp932.h"
-#include "core/settingsrecord.h"
+#include "core/io/cp932.h"
+#include "core/settings/settingsrecord.h"
 #include "testsupport.h"
 
 #include <QProcess>

@@ -1,9 +1,9 @@
 // The bundled sample route: its fare data file is what its CSV builds, and it
 // shows what the board can do.
-#include "core/cp932.h"
-#include "core/hy3format.h"
-#include "core/readingsfile.h"
-#include "core/tapefile.h"
+#include "core/io/cp932.h"
+#include "core/fare/hy3format.h"
+#include "core/tape/readingsfile.h"
+#include "core/tape/tapefile.h"
 #include "hy3csv.h"
 #include "testsupport.h"
 

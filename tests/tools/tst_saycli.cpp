@@ -1,6 +1,6 @@
 // carnea-say as users run it: the kana of a text, the readings of a file,
 // a WAV file of the speech, and clear refusals.
-#include "core/cp932.h"
+#include "core/io/cp932.h"
 #include "testsupport.h"
 
 #include <QProcess>

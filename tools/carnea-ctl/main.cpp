@@ -1,8 +1,8 @@
 // carnea-ctl: drives the running board through its service on the session
 // bus (io.github.carnea.Board) and follows the stops it shows, one JSON line
 // per stop, for scripts, game bridges and overlays.
-#include "core/boardbus.h"
-#include "core/commandline.h"
+#include "core/base/boardbus.h"
+#include "core/base/commandline.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

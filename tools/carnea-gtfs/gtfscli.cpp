@@ -1,6 +1,6 @@
 #include "gtfscli.h"
 
-#include "core/gtfs.h"
+#include "gtfs/gtfs.h"
 #include "zipsource.h"
 
 #include <QDir>

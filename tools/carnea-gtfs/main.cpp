@@ -1,7 +1,7 @@
 // carnea-gtfs: from a GTFS feed to a route of the board.
 #include "gtfscli.h"
 
-#include "core/commandline.h"
+#include "core/base/commandline.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "zipsource.h"
 
-#include "core/regularfile.h"
+#include "core/io/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>

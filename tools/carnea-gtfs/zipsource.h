@@ -1,7 +1,7 @@
 // The files of a GTFS feed inside a zip file, read with libzip.
 #pragma once
 
-#include "core/gtfs.h"
+#include "gtfs/gtfs.h"
 
 #include <memory>
 

@@ -1,7 +1,8 @@
 #include "hy3csv.h"
 
-#include "core/cp932.h"
-#include "core/csvreader.h"
+#include "core/io/cp932.h"
+#include "core/io/csvreader.h"
+#include "core/io/utf8.h"
 
 #include <QRegularExpression>
 
@@ -129,7 +130,7 @@ BuildResult build(const QByteArray &csvBytes)
     QByteArray bytes = csvBytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    if (!bytes.isValidUtf8()) {
+    if (!isValidUtf8(bytes)) {
         result.errors.append(QStringLiteral("the file is not UTF-8 text"));
         return result;
     }

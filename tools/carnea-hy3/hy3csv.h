@@ -8,7 +8,7 @@
 // build give back the same bytes.
 #pragma once
 
-#include "core/hy3format.h"
+#include "core/fare/hy3format.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // carnea-hy3: fare data files to CSV and back, and a checker.
 #include "hy3csv.h"
 
-#include "core/commandline.h"
-#include "core/regularfile.h"
+#include "core/base/commandline.h"
+#include "core/io/regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "in4text.h"
 
-#include "core/cp932.h"
-#include "core/settingsrecord.h"
+#include "core/io/cp932.h"
+#include "core/settings/settingsrecord.h"
 
 #include <QHash>
 #include <QList>

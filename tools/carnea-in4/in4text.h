@@ -4,7 +4,7 @@
 // that holds all its fields.
 #pragma once
 
-#include "core/in4format.h"
+#include "core/settings/in4format.h"
 
 #include <QByteArray>
 #include <QStringList>

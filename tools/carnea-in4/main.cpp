@@ -1,8 +1,8 @@
 // carnea-in4: the settings file as text and back, and a checker.
 #include "in4text.h"
 
-#include "core/commandline.h"
-#include "core/regularfile.h"
+#include "core/base/commandline.h"
+#include "core/io/regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>

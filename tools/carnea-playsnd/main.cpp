@@ -1,9 +1,9 @@
 // carnea-playsnd: plays sound files on the board's sound slots through the
 // same code and audio back end as the simulator, to try sounds before
 // choosing them and to check the audio output.
-#include "core/apperror.h"
-#include "core/commandline.h"
-#include "core/clock.h"
+#include "core/base/apperror.h"
+#include "core/base/commandline.h"
+#include "core/base/clock.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
 

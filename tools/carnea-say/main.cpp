@@ -2,9 +2,9 @@
 // into a WAV file (-o), aloud through the board's audio output, or as the kana
 // the voice would speak (--reading), for checking the readings of names
 // before a route's announcements are written.
-#include "core/commandline.h"
-#include "core/pcmstream.h"
-#include "core/readingsfile.h"
+#include "core/base/commandline.h"
+#include "core/tape/pcmstream.h"
+#include "core/tape/readingsfile.h"
 #include "platform/realspeechengine.h"
 #include "platform/speechsettings.h"
 #include "sound/audiobackend.h"

@@ -10,9 +10,9 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
-#include "core/clock.h"
-#include "core/commandline.h"
-#include "core/messages.h"
+#include "core/base/clock.h"
+#include "core/base/commandline.h"
+#include "core/base/messages.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
 

@@ -10,9 +10,9 @@
 // options page lists for the plug-in, or why the file is rejected, with line
 // and column. Exit status: 0 done, 1 the plug-in is rejected or the picture
 // cannot be written, 2 wrong arguments.
-#include "core/commandline.h"
-#include "core/faredisplay.h"
-#include "core/ticketplugin.h"
+#include "core/base/commandline.h"
+#include "core/fare/faredisplay.h"
+#include "core/ticket/ticketplugin.h"
 #include "platform/ticketengine.h"
 
 #include <QCommandLineParser>

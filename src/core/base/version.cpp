@@ -1,0 +1,10 @@
+#include "core/base/version.h"
+
+namespace carnea {
+
+QString versionNumber()
+{
+    return QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+}
+
+} // namespace carnea

@@ -1,0 +1,71 @@
+// The fare data file ".hy3": little-endian, no header but the signed 16-bit
+// record count N, then N records back to back, no fill bytes:
+//
+//   u16 L          length of the stop name in bytes
+//   L bytes        stop name in CP932, no terminator
+//   i16            ticket number issued at the stop
+//   150 x i16      Fare(1) .. Fare(150)
+//
+// A record takes 304 + L bytes. This file knows only the bytes; loading into
+// the fare table with its checks and messages is farefile.h.
+#pragma once
+
+#include "core/fare/faretable.h"
+#include "core/io/regularfile.h"
+
+#include <QByteArray>
+
+class QIODevice;
+
+#include <vector>
+
+namespace carnea::hy3 {
+
+constexpr qsizetype kRecordFixedBytes = 304;
+
+struct Record
+{
+    QByteArray name; // CP932 bytes as stored
+    qint16 seiriNum = 0;
+    std::array<qint16, kFareColumns> fares{};
+};
+
+// Where the data of a file ended before the count said it would.
+enum class CutAt { None, Count, NameLength, Name, SeiriNum, Fares };
+
+struct ParseResult
+{
+    qint16 count = 0;              // N as stored (0 when the count itself is cut)
+    std::vector<Record> records;   // the complete records read
+    CutAt cutAt = CutAt::None;     // where the data ended early
+    int cutRecord = 0;             // 1-based record in which it ended (0: in the count)
+    qint64 trailingBytes = 0;      // bytes after the last record (never read)
+    int measuredRecords = 0;       // complete records after `records`, measured but not kept
+    qint64 fileBytes = 0;          // size of the whole data
+    FileReadError error = FileReadError::None; // the device failed, or memory ran out
+
+    bool complete() const { return cutAt == CutAt::None; }
+};
+
+// Reads the count and min(N, maxRecords) records (all N when maxRecords is
+// negative; none for N <= 0) from in, a file or buffer positioned at the
+// file's start. The records after those are only measured: their name
+// lengths are read and the rest is skipped, so that cutAt, cutRecord and
+// trailingBytes describe the whole file while at most maxRecords records are
+// read and held. So a file is never read whole to find that it is long, and
+// at most maxRecords * (304 + 65535) bytes are read. Never reads outside
+// the data; a failing device or memory running out set error.
+ParseResult read(QIODevice &in, int maxRecords = -1);
+
+// The same over bytes in memory.
+ParseResult parse(const QByteArray &data, int maxRecords = -1);
+
+// Writes count and records. count is stored as given (tools may write any N);
+// records are written in full.
+QByteArray serialize(qint16 count, const std::vector<Record> &records);
+inline QByteArray serialize(const std::vector<Record> &records)
+{
+    return serialize(static_cast<qint16>(records.size()), records);
+}
+
+} // namespace carnea::hy3

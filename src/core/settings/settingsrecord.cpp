@@ -1,0 +1,11 @@
+#include "core/settings/settingsrecord.h"
+
+namespace carnea {
+
+QString programStartDateText()
+{
+    static const QString text = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    return text;
+}
+
+} // namespace carnea

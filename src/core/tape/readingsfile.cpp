@@ -1,0 +1,147 @@
+#include "core/tape/readingsfile.h"
+
+#include "core/io/cp932.h"
+#include "core/io/regularfile.h"
+
+namespace carnea {
+namespace {
+
+// The fields of one line; quotes as in common CSV ("" is one quote inside).
+QStringList splitCsvLine(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < line.size() && line[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.trimmed().isEmpty() && !wasQuoted) {
+            field.clear();
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == u',') {
+            fields << (wasQuoted ? field : field.trimmed());
+            field.clear();
+            wasQuoted = false;
+        } else if (!wasQuoted) {
+            field += c;
+        }
+    }
+    fields << (wasQuoted ? field : field.trimmed());
+    return fields;
+}
+
+bool isKana(char32_t c)
+{
+    return (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA);
+}
+
+} // namespace
+
+QString toKatakana(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x3041 && u <= 0x3096)
+            c = QChar(char16_t(u + 0x60));
+    }
+    return out;
+}
+
+bool isKanaReading(const QString &text)
+{
+    bool any = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isKana(u))
+            any = true;
+        else if (u != u'ー' && u != u'・' && u != u' ' && u != u'　')
+            return false;
+    }
+    return any;
+}
+
+ReadingsFile parseReadingsFile(const QByteArray &bytes)
+{
+    ReadingsFile result;
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const QString text = bytes.startsWith(bom) ? QString::fromUtf8(bytes.mid(bom.size()))
+                                               : cp932::decode(bytes);
+    QString normalisedLineEnds = text;
+    normalisedLineEnds.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalisedLineEnds.replace(u'\r', u'\n');
+    const QStringList lines = normalisedLineEnds.split(u'\n');
+    if (!bytes.startsWith(bom)) {
+        bool cp932Valid = true;
+        cp932::decode(bytes, &cp932Valid);
+        const QString asUtf8 = QString::fromUtf8(bytes);
+        const bool utf8Valid = !asUtf8.contains(QChar::ReplacementCharacter);
+        bool multiByte = false;
+        for (const char c : bytes)
+            multiByte = multiByte || (uchar(c) & 0x80);
+        if (multiByte && utf8Valid && !cp932Valid) {
+            result.problems.append({0, QStringLiteral("the file looks like UTF-8 without a byte order mark; "
+                                                      "save it as CP932 or as UTF-8 with BOM")});
+            return result;
+        }
+    }
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const int lineNo = int(n + 1);
+        const QStringList fields = splitCsvLine(line);
+        if (fields.size() < 2) {
+            result.problems.append({lineNo, QStringLiteral("no reading after the written form")});
+            continue;
+        }
+        const QString written = fields[0].normalized(QString::NormalizationForm_KC);
+        const QString reading = fields[1].normalized(QString::NormalizationForm_KC).trimmed();
+        if (written.isEmpty()) {
+            result.problems.append({lineNo, QStringLiteral("empty written form")});
+            continue;
+        }
+        if (!isKanaReading(reading)) {
+            result.problems.append({lineNo, QStringLiteral("the reading of \"%1\" is not kana").arg(written)});
+            continue;
+        }
+        Reading entry{written, toKatakana(reading)};
+        bool replaced = false;
+        for (Reading &r : result.entries) {
+            if (r.written == written) {
+                r = entry;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            result.entries.append(entry);
+    }
+    return result;
+}
+
+ReadingsFile readReadingsFile(const QString &path)
+{
+    const FileReadResult file = readRegularFile(path, kReadingsFileCap);
+    if (file.error == FileReadError::NotFound)
+        return {};
+    if (!file.ok()) {
+        ReadingsFile failed;
+        failed.problems.append({0, fileReadErrorText(file.error, file.sysErrno)});
+        return failed;
+    }
+    return parseReadingsFile(file.data);
+}
+
+} // namespace carnea

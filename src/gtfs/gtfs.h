@@ -1,0 +1,187 @@
+// GTFS and GTFS-JP feeds: reading the tables a route needs, finding the stop
+// patterns of each route, and turning one pattern into a fare data file and
+// an announcement data file.
+//
+// A feed is a set of CSV files (UTF-8, header line first). Where the files
+// come from (a folder, a zip file, memory) is a FeedSource; this file knows
+// nothing of zip files.
+#pragma once
+
+#include "core/fare/hy3format.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace carnea::gtfs {
+
+// Caps on what is read of a feed: one file, and all files of one run
+// together. A larger file is refused, never read whole to find out.
+constexpr qint64 kFileCap = qint64(512) << 20;
+constexpr qint64 kTotalCap = qint64(1) << 30;
+
+// The board shows at most this many ticket numbers.
+constexpr int kMaxTickets = 50;
+
+struct Problems
+{
+    QStringList errors;   // the import cannot go on
+    QStringList warnings; // written data is still usable
+    bool ok() const { return errors.isEmpty(); }
+};
+
+struct FeedFile
+{
+    bool present = false; // false: the feed has no such file
+    QByteArray data;
+    QString error;        // the file is there but cannot be read
+};
+
+// "larger than 512 MiB" / "larger than 4096 bytes"
+QString tooLargeText(qint64 cap);
+
+class FeedSource
+{
+public:
+    virtual ~FeedSource() = default;
+
+    // The file "stops.txt" etc. of the feed, within kFileCap and what is left
+    // of kTotalCap for this source.
+    FeedFile file(const QString &name);
+
+    // Other caps than kFileCap and kTotalCap (tests).
+    void setCaps(qint64 fileCap, qint64 totalCap)
+    {
+        m_fileCap = fileCap;
+        m_totalCap = totalCap;
+    }
+
+protected:
+    // The file name of the feed, at most cap bytes: a larger one is an error.
+    virtual FeedFile read(const QString &name, qint64 cap) = 0;
+
+private:
+    qint64 m_fileCap = kFileCap;
+    qint64 m_totalCap = kTotalCap;
+    qint64 m_used = 0;
+};
+
+// The files of a feed in a folder.
+class FolderSource : public FeedSource
+{
+public:
+    explicit FolderSource(const QString &folder) : m_folder(folder) {}
+
+protected:
+    FeedFile read(const QString &name, qint64 cap) override;
+
+private:
+    QString m_folder;
+};
+
+// The files of a feed held in memory (tests, fuzzing).
+class MemorySource : public FeedSource
+{
+public:
+    QHash<QString, QByteArray> files;
+
+protected:
+    FeedFile read(const QString &name, qint64 cap) override;
+};
+
+struct Stop
+{
+    QString id;
+    QString name;
+    QString zone;
+    QString ttsName;
+    QString parentId;
+    int parent = -1; // index of the parent station, -1 when none
+};
+
+struct Route
+{
+    QString id;
+    QString shortName;
+    QString longName;
+    QString agencyId;
+};
+
+struct Trip
+{
+    QString id;
+    int route = -1;
+    QString headsign;
+    QString firstStopHeadsign; // stop_headsign at the trip's first stop
+    std::vector<int> stops;    // stop indices in stop_sequence order
+    int pattern = -1;          // index into Feed::patterns
+};
+
+// One distinct stop sequence of a route's trips.
+struct Pattern
+{
+    int id = 0; // the number `list` shows and --pattern takes
+    int route = -1;
+    std::vector<int> stops;
+    std::vector<int> trips; // in the order of trips.txt
+};
+
+struct Feed
+{
+    std::vector<Stop> stops;
+    QHash<QString, int> stopIndex;
+    std::vector<Route> routes;
+    QHash<QString, int> routeIndex;
+    QHash<QString, QString> agencyNames; // agency_id -> agency_name
+    QString soleAgencyName;              // when agency.txt names one agency
+    std::vector<Trip> trips;
+    QHash<QString, int> tripIndex;
+    std::vector<Pattern> patterns;       // by route (routes.txt order), then first trip
+
+    // The stop's name, or its parent station's when its own is empty.
+    QString stopName(int stop) const;
+    // The stop's zone, or its parent station's when its own is empty.
+    QString stopZone(int stop) const;
+    QString agencyName(const Route &route) const;
+};
+
+// Reads agency.txt (when present), stops.txt, routes.txt, trips.txt and
+// stop_times.txt and forms the patterns. False with errors when a required
+// file or column is missing or the data cannot be used.
+bool readFeed(FeedSource &source, Feed &feed, Problems &problems);
+
+enum class TicketMode { PerStop, MergeEqualFares };
+
+struct AnnouncementEntry
+{
+    QString text;
+    int dataStep = 0;
+    int soundFlag = 0;
+};
+
+struct ImportedRoute
+{
+    std::vector<hy3::Record> records;
+    std::vector<AnnouncementEntry> announcements;
+    QByteArray hy3;        // the fare data file
+    QByteArray tapeCsv;    // the announcement data file (CP932, CR LF)
+    int ticketCount = 0;
+};
+
+// Imports the stop sequence of trip `trip` (an index into feed.trips) of its
+// route: reads fare_attributes.txt, fare_rules.txt and translations.txt.
+bool importTrip(FeedSource &source, const Feed &feed, int trip, TicketMode mode, ImportedRoute &out,
+                Problems &problems);
+
+// The announcement data file of entries: one line an entry, the text quoted,
+// CP932, CR LF. A character CP932 lacks is written as "?".
+QByteArray announcementCsv(const std::vector<AnnouncementEntry> &entries);
+
+// "ご乗車ありがとうございます。このバスは、<headsign>行きです。"; a headsign
+// ending in 行 or 行き does not get a second one.
+QString welcomeText(const QString &headsign);
+
+} // namespace carnea::gtfs

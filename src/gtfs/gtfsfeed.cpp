@@ -1,0 +1,447 @@
+// Reading a GTFS feed: the sources of its files, its tables, the stops,
+// routes, trips and stop times, and the stop patterns of each route.
+#include "gtfs/gtfs.h"
+#include "gtfs/gtfstable.h"
+#include "core/io/regularfile.h"
+#include "core/io/utf8.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace carnea::gtfs {
+
+// ---------------------------------------------------------------- sources
+
+QString tooLargeText(qint64 cap)
+{
+    if (cap >= (1 << 20) && cap % (1 << 20) == 0)
+        return QStringLiteral("larger than %1 MiB").arg(cap >> 20);
+    return QStringLiteral("larger than %1 bytes").arg(cap);
+}
+
+FeedFile FeedSource::file(const QString &name)
+{
+    const qint64 cap = std::min(m_fileCap, m_totalCap - m_used);
+    FeedFile f = read(name, std::max<qint64>(cap, 0));
+    if (f.present && f.error.isEmpty())
+        m_used += f.data.size();
+    return f;
+}
+
+FeedFile FolderSource::read(const QString &name, qint64 cap)
+{
+    FeedFile f;
+    const FileReadResult r = readRegularFile(QDir(m_folder).filePath(name), cap);
+    if (r.error == FileReadError::NotFound)
+        return f;
+    f.present = true;
+    if (r.error == FileReadError::TooLarge)
+        f.error = tooLargeText(cap);
+    else if (!r.ok())
+        f.error = fileReadErrorText(r.error, r.sysErrno);
+    else
+        f.data = r.data;
+    return f;
+}
+
+FeedFile MemorySource::read(const QString &name, qint64 cap)
+{
+    FeedFile f;
+    const auto it = files.constFind(name);
+    if (it == files.cend())
+        return f;
+    f.present = true;
+    if (it->size() > cap)
+        f.error = tooLargeText(cap);
+    else
+        f.data = *it;
+    return f;
+}
+
+FeedFile readFile(FeedSource &source, const QString &name, bool required, Problems &problems)
+{
+    FeedFile f = source.file(name);
+    if (!f.present) {
+        if (required)
+            problems.errors.append(QStringLiteral("%1: the feed has no such file").arg(name));
+    } else if (!f.error.isEmpty()) {
+        problems.errors.append(QStringLiteral("%1: %2").arg(name, f.error));
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------- tables
+
+Table::Table(const QString &fileName, QByteArrayView data)
+    : m_fileName(fileName)
+    , m_data(data)
+    , m_reader(data)
+{
+}
+
+bool Table::open(std::initializer_list<const char *> required, Problems &problems)
+{
+    if (!isValidUtf8(m_data)) {
+        problems.errors.append(QStringLiteral("%1: not UTF-8 text").arg(m_fileName));
+        return false;
+    }
+    if (!m_reader.next()) {
+        problems.errors.append(m_reader.hasError() ? QStringLiteral("%1: %2").arg(m_fileName, m_reader.error())
+                                                   : QStringLiteral("%1: the file is empty (no header line)")
+                                                         .arg(m_fileName));
+        return false;
+    }
+    m_columns.clear();
+    for (qsizetype i = 0; i < m_reader.size(); ++i)
+        m_columns.push_back(m_reader.field(i).trimmed().toByteArray());
+    bool good = true;
+    for (const char *name : required) {
+        if (column(name) < 0) {
+            problems.errors.append(QStringLiteral("%1: no column %2").arg(m_fileName, QString::fromLatin1(name)));
+            good = false;
+        }
+    }
+    return good;
+}
+
+int Table::column(const char *name) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool Table::next(Problems &problems)
+{
+    if (m_reader.next())
+        return true;
+    if (m_reader.hasError())
+        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_reader.error()));
+    return false;
+}
+
+QString Table::where() const
+{
+    return QStringLiteral("%1 line %2").arg(m_fileName).arg(m_reader.line());
+}
+
+// ---------------------------------------------------------------- feed
+
+QString Feed::stopName(int stop) const
+{
+    const Stop &s = stops[static_cast<size_t>(stop)];
+    if (s.name.isEmpty() && s.parent >= 0)
+        return stops[static_cast<size_t>(s.parent)].name;
+    return s.name;
+}
+
+QString Feed::stopZone(int stop) const
+{
+    const Stop &s = stops[static_cast<size_t>(stop)];
+    if (s.zone.isEmpty() && s.parent >= 0)
+        return stops[static_cast<size_t>(s.parent)].zone;
+    return s.zone;
+}
+
+QString Feed::agencyName(const Route &route) const
+{
+    if (!route.agencyId.isEmpty())
+        return agencyNames.value(route.agencyId, route.agencyId);
+    return soleAgencyName;
+}
+
+namespace {
+
+bool readAgencies(FeedSource &source, Feed &feed, Problems &problems)
+{
+    const FeedFile f = readFile(source, QStringLiteral("agency.txt"), false, problems);
+    if (!f.present)
+        return true;
+    if (!f.error.isEmpty())
+        return false;
+    Table t(QStringLiteral("agency.txt"), f.data);
+    if (!t.open({"agency_name"}, problems))
+        return false;
+    const int id = t.column("agency_id");
+    const int name = t.column("agency_name");
+    int count = 0;
+    while (t.next(problems)) {
+        feed.agencyNames.insert(t.text(id), t.text(name));
+        feed.soleAgencyName = ++count == 1 ? t.text(name) : QString();
+    }
+    return problems.ok();
+}
+
+bool readStops(FeedSource &source, Feed &feed, Problems &problems)
+{
+    const FeedFile f = readFile(source, QStringLiteral("stops.txt"), true, problems);
+    if (!f.present || !f.error.isEmpty())
+        return false;
+    Table t(QStringLiteral("stops.txt"), f.data);
+    if (!t.open({"stop_id", "stop_name"}, problems))
+        return false;
+    const int id = t.column("stop_id");
+    const int name = t.column("stop_name");
+    const int zone = t.column("zone_id");
+    const int tts = t.column("tts_stop_name");
+    const int parent = t.column("parent_station");
+    while (t.next(problems)) {
+        Stop s;
+        s.id = t.text(id);
+        if (s.id.isEmpty()) {
+            problems.errors.append(t.where() + QStringLiteral(": stop_id is empty"));
+            continue;
+        }
+        s.name = t.text(name);
+        s.zone = t.text(zone);
+        s.ttsName = t.text(tts);
+        s.parentId = t.text(parent);
+        if (feed.stopIndex.contains(s.id)) {
+            problems.errors.append(t.where() + QStringLiteral(": stop_id %1 appears twice").arg(s.id));
+            continue;
+        }
+        feed.stopIndex.insert(s.id, static_cast<int>(feed.stops.size()));
+        feed.stops.push_back(std::move(s));
+    }
+    for (Stop &s : feed.stops) {
+        if (s.parentId.isEmpty())
+            continue;
+        s.parent = feed.stopIndex.value(s.parentId, -1);
+        if (s.parent < 0)
+            problems.warnings.append(QStringLiteral("stops.txt: stop %1 names the parent station %2, which "
+                                                    "stops.txt does not hold")
+                                         .arg(s.id, s.parentId));
+    }
+    return problems.ok();
+}
+
+bool readRoutes(FeedSource &source, Feed &feed, Problems &problems)
+{
+    const FeedFile f = readFile(source, QStringLiteral("routes.txt"), true, problems);
+    if (!f.present || !f.error.isEmpty())
+        return false;
+    Table t(QStringLiteral("routes.txt"), f.data);
+    if (!t.open({"route_id"}, problems))
+        return false;
+    const int id = t.column("route_id");
+    const int shortName = t.column("route_short_name");
+    const int longName = t.column("route_long_name");
+    const int agency = t.column("agency_id");
+    while (t.next(problems)) {
+        Route r{t.text(id), t.text(shortName), t.text(longName), t.text(agency)};
+        if (r.id.isEmpty()) {
+            problems.errors.append(t.where() + QStringLiteral(": route_id is empty"));
+            continue;
+        }
+        if (feed.routeIndex.contains(r.id)) {
+            problems.errors.append(t.where() + QStringLiteral(": route_id %1 appears twice").arg(r.id));
+            continue;
+        }
+        feed.routeIndex.insert(r.id, static_cast<int>(feed.routes.size()));
+        feed.routes.push_back(std::move(r));
+    }
+    return problems.ok();
+}
+
+bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
+{
+    const FeedFile f = readFile(source, QStringLiteral("trips.txt"), true, problems);
+    if (!f.present || !f.error.isEmpty())
+        return false;
+    Table t(QStringLiteral("trips.txt"), f.data);
+    if (!t.open({"route_id", "trip_id"}, problems))
+        return false;
+    const int route = t.column("route_id");
+    const int id = t.column("trip_id");
+    const int headsign = t.column("trip_headsign");
+    while (t.next(problems)) {
+        Trip trip;
+        trip.id = t.text(id);
+        if (trip.id.isEmpty()) {
+            problems.errors.append(t.where() + QStringLiteral(": trip_id is empty"));
+            continue;
+        }
+        const QString routeId = t.text(route);
+        trip.route = feed.routeIndex.value(routeId, -1);
+        if (trip.route < 0) {
+            problems.errors.append(t.where() + QStringLiteral(": trip %1 names route %2, which routes.txt "
+                                                              "does not hold")
+                                                   .arg(trip.id, routeId));
+            continue;
+        }
+        if (feed.tripIndex.contains(trip.id)) {
+            problems.errors.append(t.where() + QStringLiteral(": trip_id %1 appears twice").arg(trip.id));
+            continue;
+        }
+        trip.headsign = t.text(headsign);
+        feed.tripIndex.insert(trip.id, static_cast<int>(feed.trips.size()));
+        feed.trips.push_back(std::move(trip));
+    }
+    return problems.ok();
+}
+
+bool parseSequence(QByteArrayView text, qint64 &out)
+{
+    if (text.isEmpty() || text.size() > 12)
+        return false;
+    qint64 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+struct StopTime
+{
+    int trip;
+    qint64 sequence;
+    int stop;
+    int line;
+};
+
+bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
+{
+    const FeedFile f = readFile(source, QStringLiteral("stop_times.txt"), true, problems);
+    if (!f.present || !f.error.isEmpty())
+        return false;
+    Table t(QStringLiteral("stop_times.txt"), f.data);
+    if (!t.open({"trip_id", "stop_id", "stop_sequence"}, problems))
+        return false;
+    const int tripCol = t.column("trip_id");
+    const int stopCol = t.column("stop_id");
+    const int seqCol = t.column("stop_sequence");
+    const int headsignCol = t.column("stop_headsign");
+
+    std::vector<StopTime> times;
+    times.reserve(static_cast<size_t>(f.data.size() / 40));
+    // Rows of one trip usually follow each other: look up only a new trip_id.
+    QByteArray lastTrip;
+    int lastTripIndex = -1;
+    QByteArray lastStop;
+    int lastStopIndex = -1;
+    int unknownTrips = 0;
+    std::vector<QString> headsigns(feed.trips.size());
+    std::vector<qint64> headsignSequence(feed.trips.size(), -1);
+    constexpr int kMaxErrors = 20;
+    while (t.next(problems)) {
+        const QByteArrayView tripId = t.at(tripCol);
+        if (tripId != lastTrip || lastTrip.isEmpty()) {
+            lastTrip = tripId.toByteArray();
+            lastTripIndex = feed.tripIndex.value(QString::fromUtf8(lastTrip), -1);
+        }
+        if (lastTripIndex < 0) {
+            ++unknownTrips;
+            continue;
+        }
+        const QByteArrayView stopId = t.at(stopCol);
+        if (stopId != lastStop || lastStop.isEmpty()) {
+            lastStop = stopId.toByteArray();
+            lastStopIndex = feed.stopIndex.value(QString::fromUtf8(lastStop), -1);
+        }
+        qint64 sequence = 0;
+        if (lastStopIndex < 0) {
+            if (problems.errors.size() < kMaxErrors)
+                problems.errors.append(t.where() + QStringLiteral(": stop %1 is not in stops.txt")
+                                                       .arg(QString::fromUtf8(stopId)));
+            continue;
+        }
+        if (!parseSequence(t.at(seqCol), sequence)) {
+            if (problems.errors.size() < kMaxErrors)
+                problems.errors.append(t.where() + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
+                                                       .arg(t.text(seqCol)));
+            continue;
+        }
+        times.push_back(StopTime{lastTripIndex, sequence, lastStopIndex, t.line()});
+        const size_t ti = static_cast<size_t>(lastTripIndex);
+        if (headsignCol >= 0 && (headsignSequence[ti] < 0 || sequence < headsignSequence[ti])) {
+            headsignSequence[ti] = sequence;
+            headsigns[ti] = t.text(headsignCol);
+        }
+    }
+    if (problems.errors.size() >= kMaxErrors)
+        problems.errors.append(QStringLiteral("stop_times.txt: further errors left out"));
+    if (!problems.ok())
+        return false;
+    if (unknownTrips > 0)
+        problems.warnings.append(QStringLiteral("stop_times.txt: %1 rows name trips that trips.txt does not hold; "
+                                                "they are left out")
+                                     .arg(unknownTrips));
+
+    std::stable_sort(times.begin(), times.end(), [](const StopTime &a, const StopTime &b) {
+        return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+    });
+    for (size_t i = 0; i < times.size(); ++i) {
+        const StopTime &st = times[i];
+        if (i > 0 && times[i - 1].trip == st.trip && times[i - 1].sequence == st.sequence) {
+            if (problems.errors.size() < kMaxErrors)
+                problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
+                                           .arg(st.line)
+                                           .arg(feed.trips[static_cast<size_t>(st.trip)].id)
+                                           .arg(st.sequence));
+            continue;
+        }
+        feed.trips[static_cast<size_t>(st.trip)].stops.push_back(st.stop);
+    }
+    for (size_t i = 0; i < feed.trips.size(); ++i)
+        feed.trips[i].firstStopHeadsign = headsigns[i];
+    return problems.ok();
+}
+
+void formPatterns(Feed &feed)
+{
+    // Per route, in the order of trips.txt: a trip whose stop sequence is new
+    // starts a pattern.
+    std::vector<std::vector<int>> patternsOfRoute(feed.routes.size());
+    QHash<QByteArray, int> byKey;
+    std::vector<Pattern> found;
+    for (size_t ti = 0; ti < feed.trips.size(); ++ti) {
+        Trip &trip = feed.trips[ti];
+        if (trip.stops.empty())
+            continue;
+        QByteArray key(reinterpret_cast<const char *>(&trip.route), sizeof trip.route);
+        key.append(reinterpret_cast<const char *>(trip.stops.data()),
+                   static_cast<qsizetype>(trip.stops.size() * sizeof(int)));
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            it = byKey.insert(key, static_cast<int>(found.size()));
+            Pattern p;
+            p.route = trip.route;
+            p.stops = trip.stops;
+            found.push_back(std::move(p));
+            patternsOfRoute[static_cast<size_t>(trip.route)].push_back(*it);
+        }
+        found[static_cast<size_t>(*it)].trips.push_back(static_cast<int>(ti));
+    }
+    // Numbered by route in the order of routes.txt, then by first trip.
+    feed.patterns.clear();
+    feed.patterns.reserve(found.size());
+    for (const std::vector<int> &ofRoute : patternsOfRoute) {
+        for (int f : ofRoute) {
+            Pattern p = std::move(found[static_cast<size_t>(f)]);
+            p.id = static_cast<int>(feed.patterns.size()) + 1;
+            for (int ti : p.trips)
+                feed.trips[static_cast<size_t>(ti)].pattern = static_cast<int>(feed.patterns.size());
+            feed.patterns.push_back(std::move(p));
+        }
+    }
+}
+
+} // namespace
+
+bool readFeed(FeedSource &source, Feed &feed, Problems &problems)
+{
+    feed = Feed{};
+    if (!readAgencies(source, feed, problems) || !readStops(source, feed, problems)
+        || !readRoutes(source, feed, problems) || !readTrips(source, feed, problems)
+        || !readStopTimes(source, feed, problems))
+        return false;
+    formPatterns(feed);
+    return true;
+}
+
+} // namespace carnea::gtfs

@@ -1,0 +1,412 @@
+// Turning one stop sequence of a GTFS feed into a route of the board: the
+// fares between the stops' zones, the ticket numbers, the fare data records
+// and the announcements with the stops' readings.
+#include "core/io/cp932.h"
+#include "gtfs/gtfs.h"
+#include "gtfs/gtfstable.h"
+
+#include <cmath>
+#include <optional>
+
+namespace carnea::gtfs {
+namespace {
+
+const QString kReadingLanguage = QStringLiteral("ja-Hrkt");
+
+// ---------------------------------------------------------------- fares
+
+// The fare rules of the feed. A rule names a fare (its price) and any of
+// route, origin zone and destination zone; an empty field matches every
+// value. For a trip of route R from zone o to zone d the first of these
+// that a rule gives holds: (R, o, d), (R, o, any), (R, any, d), (R, any,
+// any), then the same without a route. So a rule that names the route wins
+// over one without, and a rule that names both zones over one that leaves
+// a zone open.
+class FareRules
+{
+public:
+    bool read(FeedSource &source, Problems &problems);
+    std::optional<int> fare(const QString &route, const QString &origin, const QString &destination) const;
+
+private:
+    static QString key(const QString &route, const QString &origin, const QString &destination)
+    {
+        return route + QChar(0x1F) + origin + QChar(0x1F) + destination;
+    }
+    QHash<QString, int> m_prices; // key -> price of the first rule with that key
+};
+
+bool parsePrice(const QString &text, int &price)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || v > 32767 || v != std::floor(v))
+        return false;
+    price = static_cast<int>(v);
+    return true;
+}
+
+bool FareRules::read(FeedSource &source, Problems &problems)
+{
+    const FeedFile attributes = readFile(source, QStringLiteral("fare_attributes.txt"), true, problems);
+    const FeedFile rules = readFile(source, QStringLiteral("fare_rules.txt"), true, problems);
+    if (!problems.ok())
+        return false;
+
+    QHash<QString, int> priceOf;
+    {
+        Table t(QStringLiteral("fare_attributes.txt"), attributes.data);
+        if (!t.open({"fare_id", "price"}, problems))
+            return false;
+        const int id = t.column("fare_id");
+        const int price = t.column("price");
+        while (t.next(problems)) {
+            int p = 0;
+            if (!parsePrice(t.text(price), p)) {
+                problems.errors.append(t.where() + QStringLiteral(": price \"%1\" of fare %2 is not a whole "
+                                                                  "number from 0 to 32767")
+                                                       .arg(t.text(price), t.text(id)));
+                continue;
+            }
+            if (priceOf.contains(t.text(id))) {
+                problems.errors.append(t.where() + QStringLiteral(": fare_id %1 appears twice").arg(t.text(id)));
+                continue;
+            }
+            priceOf.insert(t.text(id), p);
+        }
+    }
+    if (!problems.ok())
+        return false;
+
+    Table t(QStringLiteral("fare_rules.txt"), rules.data);
+    if (!t.open({"fare_id"}, problems))
+        return false;
+    const int id = t.column("fare_id");
+    const int route = t.column("route_id");
+    const int origin = t.column("origin_id");
+    const int destination = t.column("destination_id");
+    const int contains = t.column("contains_id");
+    int skippedContains = 0;
+    while (t.next(problems)) {
+        const auto price = priceOf.constFind(t.text(id));
+        if (price == priceOf.cend()) {
+            problems.warnings.append(t.where() + QStringLiteral(": fare %1 is not in fare_attributes.txt; the rule "
+                                                                "is left out")
+                                                     .arg(t.text(id)));
+            continue;
+        }
+        if (!t.at(contains).isEmpty()) {
+            ++skippedContains;
+            continue;
+        }
+        const QString k = key(t.text(route), t.text(origin), t.text(destination));
+        const auto known = m_prices.constFind(k);
+        if (known == m_prices.cend())
+            m_prices.insert(k, *price);
+        else if (*known != *price)
+            problems.warnings.append(t.where() + QStringLiteral(": a rule for route \"%1\" from \"%2\" to \"%3\" "
+                                                                "came earlier with another price (%4); the earlier "
+                                                                "one holds")
+                                                     .arg(t.text(route), t.text(origin), t.text(destination))
+                                                     .arg(*known));
+    }
+    if (skippedContains > 0)
+        problems.warnings.append(QStringLiteral("fare_rules.txt: %1 rules with contains_id are left out")
+                                     .arg(skippedContains));
+    return problems.ok();
+}
+
+std::optional<int> FareRules::fare(const QString &route, const QString &origin, const QString &destination) const
+{
+    for (const QString &r : {route, QString()}) {
+        if (r.isNull() && route.isEmpty())
+            continue; // a route without an id has only the general rules, looked up next
+        const QString keys[] = {key(r, origin, destination), key(r, origin, QString()),
+                                key(r, QString(), destination), key(r, QString(), QString())};
+        for (const QString &k : keys) {
+            const auto it = m_prices.constFind(k);
+            if (it != m_prices.cend())
+                return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- readings
+
+// Readings of stop names in kana, from translations.txt in either form:
+//  - the older one: trans_id (the text translated), lang, translation;
+//  - the current one: table_name, field_name, language, translation and
+//    record_id (the stop_id) or field_value (the text translated).
+class Readings
+{
+public:
+    bool read(FeedSource &source, Problems &problems);
+    // The reading of a stop: its translation by stop_id, its parent's, the
+    // translation of its name, tts_stop_name, and last its name.
+    QString reading(const Feed &feed, int stop) const;
+
+private:
+    QHash<QString, QString> m_byStopId;
+    QHash<QString, QString> m_byName;
+};
+
+bool Readings::read(FeedSource &source, Problems &problems)
+{
+    const FeedFile f = readFile(source, QStringLiteral("translations.txt"), false, problems);
+    if (!f.present)
+        return true;
+    if (!f.error.isEmpty())
+        return false;
+    Table probe(QStringLiteral("translations.txt"), f.data);
+    Problems ignored;
+    const bool current = probe.open({}, ignored) && probe.column("table_name") >= 0;
+    Table t(QStringLiteral("translations.txt"), f.data);
+    if (current) {
+        if (!t.open({"table_name", "field_name", "language", "translation"}, problems))
+            return false;
+        const int table = t.column("table_name");
+        const int field = t.column("field_name");
+        const int language = t.column("language");
+        const int translation = t.column("translation");
+        const int record = t.column("record_id");
+        const int value = t.column("field_value");
+        if (record < 0 && value < 0) {
+            problems.errors.append(QStringLiteral("translations.txt: no column record_id or field_value"));
+            return false;
+        }
+        while (t.next(problems)) {
+            if (t.at(table) != "stops" || t.at(field) != "stop_name"
+                || t.text(language).compare(kReadingLanguage, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString text = t.text(translation);
+            if (text.isEmpty())
+                continue;
+            if (!t.at(record).isEmpty())
+                m_byStopId.insert(t.text(record), text);
+            else if (!t.at(value).isEmpty())
+                m_byName.insert(t.text(value), text);
+        }
+    } else {
+        if (!t.open({"trans_id", "lang", "translation"}, problems))
+            return false;
+        const int id = t.column("trans_id");
+        const int lang = t.column("lang");
+        const int translation = t.column("translation");
+        while (t.next(problems)) {
+            if (t.text(lang).compare(kReadingLanguage, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString text = t.text(translation);
+            if (!text.isEmpty() && !t.at(id).isEmpty())
+                m_byName.insert(t.text(id), text);
+        }
+    }
+    return problems.ok();
+}
+
+QString Readings::reading(const Feed &feed, int stop) const
+{
+    const Stop &s = feed.stops[static_cast<size_t>(stop)];
+    const Stop *parent = s.parent >= 0 ? &feed.stops[static_cast<size_t>(s.parent)] : nullptr;
+    if (const auto it = m_byStopId.constFind(s.id); it != m_byStopId.cend())
+        return *it;
+    if (parent)
+        if (const auto it = m_byStopId.constFind(parent->id); it != m_byStopId.cend())
+            return *it;
+    const QString name = feed.stopName(stop);
+    if (const auto it = m_byName.constFind(name); it != m_byName.cend())
+        return *it;
+    if (!s.ttsName.isEmpty())
+        return s.ttsName;
+    if (parent && !parent->ttsName.isEmpty())
+        return parent->ttsName;
+    return name;
+}
+
+// ---------------------------------------------------------------- text
+
+// CP932 of text; every character CP932 lacks becomes "?" and is reported.
+QByteArray toCp932(const QString &text, const QString &what, Problems &problems)
+{
+    bool ok = false;
+    const QByteArray bytes = cp932::encode(text, &ok);
+    if (ok)
+        return bytes;
+    QStringList lacking;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        i += len - 1;
+        if (!cp932::canEncode(ch))
+            lacking.append(QStringLiteral("%1 (U+%2)").arg(ch).arg(ch.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    problems.warnings.append(QStringLiteral("%1: %2 has no CP932 form and is written as \"?\"")
+                                 .arg(what, lacking.join(QStringLiteral(", "))));
+    return bytes;
+}
+
+} // namespace
+
+QString welcomeText(const QString &headsign)
+{
+    QString place = headsign.trimmed();
+    if (place.endsWith(QStringLiteral("行き")))
+        place.chop(2);
+    else if (place.endsWith(QStringLiteral("行")) && !place.endsWith(QStringLiteral("銀行")))
+        place.chop(1);
+    return QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(place);
+}
+
+QByteArray announcementCsv(const std::vector<AnnouncementEntry> &entries)
+{
+    QByteArray out;
+    for (const AnnouncementEntry &e : entries) {
+        // The text is always quoted; the reader of the file knows no escaped
+        // quote, so a double quote in the text becomes "”".
+        QString text = e.text;
+        text.replace(QLatin1Char('"'), QChar(0x201D));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out += '"' + cp932::encode(text) + "\"," + QByteArray::number(e.dataStep) + ','
+            + QByteArray::number(e.soundFlag) + "\r\n";
+    }
+    return out;
+}
+
+bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode mode, ImportedRoute &out,
+                Problems &problems)
+{
+    out = ImportedRoute{};
+    if (tripIndex < 0 || tripIndex >= static_cast<int>(feed.trips.size())) {
+        problems.errors.append(QStringLiteral("no such trip"));
+        return false;
+    }
+    const Trip &trip = feed.trips[static_cast<size_t>(tripIndex)];
+    const Route &route = feed.routes[static_cast<size_t>(trip.route)];
+    const std::vector<int> &stops = trip.stops;
+    const int n = static_cast<int>(stops.size());
+    if (n < 2) {
+        problems.errors.append(QStringLiteral("trip %1 has %2 stops in stop_times.txt; a route needs at least two")
+                                   .arg(trip.id)
+                                   .arg(n));
+        return false;
+    }
+    if (n > kFareRows) {
+        problems.errors.append(QStringLiteral("trip %1 has %2 stops; a route holds at most %3")
+                                   .arg(trip.id)
+                                   .arg(n)
+                                   .arg(kFareRows));
+        return false;
+    }
+
+    FareRules rules;
+    Readings readings;
+    if (!rules.read(source, problems) || !readings.read(source, problems))
+        return false;
+
+    // "stop 4 "病院" (ST4)"
+    auto label = [&](int i) {
+        const int stop = stops[static_cast<size_t>(i)];
+        return QStringLiteral("stop %1 \"%2\" (%3)")
+            .arg(i + 1)
+            .arg(feed.stopName(stop), feed.stops[static_cast<size_t>(stop)].id);
+    };
+
+    // Phase 1: the fare from every stop to every later stop; -1 where no
+    // rule gives one.
+    std::vector<int> fare(static_cast<size_t>(n * n), 0);
+    auto at = [&](int from, int to) -> int & { return fare[static_cast<size_t>(from * n + to)]; };
+    for (int from = 0; from < n; ++from) {
+        const QString origin = feed.stopZone(stops[static_cast<size_t>(from)]);
+        for (int to = from + 1; to < n; ++to) {
+            const QString destination = feed.stopZone(stops[static_cast<size_t>(to)]);
+            const std::optional<int> f = rules.fare(route.id, origin, destination);
+            at(from, to) = f.value_or(-1);
+            if (!f)
+                problems.warnings.append(QStringLiteral("no fare from %1, zone \"%2\", to %3, zone \"%4\": "
+                                                        "written as -1")
+                                             .arg(label(from), origin, label(to), destination));
+        }
+    }
+
+    // Phase 2: ticket numbers. Each stop issues a new number, or, when equal
+    // fares are merged, a stop whose fares to every later stop equal those of
+    // the stop before shares that stop's number.
+    std::vector<int> ticket(static_cast<size_t>(n), 0);
+    std::vector<int> firstStopOf{-1}; // index 0 unused
+    for (int i = 0; i < n; ++i) {
+        bool same = false;
+        if (mode == TicketMode::MergeEqualFares && i > 0) {
+            same = true;
+            for (int to = i + 1; to < n && same; ++to)
+                same = at(i - 1, to) == at(i, to);
+        }
+        if (same) {
+            ticket[static_cast<size_t>(i)] = ticket[static_cast<size_t>(i - 1)];
+            continue;
+        }
+        const int t = static_cast<int>(firstStopOf.size());
+        if (t > kMaxTickets) {
+            problems.errors.append(QStringLiteral("%1 would issue ticket number %2: the board shows at most %3 "
+                                                  "ticket numbers%4")
+                                       .arg(label(i))
+                                       .arg(t)
+                                       .arg(kMaxTickets)
+                                       .arg(mode == TicketMode::PerStop
+                                                ? QStringLiteral("; try --merge-equal-fares, which lets stops "
+                                                                 "with equal fares share a number")
+                                                : QString()));
+            return false;
+        }
+        ticket[static_cast<size_t>(i)] = t;
+        firstStopOf.push_back(i);
+    }
+    out.ticketCount = static_cast<int>(firstStopOf.size()) - 1;
+
+    // Phase 3: the records. At stop r, a ticket already issued at an earlier
+    // stop pays the fare from the stop that first issued it; a ticket first
+    // issued at r (r's own when r starts its number) and later ones are 0.
+    // A stop that shares its number with the stops before it thus shows the
+    // fare for its own number too: those who boarded at the earlier stops
+    // alight here, and the equal fares make that fare right for all of them.
+    out.records.reserve(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        hy3::Record rec;
+        const QString name = feed.stopName(stops[static_cast<size_t>(r)]);
+        rec.name = toCp932(name, label(r), problems);
+        if (rec.name.size() > 0xFFFF) {
+            problems.errors.append(label(r) + QStringLiteral(": the name is longer than 65535 bytes"));
+            return false;
+        }
+        rec.seiriNum = static_cast<qint16>(ticket[static_cast<size_t>(r)]);
+        for (int t = 1; t <= ticket[static_cast<size_t>(r)]; ++t) {
+            const int first = firstStopOf[static_cast<size_t>(t)];
+            if (first < r)
+                rec.fares[static_cast<size_t>(t - 1)] = static_cast<qint16>(at(first, r));
+        }
+        out.records.push_back(std::move(rec));
+    }
+
+    // Phase 4: the announcements: a welcome that does not step the fares,
+    // then "next is" for every stop from the second on.
+    QString headsign = trip.headsign;
+    if (headsign.isEmpty())
+        headsign = trip.firstStopHeadsign;
+    if (headsign.isEmpty())
+        headsign = feed.stopName(stops.back());
+    out.announcements.push_back({welcomeText(headsign), 0, 0});
+    for (int r = 1; r < n; ++r) {
+        const QString reading = readings.reading(feed, stops[static_cast<size_t>(r)]);
+        const QString text = r == n - 1 ? QStringLiteral("次は、終点、%1です。").arg(reading)
+                                        : QStringLiteral("次は、%1です。").arg(reading);
+        out.announcements.push_back({text, 1, 1});
+    }
+    for (size_t i = 0; i < out.announcements.size(); ++i)
+        toCp932(out.announcements[i].text, QStringLiteral("announcement %1").arg(i + 1), problems);
+
+    out.hy3 = hy3::serialize(out.records);
+    out.tapeCsv = announcementCsv(out.announcements);
+    return true;
+}
+
+} // namespace carnea::gtfs

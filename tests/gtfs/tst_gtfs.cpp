@@ -1,0 +1,659 @@
+// GTFS import: the feed under tests/gtfs/data/feed (two routes, a branch,
+// zones, fares with and without a route, readings, a parent station with
+// its poles) and small feeds made in the tests.
+#include "core/io/cp932.h"
+#include "core/fare/farefile.h"
+#include "gtfs/gtfs.h"
+#include "core/base/messages.h"
+#include "core/tape/tapefile.h"
+#include "gtfscli.h"
+#include "testsupport.h"
+#include "zipsource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace carnea;
+using namespace carnea::gtfs;
+
+namespace {
+
+const QString kFixture = QStringLiteral(CARNEA_SOURCE_DIR "/tests/gtfs/data");
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+MemorySource fixture()
+{
+    MemorySource s;
+    const QDir dir(kFixture + QStringLiteral("/feed"));
+    for (const QString &name : dir.entryList(QDir::Files))
+        s.files.insert(name, test::readFile(dir.filePath(name)));
+    return s;
+}
+
+struct Imported
+{
+    bool ok = false;
+    ImportedRoute route;
+    Problems problems;
+};
+
+Imported importFrom(MemorySource &source, const QString &tripId, TicketMode mode = TicketMode::PerStop)
+{
+    Imported r;
+    Feed feed;
+    if (!readFeed(source, feed, r.problems))
+        return r;
+    r.ok = importTrip(source, feed, feed.tripIndex.value(tripId, -1), mode, r.route, r.problems);
+    return r;
+}
+
+// Names (UTF-8), tickets and the first `columns` fares of every record.
+QStringList records(const ImportedRoute &route, int columns)
+{
+    QStringList out;
+    for (const hy3::Record &rec : route.records) {
+        QStringList fields{cp932::decode(rec.name), QString::number(rec.seiriNum)};
+        for (int i = 0; i < columns; ++i)
+            fields.append(QString::number(rec.fares[static_cast<size_t>(i)]));
+        out.append(fields.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+QStringList texts(const ImportedRoute &route)
+{
+    QStringList out;
+    for (const AnnouncementEntry &e : route.announcements)
+        out.append(QStringLiteral("%1|%2|%3").arg(e.text).arg(e.dataStep).arg(e.soundFlag));
+    return out;
+}
+
+// A feed of n stops in a row, each stop its own zone, one route and trip;
+// fare from zone i to zone j is 100 + 10 * (j - i), or `flat` for all.
+MemorySource lineFeed(int n, int flat = 0)
+{
+    MemorySource s;
+    QByteArray stops = "stop_id,stop_name,zone_id\n";
+    QByteArray times = "trip_id,stop_id,stop_sequence\n";
+    QByteArray attributes = "fare_id,price\n";
+    QByteArray rules = "fare_id,origin_id,destination_id\n";
+    for (int i = 1; i <= n; ++i) {
+        stops += "S" + QByteArray::number(i) + ",Stop" + QByteArray::number(i) + ",Z" + QByteArray::number(i) + '\n';
+        times += "T,S" + QByteArray::number(i) + ',' + QByteArray::number(i) + '\n';
+    }
+    if (flat > 0) {
+        attributes += "FLAT," + QByteArray::number(flat) + '\n';
+        rules += "FLAT,,\n";
+    } else {
+        for (int d = 1; d < n; ++d)
+            attributes += "F" + QByteArray::number(d) + ',' + QByteArray::number(100 + 10 * d) + '\n';
+        for (int i = 1; i <= n; ++i)
+            for (int j = i + 1; j <= n; ++j)
+                rules += "F" + QByteArray::number(j - i) + ",Z" + QByteArray::number(i) + ",Z" + QByteArray::number(j)
+                    + '\n';
+    }
+    s.files.insert(QStringLiteral("stops.txt"), stops);
+    s.files.insert(QStringLiteral("routes.txt"), "route_id\nR\n");
+    s.files.insert(QStringLiteral("trips.txt"), "route_id,trip_id\nR,T\n");
+    s.files.insert(QStringLiteral("stop_times.txt"), times);
+    s.files.insert(QStringLiteral("fare_attributes.txt"), attributes);
+    s.files.insert(QStringLiteral("fare_rules.txt"), rules);
+    return s;
+}
+
+bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z)
+        return false;
+    std::vector<QByteArray> keep;
+    for (const auto &[name, data] : entries) {
+        keep.push_back(data);
+        zip_source_t *src = zip_source_buffer(z, keep.back().constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+} // namespace
+
+class TestGtfs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    int cli(const QStringList &args, QString *out = nullptr, QString *err = nullptr)
+    {
+        QString o;
+        QString e;
+        QTextStream os(&o);
+        QTextStream es(&e);
+        const int rc = runCli(args, os, es);
+        if (out)
+            *out = o;
+        if (err)
+            *err = e;
+        return rc;
+    }
+
+private Q_SLOTS:
+    void tapeReadsWhatTheImportWrites()
+    {
+        const std::vector<gtfs::AnnouncementEntry> written{
+            {QStringLiteral("次は、A,B前です。"), 1, 2},
+            {QStringLiteral("\"引用\"の停留所"), 0, 3},
+            {QString(), 1, 0},
+        };
+        TapeTable table;
+        QCOMPARE(loadTapeData(gtfs::announcementCsv(written), table), TapeLoadError::None);
+        QCOMPARE(table.TapeCount, 3);
+        QCOMPARE(table.entry(1)->TapeText, QStringLiteral("次は、A,B前です。"));
+        QCOMPARE(table.entry(1)->TapeDataStep, qint16(1));
+        QCOMPARE(table.entry(1)->TapeSndFlag, qint16(2));
+        QCOMPARE(table.entry(2)->TapeText, QStringLiteral("”引用”の停留所"));
+        QCOMPARE(table.entry(3)->TapeText, QString());
+        QCOMPARE(table.entry(3)->TapeDataStep, qint16(1));
+    }
+
+    void patternsOfTheFixture()
+    {
+        MemorySource source = fixture();
+        Feed feed;
+        Problems problems;
+        QVERIFY(readFeed(source, feed, problems));
+        QVERIFY2(problems.warnings.isEmpty(), qPrintable(problems.warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(feed.patterns.size(), size_t(3));
+        // The trunk: two trips, one of them with gaps in stop_sequence and
+        // its rows out of order.
+        const Pattern &trunk = feed.patterns[0];
+        QCOMPARE(trunk.id, 1);
+        QCOMPARE(trunk.stops.size(), size_t(5));
+        QCOMPARE(trunk.trips.size(), size_t(2));
+        QCOMPARE(feed.trips[static_cast<size_t>(trunk.trips[1])].id, QStringLiteral("T102"));
+        // The branch leaves the trunk after the third stop.
+        const Pattern &branch = feed.patterns[1];
+        QCOMPARE(branch.route, trunk.route);
+        QCOMPARE(branch.stops.size(), size_t(4));
+        QCOMPARE(feed.stopName(branch.stops.back()), u("𠮷野台"));
+        // The pole without a name of its own takes its station's.
+        QCOMPARE(feed.stopName(feed.patterns[2].stops.front()), u("駅前"));
+        QCOMPARE(feed.agencyName(feed.routes[0]), u("カルネア交通"));
+        QCOMPARE(feed.routes[0].longName, u("駅前線, 北町行き"));
+    }
+
+    void listCommand()
+    {
+        QString out;
+        QCOMPARE(cli({QStringLiteral("list"), kFixture + QStringLiteral("/feed")}, &out), kGood);
+        const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList expected{
+            u("route R1  short \"1\"  long \"駅前線, 北町行き\"  agency \"カルネア交通\""),
+            u("  pattern 1: 駅前 -> 北町, 5 stops, 2 trips, e.g. trip T101"),
+            u("  pattern 2: 駅前 -> 𠮷野台, 4 stops, 1 trip, e.g. trip T103"),
+            u("route R2  short \"2\"  long \"病院線\"  agency \"カルネア交通\""),
+            u("  pattern 3: 駅前 -> 北町, 3 stops, 1 trip, e.g. trip T201"),
+        };
+        QCOMPARE(lines, expected);
+    }
+
+    void fares_data()
+    {
+        QTest::addColumn<QString>("trip");
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("warnings");
+        // Per stop: stop k issues ticket k; ticket t pays the fare from its
+        // first stop; the stop's own ticket and later ones are 0.
+        QTest::newRow("trunk, ticket per stop")
+            << QStringLiteral("T101") << false
+            << QStringList{u("駅前,1,0,0,0,0,0"), u("市役所前,2,170,0,0,0,0"), u("中央公園,3,170,170,0,0,0"),
+                           u("病院,4,230,200,200,0,0"), u("北町,5,260,230,230,170,0")}
+            << 0;
+        // 市役所前 and 中央公園 lie in one zone: equal fares onwards share
+        // ticket 2; so do 病院 and the last stop, which has no later stop.
+        // A stop sharing the number of earlier stops shows the fare for it
+        // (from 市役所前 to 中央公園, from 病院 to 北町).
+        QTest::newRow("trunk, equal fares merged")
+            << QStringLiteral("T102") << true
+            << QStringList{u("駅前,1,0,0,0,0,0"), u("市役所前,2,170,0,0,0,0"), u("中央公園,2,170,170,0,0,0"),
+                           u("病院,3,230,200,0,0,0"), u("北町,3,260,230,170,0,0")}
+            << 0;
+        // No rule from zone Z1 to Z6: -1 and a warning; 𠮷 is not in CP932.
+        QTest::newRow("branch, a fare missing")
+            << QStringLiteral("T103") << false
+            << QStringList{u("駅前,1,0,0,0,0"), u("市役所前,2,170,0,0,0"), u("中央公園,3,170,170,0,0"),
+                           u("?野台,4,-1,230,230,0")}
+            << 3;
+        // Route R2 has its own fares from Z1; from Z4 to Z5 the general rule.
+        QTest::newRow("route-specific rule wins")
+            << QStringLiteral("T201") << false
+            << QStringList{u("駅前,1,0,0,0,0"), u("病院,2,300,0,0,0"), u("北町,3,320,170,0,0")} << 0;
+    }
+    void fares()
+    {
+        QFETCH(QString, trip);
+        QFETCH(bool, merge);
+        QFETCH(QStringList, expected);
+        QFETCH(int, warnings);
+        MemorySource source = fixture();
+        const Imported r = importFrom(source, trip, merge ? TicketMode::MergeEqualFares : TicketMode::PerStop);
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        const int columns = static_cast<int>(expected.first().count(QLatin1Char(','))) - 1;
+        QCOMPARE(records(r.route, columns), expected);
+        QCOMPARE(r.problems.warnings.size(), warnings);
+        for (const hy3::Record &rec : r.route.records)
+            for (int i = columns; i < kFareColumns; ++i)
+                QCOMPARE(rec.fares[static_cast<size_t>(i)], qint16(0));
+        // The written file is the records.
+        const hy3::ParseResult parsed = hy3::parse(r.route.hy3);
+        QVERIFY(parsed.complete());
+        QCOMPARE(parsed.trailingBytes, 0);
+        QCOMPARE(parsed.records.size(), r.route.records.size());
+    }
+
+    void warningsNameStopAndCharacter()
+    {
+        MemorySource source = fixture();
+        const Imported r = importFrom(source, QStringLiteral("T103"));
+        QVERIFY(r.ok);
+        const QString all = r.problems.warnings.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(u("no fare from stop 1 \"駅前\" (EKI_1), zone \"Z1\", to stop 4 \"𠮷野台\" (ST6), zone "
+                                "\"Z6\": written as -1")),
+                 qPrintable(all));
+        QVERIFY2(all.contains(u("stop 4 \"𠮷野台\" (ST6): 𠮷 (U+20BB7) has no CP932 form")), qPrintable(all));
+    }
+
+    void announcements_data()
+    {
+        QTest::addColumn<QString>("trip");
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QStringList>("expected");
+        // Readings: by the station's stop_id (the pole has none), by the name
+        // (field_value), tts_stop_name, by stop_id, and the name itself.
+        const QStringList trunk{u("ご乗車ありがとうございます。このバスは、北町行きです。|0|0"),
+                                u("次は、しやくしょまえです。|1|1"), u("次は、ちゅうおうこうえんです。|1|1"),
+                                u("次は、びょういんです。|1|1"), u("次は、終点、北町です。|1|1")};
+        QTest::newRow("current translations") << QStringLiteral("T101") << false << trunk;
+        QTest::newRow("older translations") << QStringLiteral("T101") << true << trunk;
+        // A headsign ending in 行 gets no second one.
+        QStringList t102 = trunk;
+        QTest::newRow("headsign with 行") << QStringLiteral("T102") << false << t102;
+        // No trip_headsign: the stop_headsign of the first stop.
+        QTest::newRow("headsign from stop_times")
+            << QStringLiteral("T201") << false
+            << QStringList{u("ご乗車ありがとうございます。このバスは、北町行きです。|0|0"),
+                           u("次は、びょういんです。|1|1"), u("次は、終点、北町です。|1|1")};
+        QTest::newRow("branch, older translations")
+            << QStringLiteral("T103") << true
+            << QStringList{u("ご乗車ありがとうございます。このバスは、𠮷野台行きです。|0|0"),
+                           u("次は、しやくしょまえです。|1|1"), u("次は、ちゅうおうこうえんです。|1|1"),
+                           u("次は、終点、よしのだいです。|1|1")};
+    }
+    void announcements()
+    {
+        QFETCH(QString, trip);
+        QFETCH(bool, older);
+        QFETCH(QStringList, expected);
+        MemorySource source = fixture();
+        if (older)
+            source.files.insert(QStringLiteral("translations.txt"),
+                                test::readFile(kFixture + QStringLiteral("/translations-older.txt")));
+        const Imported r = importFrom(source, trip);
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(texts(r.route), expected);
+    }
+
+    void readingsWithoutTranslations()
+    {
+        MemorySource source = fixture();
+        source.files.remove(QStringLiteral("translations.txt"));
+        const Imported r = importFrom(source, QStringLiteral("T101"));
+        QVERIFY(r.ok);
+        QCOMPARE(texts(r.route).mid(1),
+                 (QStringList{u("次は、しやくしょまえです。|1|1"), u("次は、中央公園です。|1|1"),
+                              u("次は、病院です。|1|1"), u("次は、終点、北町です。|1|1")}));
+    }
+
+    void announcementFile()
+    {
+        const std::vector<AnnouncementEntry> entries{{u("次は、駅前, 北口です。"), 1, 1},
+                                                     {u("\"引用\"と𠮷"), 0, 2}};
+        const QByteArray csv = announcementCsv(entries);
+        QCOMPARE(csv, cp932::encode(u("\"次は、駅前, 北口です。\",1,1\r\n\"”引用”と?\",0,2\r\n")));
+    }
+
+    void welcome_data()
+    {
+        QTest::addColumn<QString>("headsign");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("plain") << u("北町") << u("北町");
+        QTest::newRow("行") << u("北町行") << u("北町");
+        QTest::newRow("行き") << u("北町行き") << u("北町");
+        QTest::newRow("a bank keeps its name") << u("中央銀行") << u("中央銀行");
+    }
+    void welcome()
+    {
+        QFETCH(QString, headsign);
+        QFETCH(QString, place);
+        QCOMPARE(welcomeText(headsign), u("ご乗車ありがとうございます。このバスは、%1行きです。").arg(place));
+    }
+
+    void moreThanFiftyTickets()
+    {
+        MemorySource source = lineFeed(52);
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.problems.errors.size(), 1);
+        QVERIFY2(r.problems.errors.first().startsWith(u("stop 51 \"Stop51\" (S51) would issue ticket number 51")),
+                 qPrintable(r.problems.errors.first()));
+        QVERIFY(r.problems.errors.first().contains(QStringLiteral("--merge-equal-fares")));
+        // Fifty stops fit, the last issuing 50.
+        MemorySource fifty = lineFeed(50);
+        const Imported f = importFrom(fifty, QStringLiteral("T"));
+        QVERIFY(f.ok);
+        QCOMPARE(f.route.ticketCount, 50);
+        QCOMPARE(f.route.records.back().fares[0], qint16(100 + 10 * 49));
+        QCOMPARE(f.route.records.back().fares[48], qint16(110));
+        QCOMPARE(f.route.records.back().fares[49], qint16(0));
+    }
+
+    void flatFareMergesIntoOneTicket()
+    {
+        // A rule without zones holds for every pair: one fare, one ticket.
+        MemorySource source = lineFeed(60, 210);
+        const Imported r = importFrom(source, QStringLiteral("T"), TicketMode::MergeEqualFares);
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(r.route.ticketCount, 1);
+        QCOMPARE(r.route.records.size(), size_t(60));
+        for (size_t i = 0; i < r.route.records.size(); ++i) {
+            QCOMPARE(r.route.records[i].seiriNum, qint16(1));
+            // Ticket 1 is issued first at the first stop; from the second
+            // stop on it pays the flat fare.
+            QCOMPARE(r.route.records[i].fares[0], qint16(i == 0 ? 0 : 210));
+            QCOMPARE(r.route.records[i].fares[1], qint16(0));
+        }
+        // Per stop the same feed needs 60 numbers.
+        MemorySource again = lineFeed(60, 210);
+        QVERIFY(!importFrom(again, QStringLiteral("T")).ok);
+    }
+
+    void rulePrecedence_data()
+    {
+        QTest::addColumn<QByteArray>("rules");
+        QTest::addColumn<int>("fare");
+        const QByteArray head = "fare_id,route_id,origin_id,destination_id\n";
+        QTest::newRow("zone pair") << head + "A,,Z1,Z2\n" << 100;
+        QTest::newRow("route wins over zones without route") << head + "A,,Z1,Z2\nB,R,,\n" << 200;
+        QTest::newRow("route and zones win over route alone") << head + "B,R,,\nC,R,Z1,Z2\n" << 300;
+        QTest::newRow("other route ignored") << head + "A,,Z1,Z2\nC,X,Z1,Z2\n" << 100;
+        QTest::newRow("origin only") << head + "B,,Z1,\n" << 200;
+        QTest::newRow("first of equal rules") << head + "A,,Z1,Z2\nB,,Z1,Z2\n" << 100;
+        QTest::newRow("none") << head + "A,,Z2,Z1\n" << -1;
+    }
+    void rulePrecedence()
+    {
+        QFETCH(QByteArray, rules);
+        QFETCH(int, fare);
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("fare_attributes.txt"), "fare_id,price\nA,100\nB,200\nC,300\n");
+        source.files.insert(QStringLiteral("fare_rules.txt"), rules);
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(int(r.route.records[1].fares[0]), fare);
+    }
+
+    void badFeeds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // empty: the file is removed
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no stops.txt") << QStringLiteral("stops.txt") << QByteArray()
+                                      << QStringLiteral("stops.txt: the feed has no such file");
+        QTest::newRow("no fare_rules.txt") << QStringLiteral("fare_rules.txt") << QByteArray()
+                                           << QStringLiteral("fare_rules.txt: the feed has no such file");
+        QTest::newRow("column missing") << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id\nT,S1\n")
+                                        << QStringLiteral("stop_times.txt: no column stop_sequence");
+        QTest::newRow("price column missing") << QStringLiteral("fare_attributes.txt") << QByteArray("fare_id\nA\n")
+                                              << QStringLiteral("fare_attributes.txt: no column price");
+        QTest::newRow("bad sequence") << QStringLiteral("stop_times.txt")
+                                      << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,x\n")
+                                      << QStringLiteral("stop_times.txt line 3: stop_sequence \"x\" is not a whole number");
+        QTest::newRow("sequence twice") << QStringLiteral("stop_times.txt")
+                                        << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,1\n")
+                                        << QStringLiteral("stop_times.txt line 3: trip T has stop_sequence 1 twice");
+        QTest::newRow("unknown stop") << QStringLiteral("stop_times.txt")
+                                      << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S9,2\n")
+                                      << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
+        QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
+                                   << QStringLiteral("stops.txt: not UTF-8 text");
+        QTest::newRow("unclosed quote") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\"a\n")
+                                        << QStringLiteral("stops.txt: line 2: a quoted field is not closed");
+        QTest::newRow("empty file") << QStringLiteral("routes.txt") << QByteArray("\xEF\xBB\xBF")
+                                    << QStringLiteral("routes.txt: the file is empty (no header line)");
+        QTest::newRow("bad price") << QStringLiteral("fare_attributes.txt") << QByteArray("fare_id,price\nA,1.5\n")
+                                   << QStringLiteral("fare_attributes.txt line 2: price \"1.5\" of fare A is not a "
+                                                     "whole number from 0 to 32767");
+        QTest::newRow("older translations without lang")
+            << QStringLiteral("translations.txt") << QByteArray("trans_id,translation\n")
+            << QStringLiteral("translations.txt: no column lang");
+    }
+    void badFeeds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        MemorySource source = lineFeed(2);
+        if (content.isEmpty())
+            source.files.remove(file);
+        else
+            source.files.insert(file, content);
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.problems.errors.contains(error), qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+    }
+
+    void capsRefuseLargeFiles()
+    {
+        MemorySource source = lineFeed(2);
+        source.setCaps(40, 1 << 20);
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QVERIFY2(problems.errors.contains(QStringLiteral("stops.txt: larger than 40 bytes")),
+                 qPrintable(problems.errors.join(QLatin1Char('\n'))));
+        // The total of all files is capped too: what stops.txt used is gone.
+        MemorySource total = lineFeed(2);
+        const qint64 stopsSize = total.files.value(QStringLiteral("stops.txt")).size();
+        total.setCaps(1 << 20, stopsSize + 5);
+        problems = {};
+        QVERIFY(!readFeed(total, feed, problems));
+        QCOMPARE(problems.errors, QStringList{QStringLiteral("routes.txt: larger than 5 bytes")});
+    }
+
+    void zipFeeds_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("files at the top") << QString();
+        QTest::newRow("files in one folder") << QStringLiteral("feed/");
+    }
+    void zipFeeds()
+    {
+        QFETCH(QString, prefix);
+        QList<QPair<QString, QByteArray>> entries;
+        const QDir dir(kFixture + QStringLiteral("/feed"));
+        for (const QString &name : dir.entryList(QDir::Files))
+            entries.append({prefix + name, test::readFile(dir.filePath(name))});
+        const QString path = m_dir.filePath(QStringLiteral("feed%1.zip").arg(prefix.size()));
+        QVERIFY(writeZip(path, entries));
+        QString out;
+        QString err;
+        QCOMPARE(cli({QStringLiteral("list"), path}, &out, &err), kGood);
+        QVERIFY2(out.contains(u("pattern 3: 駅前 -> 北町, 3 stops")), qPrintable(out + err));
+        const QString outDir = m_dir.filePath(QStringLiteral("zip%1").arg(prefix.size()));
+        QCOMPARE(cli({QStringLiteral("import"), path, QStringLiteral("--pattern"), QStringLiteral("3"),
+                      QStringLiteral("--route-number"), QStringLiteral("7"), QStringLiteral("-o"), outDir},
+                     &out, &err),
+                 kGood);
+        MemorySource source = fixture();
+        const Imported direct = importFrom(source, QStringLiteral("T201"));
+        QCOMPARE(test::readFile(outDir + QStringLiteral("/7.hy3")), direct.route.hy3);
+        QCOMPARE(test::readFile(outDir + QStringLiteral("/7tp.csv")), direct.route.tapeCsv);
+    }
+
+    void zipBombRefused()
+    {
+        // 4 MiB of zeros pack into a few kilobytes; a cap of 1 MiB refuses
+        // them without unpacking more than the cap.
+        const QString path = m_dir.filePath(QStringLiteral("bomb.zip"));
+        QVERIFY(writeZip(path, {{QStringLiteral("stops.txt"), QByteArray(4 << 20, '\0')},
+                                {QStringLiteral("routes.txt"), "route_id\nR\n"}}));
+        QVERIFY(QFileInfo(path).size() < 100000);
+        QString error;
+        std::unique_ptr<ZipSource> zip = ZipSource::open(path, error);
+        QVERIFY2(zip, qPrintable(error));
+        zip->setCaps(1 << 20, 8 << 20);
+        const FeedFile f = zip->file(QStringLiteral("stops.txt"));
+        QVERIFY(f.present);
+        QCOMPARE(f.error, QStringLiteral("larger than 1 MiB unpacked"));
+        QVERIFY(f.data.isEmpty());
+        QVERIFY(!zip->file(QStringLiteral("agency.txt")).present);
+        QCOMPARE(zip->file(QStringLiteral("routes.txt")).data, QByteArray("route_id\nR\n"));
+    }
+
+    void notAZip()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("junk.zip"));
+        QVERIFY(test::writeFile(path, "not a zip at all"));
+        QString err;
+        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kUsage);
+        QVERIFY2(err.contains(QStringLiteral("not a zip file")), qPrintable(err));
+        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kUsage);
+        QVERIFY2(err.contains(QStringLiteral("no such file")), qPrintable(err));
+    }
+
+    void importWritesBothFilesOrNeither()
+    {
+        const QString outDir = m_dir.filePath(QStringLiteral("out"));
+        const QString feed = kFixture + QStringLiteral("/feed");
+        QString out;
+        QString err;
+        QCOMPARE(cli({QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
+                      QStringLiteral("--route-number"), QStringLiteral("00012"), QStringLiteral("-o"), outDir,
+                      QStringLiteral("--ticket-per-stop")},
+                     &out, &err),
+                 kGood);
+        QVERIFY2(out.contains(QStringLiteral("5 stops, 5 ticket numbers")), qPrintable(out + err));
+        const QByteArray hy3 = test::readFile(outDir + QStringLiteral("/12.hy3"));
+        const QByteArray csv = test::readFile(outDir + QStringLiteral("/12tp.csv"));
+        QCOMPARE(hy3::parse(hy3).count, qint16(5));
+        QVERIFY(csv.endsWith("\",1,1\r\n"));
+        QCOMPARE(csv.count("\r\n"), 5);
+        QVERIFY(cp932::decode(csv).contains(u("次は、終点、北町です。")));
+
+        // A failing import leaves both files as they were.
+        MemorySource big = lineFeed(52);
+        const QString bigDir = m_dir.filePath(QStringLiteral("big"));
+        QDir().mkpath(bigDir);
+        for (auto it = big.files.cbegin(); it != big.files.cend(); ++it)
+            QVERIFY(test::writeFile(bigDir + QLatin1Char('/') + it.key(), it.value()));
+        QCOMPARE(cli({QStringLiteral("import"), bigDir, QStringLiteral("--pattern"), QStringLiteral("1"),
+                      QStringLiteral("--route-number"), QStringLiteral("12"), QStringLiteral("-o"), outDir},
+                     &out, &err),
+                 kBadData);
+        QVERIFY(err.contains(QStringLiteral("--merge-equal-fares")));
+        QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
+        QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
+        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void writtenRouteLoadsOnTheBoard()
+    {
+        // The files as route setting reads them: the fare table and the
+        // announcement table.
+        const QString outDir = m_dir.filePath(QStringLiteral("board"));
+        QCOMPARE(cli({QStringLiteral("import"), kFixture + QStringLiteral("/feed"), QStringLiteral("--pattern"),
+                      QStringLiteral("2"), QStringLiteral("--route-number"), QStringLiteral("31"),
+                      QStringLiteral("-o"), outDir}),
+                 kGood);
+        RecordingMessageService messages;
+        FareTable table;
+        RouteState route;
+        route.RouteText = QStringLiteral("031");
+        route.SectionNo = 1;
+        QVERIFY(ReadFareFile(outDir, route, table));
+        QVERIFY(messages.messages().empty());
+        QCOMPARE(route.RowCount, qint16(4));
+        QCOMPARE(table.row(3).Chimei, u("中央公園"));
+        QCOMPARE(table.row(4).SeiriNum, qint16(4));
+        QCOMPARE(table.row(4).Fare[0], qint16(-1));
+        QCOMPARE(table.row(4).Fare[1], qint16(230));
+
+        TapeTable tape;
+        QCOMPARE(loadTapeData(test::readFile(tapeFilePath(outDir + QLatin1Char('/'), QStringLiteral("31"))), tape),
+                 TapeLoadError::None);
+        QCOMPARE(tape.TapeCount, 4);
+        QCOMPARE(tape.entry(1)->TapeText, u("ご乗車ありがとうございます。このバスは、?野台行きです。"));
+        QCOMPARE(tape.entry(1)->TapeDataStep, qint16(0));
+        QCOMPARE(*tape.entry(4), (TapeEntry{u("次は、終点、よしのだいです。"), 1, 1}));
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QString feed = kFixture + QStringLiteral("/feed");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("both trip and pattern")
+            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
+                           QStringLiteral("--pattern"), QStringLiteral("1"), QStringLiteral("--route-number"),
+                           QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x")};
+        QTest::newRow("no route number")
+            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
+                           QStringLiteral("-o"), QStringLiteral("x")};
+        QTest::newRow("route number not digits")
+            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
+                           QStringLiteral("--route-number"), QStringLiteral("../1"), QStringLiteral("-o"),
+                           QStringLiteral("x")};
+        QTest::newRow("both ticket modes")
+            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
+                           QStringLiteral("--route-number"), QStringLiteral("1"), QStringLiteral("-o"),
+                           QStringLiteral("x"), QStringLiteral("--ticket-per-stop"),
+                           QStringLiteral("--merge-equal-fares")};
+    }
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(cli(args), kUsage);
+    }
+
+    void unknownTripOrPattern()
+    {
+        const QString feed = kFixture + QStringLiteral("/feed");
+        QString err;
+        QCOMPARE(cli({QStringLiteral("import"), feed, QStringLiteral("--pattern"), QStringLiteral("4"),
+                      QStringLiteral("--route-number"), QStringLiteral("1"), QStringLiteral("-o"),
+                      m_dir.filePath(QStringLiteral("none"))},
+                     nullptr, &err),
+                 kBadData);
+        QVERIFY(err.contains(QStringLiteral("no pattern 4")));
+        QCOMPARE(cli({QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T999"),
+                      QStringLiteral("--route-number"), QStringLiteral("1"), QStringLiteral("-o"),
+                      m_dir.filePath(QStringLiteral("none"))},
+                     nullptr, &err),
+                 kBadData);
+        QVERIFY(err.contains(QStringLiteral("no trip T999")));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("none"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGtfs)
+#include "tst_gtfs.moc"
