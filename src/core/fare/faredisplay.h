@@ -19,6 +19,7 @@ struct CellWrite
 {
     int cell;         // 1 .. 50; 0 (the hidden cell) for a cell option of -1
     DegitValue value; // a 16-bit number, or the route text
+    bool info = false; // an information digit, not a fare
 };
 
 // The cell values of DispData(n), in the order they are written: fares from
