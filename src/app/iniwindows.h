@@ -11,11 +11,12 @@ class FareOperation;
 class Form1;
 class frmCtl;
 class PluginPage;
+class SettingsStore;
 
 class AppIniWindows : public IniWindows
 {
 public:
-    AppIniWindows(Form1 &board, frmCtl &ctl, FareOperation &fareOperation);
+    AppIniWindows(SettingsStore &store, Form1 &board, frmCtl &ctl, FareOperation &fareOperation);
 
     CtrlDataInfo GetCtrlDataInfo() override;
     void SetCtrlDataInfo(const CtrlDataInfo &info) override;
@@ -27,6 +28,7 @@ public:
     void setPluginPage(PluginPage *page) { m_pluginPage = page; }
 
 private:
+    SettingsStore &m_store;
     Form1 &m_board;
     frmCtl &m_ctl;
     FareOperation &m_fareOperation;
