@@ -1,4 +1,7 @@
+#include "core/io/regularfile.h"
 #include "core/tape/pcmstream.h"
+#include "core/tape/readingsfile.h"
+#include "core/tape/tapefile.h"
 #include "platform/kanareader.h"
 #include "platform/realspeechengine.h"
 #include "platform/speechadjustdialog.h"
@@ -75,6 +78,7 @@ private Q_SLOTS:
     void shouldNeverHandTheVoiceAKanji();
     void shouldSpeakAKanjiTextAsLongAsItsKana();
     void shouldNeverSpellAKanaOut();
+    void shouldSayTheSampleRouteWithoutSpelling();
     void shouldStopThePcmOnSilence();
     void shouldAnswerMinusOneWhenNoOutputTakesTheSpeech();
     void shouldKeepTheVoiceOfTheAdjustDialog();
@@ -225,6 +229,25 @@ void TestRealSpeechEngine::shouldNeverSpellAKanaOut()
             spelled << word;
     }
     QVERIFY2(spelled.isEmpty(), qPrintable(spelled.join(u' ')));
+}
+
+void TestRealSpeechEngine::shouldSayTheSampleRouteWithoutSpelling()
+{
+    const QString samples = QStringLiteral(CARNEA_SOURCE_DIR "/samples/");
+    const FileReadResult file = readRegularFile(samples + QStringLiteral("12tp.csv"), 1 << 20);
+    QVERIFY(file.ok());
+    TapeTable table;
+    QCOMPARE(loadTapeData(file.data, table), TapeLoadError::None);
+    m_engine->setReadings(readReadingsFile(samples + QStringLiteral("readings.csv")).entries);
+    const SpeechVoice voice;
+    const int rate = m_engine->synth().sampleRate();
+    QVERIFY(table.entries.size() > 20);
+    for (const TapeEntry &entry : table.entries) {
+        // Said, a kana takes about 0.14 s; a spelled-out one adds 0.7 s.
+        const QString kana = m_engine->kana(entry.TapeText);
+        const double seconds = double(m_engine->synth().synthesize(kana, voice).size()) / rate;
+        QVERIFY2(seconds < 0.2 * kana.size() + 0.3, qPrintable(QStringLiteral("%1: %2 s").arg(kana).arg(seconds)));
+    }
 }
 
 void TestRealSpeechEngine::shouldStopThePcmOnSilence()
