@@ -228,7 +228,6 @@ bool mdlIniIoEx::LoadIniInfo()
         // The options, the control panel, the display window.
         SetOptionInfo(m_records);
         m_windows.SetCtrlDataInfo(m_records.ctrlDataInfo);
-        m_store.record().ctrlDataInfo = m_records.ctrlDataInfo;
         m_windows.SetFormInfo(m_records.formInfo);
         m_store.record().formInfo = m_records.formInfo;
         // Every option applied to the display.

@@ -9,7 +9,6 @@
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
-#include "app/frmctl.h"
 #include "core/base/clock.h"
 #include "core/base/commandline.h"
 #include "core/base/messages.h"
@@ -109,9 +108,8 @@ int main(int argc, char *argv[])
     app.start();
     carnea::FareOperation &op = app.fareOperation();
     app.settings().dataDirInfo.FareDataDir = parser.value(data);
-    app.ctl().Check2->setChecked(parser.isSet(lateNight));
-    app.ctl().Label2[0]->setText(routeText);
-    app.ctl().Label2[2]->setText(sectionText);
+    app.settingsStore().set(carnea::Field::LateNight, parser.isSet(lateNight) ? 1 : 0);
+    op.setKeypadEntry(routeText, sectionText);
     if (!op.Command1_Click(1))
         return 1;
 
