@@ -6,6 +6,7 @@
 #include "app/frmctl.h"
 #include "app/panelcommands.h"
 #include "core/base/commandline.h"
+#include "core/base/installation.h"
 #include "platform/companion.h"
 #include "platform/qtmessageservice.h"
 #include "platform/terminationsignals.h"
@@ -48,9 +49,11 @@ int main(int argc, char *argv[])
     carnea::MessageService::install(&messages);
 
     carnea::Application carnea;
-    // The settings file beside the program, or in the user's configuration
-    // folder when the program's folder cannot be written.
+    // The settings file in the user's configuration folder (beside the
+    // program in its build tree or a portable copy); an installed program
+    // starts with its samples as the data folders.
     carnea.setSettingsFile(carnea::IniFileLocation::standard());
+    carnea.setDefaultDataFolder(carnea::Installation::current().samplesFolder());
     // Ended from outside (the session, kill, the terminal): the orderly
     // shutdown without the question, settings saved.
     carnea::TerminationSignals termination;
