@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -29,7 +30,8 @@ int main(int argc, char *argv[])
             QFileInfo(QFile::decodeName(argv[0])).completeBaseName(),
             QStringLiteral("The fare display board of a route bus and its control panel (集中操作盤).\n"
                            "Everything else is set in the program's options; the fare data files are\n"
-                           "read from the fare data folder chosen there, the working folder by default."),
+                           "read from the fare data folder chosen there: by default the working folder, or the\n"
+                           "samples installed with the program for an installed program."),
             0};
         if (const std::optional<int> status = parseCommandLine(parser, form, carnea::argumentsOf(argc, argv)))
             return *status;
@@ -40,6 +42,15 @@ int main(int argc, char *argv[])
     // application's title.
     // The name it was started by, not the target of a link to it.
     QApplication::setApplicationName(QFileInfo(QApplication::arguments().value(0)).completeBaseName());
+
+    // Docks and task bars match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CARNEA_APP_ID));
+    {
+        QIcon icon;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    }
 
     // Qt's own buttons and dialogs in Japanese (はい, いいえ, キャンセル).
     if (!carnea::installJapaneseTranslations(&app))
