@@ -1,11 +1,15 @@
 #include "gtfscli.h"
 
+#include "core/io/writefile.h"
+#include "core/trip/triptimes.h"
 #include "gtfs/gtfs.h"
 #include "zipsource.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace carnea::gtfs {
 namespace {
@@ -16,7 +20,8 @@ const char kHelp[] =
     "      the routes of the feed and the stop patterns of their trips\n"
     "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
     "                     [--ticket-per-stop | --merge-equal-fares]\n"
-    "      writes DIR/N.hy3 (fare data) and DIR/Ntp.csv (announcements)\n"
+    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements) and\n"
+    "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play)\n"
     "  carnea-gtfs --help\n"
     "\n"
     "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
@@ -215,6 +220,20 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
         << " (" << route.announcements.size() << " announcements)\n";
+    if (!route.times.empty()) {
+        // The timetable: the route as entered here, from its first stop.
+        const QString timesPath = dir.filePath(number + QStringLiteral("times.csv"));
+        const trip::TripTimes times{number, 1, route.times};
+        const FileWriteResult written = writeFileSafely(timesPath, trip::serialize(times));
+        if (!written.ok()) {
+            err << timesPath << ": " << written.text() << '\n';
+            return kBadData;
+        }
+        const auto interpolated = std::count_if(route.times.begin(), route.times.end(),
+                                                [](const trip::TimedStop &s) { return s.interpolated; });
+        out << "wrote " << timesPath << " (" << trip::timeText(route.times.front().departure) << " to "
+            << trip::timeText(route.times.back().arrival) << ", " << interpolated << " times interpolated)\n";
+    }
     out.flush();
     return kGood;
 }
