@@ -44,8 +44,9 @@ const char kDescription[] =
     "cannot carry out now (its button disabled, a wait under way) is refused\n"
     "with the board's reason.\n"
     "\n"
-    "Exit status: 0 done, 1 no board running, the command refused or failed,\n"
-    "2 wrong usage.";
+    "Exit status: 0 done, 1 no board running, the command refused or failed, or\n"
+    "a times file that cannot be read or is bad, 2 wrong usage, 130 play stopped\n"
+    "by Ctrl+C.";
 
 const QString kName = QStringLiteral("carnea-ctl");
 constexpr int kCallTimeoutMs = 10 * 60 * 1000; // a message box may wait for the operator
