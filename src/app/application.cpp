@@ -78,8 +78,8 @@ void Application::createPluginPage()
     controls.List1 = options.List1;
     controls.txtPlginComment = options.txtPlginComment;
     controls.Label10 = options.Label10;
-    controls.Combo1 = m_ctl->Combo1;
-    controls.picSeirikenPrev = m_ctl->picSeirikenPrev;
+    controls.Combo1 = &m_ctl->companyList();
+    controls.picSeirikenPrev = &m_ctl->ticketPicture();
     m_pluginPage = std::make_unique<PluginPage>(controls, &m_settings);
     PluginPage *page = m_pluginPage.get();
     connect(&options, &frmOption::plugInPickRequested, page, [page] { page->Command1_Click(); });
@@ -91,11 +91,11 @@ void Application::showControlPanel()
 {
     Form1 &board = *m_form1;
     if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(board, m_settings.record(), m_fareTable, m_routeState);
+        m_ctl = std::make_unique<frmCtl>(board, m_settings, m_fareTable, m_routeState);
         m_ctl->setCloseHandler([this] { return QueryUnload(); });
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
-            std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
+            std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
         connectTape(*m_ctl, *m_fareOperation, *m_tape);
         // The panel's keys, on the panel and on the display window.
         m_panelCommands = std::make_unique<PanelCommands>(*m_ctl, *m_fareOperation);
@@ -106,7 +106,8 @@ void Application::showControlPanel()
         m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
         m_frmOption->setDisplay(m_optionDisplay.get());
         m_ctl->setOptionsDialog(m_frmOption.get());
-        m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
+        m_iniWindows = std::make_unique<AppIniWindows>(m_settings, board, *m_ctl, *m_fareOperation,
+                                                       [this] { SetProp(); });
         createPluginPage();
         m_iniWindows->setPluginPage(m_pluginPage.get());
         IniCells cells;

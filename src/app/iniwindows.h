@@ -14,11 +14,13 @@ class FareOperation;
 class Form1;
 class frmCtl;
 class PluginPage;
+class SettingsStore;
 
 class AppIniWindows : public IniWindows
 {
 public:
-    AppIniWindows(Form1 &board, frmCtl &ctl, FareOperation &fareOperation, std::function<void()> setProp);
+    AppIniWindows(SettingsStore &store, Form1 &board, frmCtl &ctl, FareOperation &fareOperation,
+                  std::function<void()> setProp);
 
     CtrlDataInfo GetCtrlDataInfo() override;
     void SetCtrlDataInfo(const CtrlDataInfo &info) override;
@@ -32,6 +34,7 @@ public:
     void setPluginPage(PluginPage *page) { m_pluginPage = page; }
 
 private:
+    SettingsStore &m_store;
     Form1 &m_board;
     frmCtl &m_ctl;
     FareOperation &m_fareOperation;

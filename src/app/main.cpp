@@ -6,6 +6,7 @@
 #include "app/frmctl.h"
 #include "app/panelcommands.h"
 #include "core/base/commandline.h"
+#include "core/io/writefile.h"
 #include "platform/companion.h"
 #include "platform/qtmessageservice.h"
 #include "platform/terminationsignals.h"
@@ -19,6 +20,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     // The command line is read before the window system is reached, so
     // --help and --version work without a display. It takes nothing else:
     // Qt's own options (-style, -reverse, ...) are not handed on either.

@@ -6,12 +6,12 @@
 #include "core/settings/in4format.h"
 #include "core/base/messages.h"
 #include "core/io/regularfile.h"
+#include "core/io/writefile.h"
 #include "core/settings/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -175,25 +175,12 @@ void mdlIniIoEx::writeFile(const QString &path, const QByteArray &bytes)
     const QString folder = QFileInfo(path).absolutePath();
     if (path == m_location.userConfig && !QDir().mkpath(folder))
         throw AppError(ErrorNumber::PathNotFound, withPath(ErrorNumber::PathNotFound, folder));
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const ErrorNumber n = errno != 0 ? writeErrorNumber(errno) : ErrorNumber::PermissionDenied;
-        throw AppError(n, withPath(n, path));
-    }
-    errno = 0;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const int writeErrno = errno;
-    if (!written) {
-        file.cancelWriting();
-        const ErrorNumber n = writeErrorNumber(writeErrno);
-        throw AppError(n, withPath(n, path));
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const ErrorNumber n = writeErrorNumber(errno);
-        throw AppError(n, withPath(n, path));
-    }
+    const FileWriteResult written = writeFileSafely(path, bytes);
+    if (written.ok())
+        return;
+    const ErrorNumber n = written.error == FileWriteResult::Error::NotRegular ? ErrorNumber::PathFileAccess
+                                                                             : writeErrorNumber(written.sysErrno);
+    throw AppError(n, withPath(n, path));
 }
 
 // ---------------------------------------------------------------------------
@@ -228,7 +215,6 @@ bool mdlIniIoEx::LoadIniInfo()
         // The options, the control panel, the display window.
         SetOptionInfo(m_records);
         m_windows.SetCtrlDataInfo(m_records.ctrlDataInfo);
-        m_store.record().ctrlDataInfo = m_records.ctrlDataInfo;
         m_windows.SetFormInfo(m_records.formInfo);
         m_store.record().formInfo = m_records.formInfo;
         // Every option applied to the display.

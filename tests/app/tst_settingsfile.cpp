@@ -5,6 +5,7 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "appservices.h"
 #include "core/settings/in4format.h"
 #include "core/settings/settingsrecord.h"
@@ -61,9 +62,9 @@ private Q_SLOTS:
         startApp();
         m_app->ctl().move(200, 100);
         m_app->form1().move(30, 40);
-        m_app->ctl().HScroll1[0]->setValue(700);
-        m_app->ctl().HScroll1[1]->setValue(2500);
-        m_app->ctl().Check2->setChecked(true);
+        formOf(m_app->ctl()).HScroll1[0]->setValue(700);
+        formOf(m_app->ctl()).HScroll1[1]->setValue(2500);
+        formOf(m_app->ctl()).Check2->setChecked(true);
         m_app->fareOperation().switchEntryPanel(0);
         m_services->messages().queueAnswer(MessageAnswer::Yes);
         QVERIFY(m_app->QueryUnload());
@@ -105,14 +106,14 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(m_path, in4::write(r)));
         startApp();
         frmCtl &ctl = m_app->ctl();
-        QCOMPARE(ctl.HScroll1[0]->value(), 1234);
-        QCOMPARE(ctl.Label1[0]->text(), QStringLiteral("1234"));
-        QCOMPARE(ctl.HScroll1[1]->value(), 10);
-        QVERIFY(ctl.Check2->isChecked());
+        QCOMPARE(formOf(ctl).HScroll1[0]->value(), 1234);
+        QCOMPARE(formOf(ctl).Label1[0]->text(), QStringLiteral("1234"));
+        QCOMPARE(formOf(ctl).HScroll1[1]->value(), 10);
+        QVERIFY(formOf(ctl).Check2->isChecked());
         QCOMPARE(m_app->fareOperation().EntryMode(), entryMode);
         // The frame in front is the one that was not sent back.
-        const QWidget *front = keypadInFront ? ctl.Frame1[1] : ctl.Frame1[0];
-        const QWidget *back = keypadInFront ? ctl.Frame1[0] : ctl.Frame1[1];
+        const QWidget *front = keypadInFront ? formOf(ctl).Frame1[1] : formOf(ctl).Frame1[0];
+        const QWidget *back = keypadInFront ? formOf(ctl).Frame1[0] : formOf(ctl).Frame1[1];
         const QObjectList siblings = front->parentWidget()->children();
         QVERIFY(siblings.indexOf(front) > siblings.indexOf(back));
         QCOMPARE(ctl.pos(), QPoint(150, 60));
@@ -130,7 +131,7 @@ private Q_SLOTS:
         startApp();
         QCOMPARE(m_services->messages().messages().size(), size_t(1));
         QVERIFY(m_services->messages().messages().front().text.startsWith(QStringLiteral("エラー Code:380\r\n")));
-        QVERIFY(!m_app->ctl().Check2->isChecked());
+        QVERIFY(!formOf(m_app->ctl()).Check2->isChecked());
         QCOMPARE(m_app->setProps, 0);
     }
 

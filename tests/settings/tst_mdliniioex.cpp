@@ -5,6 +5,7 @@
 #include "core/io/cp932.h"
 #include "core/base/executablename.h"
 #include "core/settings/in4format.h"
+#include "core/io/writefile.h"
 #include "core/base/messages.h"
 #include "core/settings/settingsstore.h"
 #include "settings/frmoption.h"
@@ -19,10 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace carnea;
 
@@ -456,28 +459,75 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1); // no half-written file left
     }
 
-    // The disk fills up while writing (a file size limit stands in for it).
+    // The disk fills up while writing, or a file size limit stops it (with
+    // SIGXFSZ at its default the program must not die of it): the old file
+    // stays whole and the failure is shown once.
+    void shouldKeepTheOldFileWhenTheDiskIsFull_data()
+    {
+        QTest::addColumn<bool>("sizeLimit");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("file size limit") << true;
+    }
     void shouldKeepTheOldFileWhenTheDiskIsFull()
     {
+        QFETCH(bool, sizeLimit);
         const QByteArray old = in4::write(emptyTexts());
         QVERIFY(test::writeFile(m_path, old));
         SettingsRecord r = emptyTexts();
         r.dataDirInfo.FareDataDir = QString(2000, QLatin1Char('x'));
         m_store->replace(r);
-        rlimit saved{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        m_ini->SaveIniInfo();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        if (sizeLimit) {
+            rlimit saved{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+            rlimit small = saved;
+            small.rlim_cur = 1024;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            m_ini->SaveIniInfo();
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+        } else {
+            setWriteFaultForTesting([](qint64) { return ENOSPC; });
+            m_ini->SaveIniInfo();
+            setWriteFaultForTesting({});
+        }
         QCOMPARE(test::readFile(m_path), old);
         QCOMPARE(m_messages->messages().size(), size_t(1));
         QVERIFY2(m_messages->messages().front().text.startsWith(QStringLiteral("エラー Code:61\r\n内容:")),
                  qPrintable(m_messages->messages().front().text));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1);
+    }
+
+    // A settings file that is no regular file is never replaced: a FIFO
+    // stays a FIFO, and so does one a link leads to.
+    void shouldNeverReplaceWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to a FIFO") << QStringLiteral("link");
+    }
+    void shouldNeverReplaceWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        const QByteArray name = QFile::encodeName(m_path);
+        const QByteArray fifo = kind == u"fifo" ? name : name + ".fifo";
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        if (kind != u"fifo")
+            QCOMPARE(::symlink(fifo.constData(), name.constData()), 0);
+        const auto entries = [this] {
+            return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        m_ini->SaveIniInfo();
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QVERIFY2(m_messages->messages().front().text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")),
+                 qPrintable(m_messages->messages().front().text));
+        struct stat st {};
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        QVERIFY(kind == u"fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        QCOMPARE(::lstat(fifo.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(entries(), before); // nothing written beside
     }
 
     // Beside the program unless its folder cannot be written; a load reads
