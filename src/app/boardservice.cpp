@@ -152,7 +152,7 @@ QStringList BoardService::StopNames() const
 bool BoardService::TapeLoaded() const
 {
     // A button inside a disabled frame is disabled too.
-    return m_ctl.cmdTapeNext->isEnabled();
+    return m_commands.button(PanelCommand::TapeForward)->isEnabled();
 }
 
 int BoardService::TapePosition() const
