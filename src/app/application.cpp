@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/boardoptiondisplay.h"
+#include "app/boardlook.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
@@ -102,20 +102,15 @@ void Application::showControlPanel()
         m_panelCommands->installKeys(m_ctl.get());
         m_panelCommands->installKeys(&board);
         m_panelCommands->describeKeys();
-        // "設定..." opens the options dialog, whose SetProp reaches the board.
-        m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
-        m_frmOption->setDisplay(m_optionDisplay.get());
+        // "設定..." opens the options dialog; its SetProp and the settings
+        // file reach the board through the board's look.
+        m_boardLook = std::make_unique<BoardLook>(board, *m_ctl);
+        m_frmOption->setBoardLook(m_boardLook.get());
         m_ctl->setOptionsDialog(m_frmOption.get());
-        m_iniWindows = std::make_unique<AppIniWindows>(m_settings, board, *m_ctl, *m_fareOperation,
-                                                       [this] { SetProp(); });
+        m_iniWindows = std::make_unique<AppIniWindows>(m_settings, board, *m_ctl, *m_fareOperation);
         createPluginPage();
         m_iniWindows->setPluginPage(m_pluginPage.get());
-        IniCells cells;
-        for (int k = 1; k <= kFareCellCount; ++k)
-            cells.fare[size_t(k - 1)] = board.Degit[size_t(k)];
-        cells.clock = board.TimeDegit;
-        cells.chimei = board.ChimeiCtl;
-        m_ini = std::make_unique<mdlIniIoEx>(m_settings, cells, *m_iniWindows, m_iniLocation);
+        m_ini = std::make_unique<mdlIniIoEx>(m_settings, *m_boardLook, *m_iniWindows, m_iniLocation);
     }
     m_ctl->Form_Load();
     m_ctl->show();
@@ -207,8 +202,7 @@ void Application::SaveIniInfo()
         m_ini->SaveIniInfo();
 }
 
-// Applying the options to the display: the settings file's LoadIniInfo
-// calls it; the options dialog's OK runs the dialog's own.
+// Applying the options to the display, as the options dialog's OK does.
 void Application::SetProp()
 {
     m_frmOption->SetProp();

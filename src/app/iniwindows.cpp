@@ -32,13 +32,11 @@ AppError rejected(const char *what, qint64 value)
 
 } // namespace
 
-AppIniWindows::AppIniWindows(SettingsStore &store, Form1 &board, frmCtl &ctl,
-                             FareOperation &fareOperation, std::function<void()> setProp)
+AppIniWindows::AppIniWindows(SettingsStore &store, Form1 &board, frmCtl &ctl, FareOperation &fareOperation)
     : m_store(store)
     , m_board(board)
     , m_ctl(ctl)
     , m_fareOperation(fareOperation)
-    , m_setProp(std::move(setProp))
 {
 }
 
@@ -90,22 +88,10 @@ void AppIniWindows::SetFormInfo(const FormInfo &info)
     m_board.move(pixels(info.FormLeft), pixels(info.FormTop));
 }
 
-void AppIniWindows::reapplyBacklight()
-{
-    const qint16 index = m_ctl.backlightChosen(0) ? 0 : m_ctl.backlightChosen(1) ? 1 : 2;
-    m_ctl.Option4_Click(index);
-}
-
 void AppIniWindows::SetPlgin(const QString &path)
 {
     if (m_pluginPage)
         m_pluginPage->SetPlgin(path);
-}
-
-void AppIniWindows::SetProp()
-{
-    if (m_setProp)
-        m_setProp();
 }
 
 } // namespace carnea

@@ -1,5 +1,7 @@
 #include "platform/espeaksynth.h"
 
+#include "core/tape/kanarules.h"
+
 #include "core/tape/pcmstream.h"
 
 #include <espeak-ng/speak_lib.h>
@@ -138,7 +140,7 @@ void EspeakSynth::speak(const QString &kana, const SpeechVoice &voice, std::shar
     m_streams.push_back(stream);
     {
         std::lock_guard lock(m_worker->mutex);
-        m_worker->jobs.push_back({kana.toUtf8(), voice.clamped(), std::move(stream)});
+        m_worker->jobs.push_back({voiceSafeKana(kana).toUtf8(), voice.clamped(), std::move(stream)});
     }
     m_worker->wake.notify_all();
 }

@@ -45,7 +45,8 @@ public:
     [[nodiscard]] int sampleRate() const { return m_rate; }
 
     // Queues kana (already made speakable) to be spoken into stream, which
-    // it finishes at the end; returns at once. Cancelling the stream stops
+    // it first rewrites where the voice would spell a kana out
+    // (voiceSafeKana) and finishes at the end; returns at once. Cancelling the stream stops
     // the synthesis within one buffer of 10 ms of speech. Streams still being
     // made when the synthesiser goes are cancelled.
     void speak(const QString &kana, const SpeechVoice &voice, std::shared_ptr<PcmStream> stream);
