@@ -32,13 +32,11 @@ AppError rejected(const char *what, qint64 value)
 
 } // namespace
 
-AppIniWindows::AppIniWindows(SettingsStore &store, Form1 &board, frmCtl &ctl,
-                             FareOperation &fareOperation, std::function<void()> setProp)
+AppIniWindows::AppIniWindows(SettingsStore &store, Form1 &board, frmCtl &ctl, FareOperation &fareOperation)
     : m_store(store)
     , m_board(board)
     , m_ctl(ctl)
     , m_fareOperation(fareOperation)
-    , m_setProp(std::move(setProp))
 {
 }
 
@@ -56,15 +54,16 @@ void AppIniWindows::SetCtrlDataInfo(const CtrlDataInfo &info)
     CtrlDataInfo &live = m_store.record().ctrlDataInfo;
     live.CtlLeft = info.CtlLeft;
     live.CtlTop = info.CtlTop;
-    // The bars take 16-bit values, as the operator moving them would give.
+    // The bars take 16-bit values, as the operator moving them would give;
+    // the stored value is checked whole first, so that one beyond 16 bits
+    // (65537) is refused rather than taken for what is left of it (1).
     const qint32 stored[] = {info.ScrollSpeed, info.ScrollInterval};
     const int fields[] = {Field::ScrollSpeed, Field::ScrollInterval};
     const char *const names[] = {"ScrollSpeed", "ScrollInterval"};
     for (int i = 0; i < 2; ++i) {
-        const qint16 value = qint16(stored[i]);
-        if (value < frmCtl::kBarMinimum[size_t(i)] || value > frmCtl::kBarMaximum[size_t(i)])
+        if (stored[i] < frmCtl::kBarMinimum[size_t(i)] || stored[i] > frmCtl::kBarMaximum[size_t(i)])
             throw rejected(names[i], stored[i]);
-        m_store.set(fields[i], value);
+        m_store.set(fields[i], qint16(stored[i]));
     }
     m_fareOperation.setEntryMode(info.EntryMode);
     if (info.PreviewOpen != 0 && info.PreviewOpen != 1)
@@ -90,22 +89,10 @@ void AppIniWindows::SetFormInfo(const FormInfo &info)
     m_board.move(pixels(info.FormLeft), pixels(info.FormTop));
 }
 
-void AppIniWindows::reapplyBacklight()
-{
-    const qint16 index = m_ctl.backlightChosen(0) ? 0 : m_ctl.backlightChosen(1) ? 1 : 2;
-    m_ctl.Option4_Click(index);
-}
-
 void AppIniWindows::SetPlgin(const QString &path)
 {
     if (m_pluginPage)
         m_pluginPage->SetPlgin(path);
-}
-
-void AppIniWindows::SetProp()
-{
-    if (m_setProp)
-        m_setProp();
 }
 
 } // namespace carnea

@@ -12,6 +12,8 @@
 #include "core/base/clock.h"
 #include "core/base/commandline.h"
 #include "core/base/messages.h"
+#include "core/io/writefile.h"
+#include "platform/savepicture.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
 
@@ -56,6 +58,8 @@ int fail(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     // Never a window on screen, never a sound.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -144,11 +148,11 @@ int main(int argc, char *argv[])
             p.setClipRegion(board.mask());
         board.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    const bool saved = image.save(parser.value(output), "PNG");
+    const carnea::FileWriteResult saved = carnea::savePng(image, parser.value(output));
     carnea::mdlSndAPI::CloseAllSnd();
     carnea::mdlSndAPI::setBackend(nullptr);
     carnea::MessageService::install(nullptr);
-    if (!saved)
-        return fail(QStringLiteral("%1: cannot write the picture").arg(parser.value(output)));
+    if (!saved.ok())
+        return fail(QStringLiteral("%1: %2; not written").arg(parser.value(output), saved.text()));
     return 0;
 }

@@ -13,8 +13,10 @@
 // cannot be written, 2 wrong arguments.
 #include "core/base/commandline.h"
 #include "core/fare/faredisplay.h"
+#include "core/io/writefile.h"
 #include "core/ticket/ticketdate.h"
 #include "core/ticket/ticketplugin.h"
+#include "platform/savepicture.h"
 #include "platform/ticketengine.h"
 
 #include <QCommandLineParser>
@@ -56,6 +58,8 @@ bool toNumber(const QString &text, qint64 min, qint64 max, qint64 &out)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQt);
@@ -166,8 +170,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString out = parser.value(output);
-    if (!image.save(out, "PNG")) {
-        std::fprintf(stderr, "carnea-ticket: cannot write %s\n", out.toLocal8Bit().constData());
+    if (const carnea::FileWriteResult written = carnea::savePng(image, out); !written.ok()) {
+        std::fprintf(stderr, "carnea-ticket: %s: %s; not written\n", out.toLocal8Bit().constData(),
+                     written.text().toLocal8Bit().constData());
         return 1;
     }
     return 0;
