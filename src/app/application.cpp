@@ -194,6 +194,13 @@ void Application::LoadIniInfo()
 {
     if (m_ini)
         m_ini->LoadIniInfo();
+    if (!m_defaultDataFolder.isEmpty()) {
+        const DataDirInfo &dirs = m_settings.record().dataDirInfo;
+        if (dirs.FareDataDir.isEmpty())
+            m_settings.setText(Field::FareDataDir, m_defaultDataFolder);
+        if (dirs.AnnounceDataDir.isEmpty())
+            m_settings.setText(Field::AnnounceDataDir, m_defaultDataFolder);
+    }
 }
 
 void Application::SaveIniInfo()

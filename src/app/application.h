@@ -69,6 +69,10 @@ public:
     // Where the settings file lies (main gives the running program's
     // places). Without one no settings file is read or written.
     void setSettingsFile(const IniFileLocation &location) { m_iniLocation = location; }
+    // The data folders a new user starts with (the installed samples): the
+    // fare and announcement folders take it after the settings file is read
+    // when the file leaves them empty.
+    void setDefaultDataFolder(const QString &folder) { m_defaultDataFolder = folder; }
     [[nodiscard]] mdlIniIoEx *settingsFile() { return m_ini.get(); }
     [[nodiscard]] PluginPage &pluginPage() { return *m_pluginPage; }
 
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<mdlK_Tape> m_tape;
     std::unique_ptr<PanelCommands> m_panelCommands;
     IniFileLocation m_iniLocation;
+    QString m_defaultDataFolder;
     std::unique_ptr<AppIniWindows> m_iniWindows;
     std::unique_ptr<mdlIniIoEx> m_ini;
     // The ticket plug-in and date machinery of the options dialog.

@@ -1,6 +1,6 @@
 #include "settings/mdliniioex.h"
 
-#include "core/base/executablename.h"
+#include "core/base/installation.h"
 #include "core/settings/in4format.h"
 #include "core/base/messages.h"
 #include "core/io/regularfile.h"
@@ -88,12 +88,11 @@ QString withPath(ErrorNumber number, const QString &path)
 IniFileLocation IniFileLocation::standard()
 {
     // The base name the program was started by, as its title.
-    QString base = executableBaseName();
-    if (base.isEmpty())
-        base = QStringLiteral("carnea");
-    const QString name = base + QStringLiteral(".in4");
+    const Installation program = Installation::current();
+    const QString name = program.baseName() + QStringLiteral(".in4");
     IniFileLocation location;
-    location.besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    location.besideProgram = QDir(program.programDir()).filePath(name);
+    location.besideAllowed = program.keepsSettingsBesideProgram();
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!config.isEmpty())
         location.userConfig = QDir(config).filePath(QStringLiteral("carnea/") + name);
@@ -104,6 +103,8 @@ QString IniFileLocation::pathToWrite() const
 {
     if (userConfig.isEmpty())
         return besideProgram;
+    if (!besideAllowed)
+        return userConfig;
     const QFileInfo folder(QFileInfo(besideProgram).absolutePath());
     return folder.isDir() && folder.isWritable() ? besideProgram : userConfig;
 }

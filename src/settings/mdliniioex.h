@@ -27,22 +27,25 @@ namespace carnea {
 class BoardLookTarget;
 class SettingsStore;
 
-// Where the settings file lies: beside the program, named after its base
-// name with ".in4"; when the program's folder cannot be written (a program
-// installed for every user), in the user's configuration folder under the
-// same name.
+// Where the settings file lies, named after the program's base name with
+// ".in4": in the user's configuration folder, or beside the program for a
+// program run from its build tree or a portable copy (core/base/installation.h)
+// whose folder can be written.
 struct IniFileLocation
 {
     QString besideProgram;
     QString userConfig; // empty: no second place
+    // Whether a save may go beside the program.
+    bool besideAllowed = true;
 
     // The places of the running program (folder and base name at run time).
     static IniFileLocation standard();
     // One place only (tests, tools).
     static IniFileLocation at(const QString &path) { return {path, QString()}; }
 
-    // Where a save goes: beside the program unless its folder cannot be
-    // written and a second place exists.
+    // Where a save goes: beside the program when that is allowed and its
+    // folder can be written, or when there is no second place; otherwise the
+    // user's folder.
     [[nodiscard]] QString pathToWrite() const;
     // Where a load reads: where the save goes when a file is there,
     // otherwise the other place. Empty when neither holds a file.

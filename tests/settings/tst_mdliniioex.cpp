@@ -583,6 +583,22 @@ private Q_SLOTS:
         QCOMPARE(read, config);
     }
 
+    // An installed program never saves beside itself, even where it could;
+    // a file left beside it is still read when the user's folder has none.
+    void shouldSaveInTheUserFolderUnlessBesideIsAllowed()
+    {
+        const QString program = m_dir->filePath(QStringLiteral("bin"));
+        const QString config = m_dir->filePath(QStringLiteral("config/carnea/carnea.in4"));
+        QVERIFY(QDir().mkpath(program));
+        IniFileLocation where{program + QStringLiteral("/carnea.in4"), config};
+        where.besideAllowed = false;
+        QCOMPARE(where.pathToWrite(), config);
+        QVERIFY(test::writeFile(where.besideProgram, "y"));
+        QCOMPARE(where.pathToRead(), where.besideProgram);
+        QVERIFY(test::writeFile(config, "x"));
+        QCOMPARE(where.pathToRead(), config);
+    }
+
     void shouldSaveIntoANewUserFolder()
     {
         const QString config = m_dir->filePath(QStringLiteral("config/carnea/carnea.in4"));
