@@ -97,6 +97,10 @@ public:
 protected:
     // Ends the program at once: no further events are handled.
     virtual void endProgram();
+    // Leaves the process without returning, for an end that comes inside a
+    // wait of its own event loop or before the program's event loop runs
+    // (a message box of start-up): going back there would run on.
+    virtual void leaveAtOnce();
 
 private:
     // The phases of start-up, in the order start() runs them.
@@ -124,6 +128,7 @@ private:
     // The ticket plug-in and date machinery of the options dialog.
     std::unique_ptr<PluginPage> m_pluginPage;
     bool m_ended = false;
+    bool m_starting = false; // inside start(): the event loop does not run yet
 };
 
 } // namespace carnea

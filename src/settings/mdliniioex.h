@@ -12,6 +12,10 @@
 //
 // Failures show "エラー Code:" number CR LF "内容:" description with an OK
 // button and the application's title.
+//
+// A settings file that fails to load is not lost: its message says so, and
+// before the next save replaces it the file is renamed to "<name>.bad"
+// (replacing an older one).
 #pragma once
 
 #include "core/base/apperror.h"
@@ -95,9 +99,16 @@ public:
     [[nodiscard]] const SettingsRecord &records() const { return m_records; }
     [[nodiscard]] const IniFileLocation &location() const { return m_location; }
 
+    // Where a file that failed to load is kept: path with ".bad".
+    [[nodiscard]] static QString failedFileName(const QString &path);
+
 private:
     void writeFile(const QString &path, const QByteArray &bytes);
     QByteArray readFile(const QString &path);
+    // Remembers path after a failed load when it is a regular file, and
+    // gives the line of the message that says where it will be kept.
+    QString rememberFailedFile(const QString &path);
+    void keepFailedFileAside(const QString &target);
     void restoreField(int field, qint64 value);
     void restoreText(int field, const QString &text);
 
@@ -106,9 +117,11 @@ private:
     IniWindows &m_windows;
     IniFileLocation m_location;
     SettingsRecord m_records;
+    QString m_failedFile; // the file of a failed load, until it is kept aside
 };
 
 // The failure box of the settings file.
-void showIniError(const AppError &error);
+// note: a line under the error's text, when not empty.
+void showIniError(const AppError &error, const QString &note = QString());
 
 } // namespace carnea
