@@ -6,10 +6,8 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,23 +105,27 @@ private Q_SLOTS:
             auto &dialog = static_cast<QFileDialog &>(d);
             auto *model = dialog.findChild<QFileSystemModel *>();
             QVERIFY(model);
-            QEventLoop loaded;
-            connect(model, &QFileSystemModel::directoryLoaded, &loaded, &QEventLoop::quit);
             dialog.setDirectory(dir.path());
-            QTimer::singleShot(5000, &loaded, &QEventLoop::quit);
-            loaded.exec();
-            const QModelIndex root = model->index(dir.path());
-            for (int i = 0; i < model->rowCount(root); ++i) {
-                const QModelIndex entry = model->index(i, 0, root);
-                // A file the filter leaves out is listed disabled or not at all.
-                if (model->flags(entry) & Qt::ItemIsEnabled)
-                    listed << model->fileName(entry);
-            }
+            // The model reads the folder in the background: the files of the
+            // type once it has read them.
+            const auto enabledFiles = [&] {
+                QStringList names;
+                const QModelIndex root = model->index(dir.path());
+                for (int i = 0; i < model->rowCount(root); ++i) {
+                    const QModelIndex entry = model->index(i, 0, root);
+                    // A file the filter leaves out is listed disabled or not at all.
+                    if (model->flags(entry) & Qt::ItemIsEnabled)
+                        names << model->fileName(entry);
+                }
+                names.sort();
+                return names;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(enabledFiles().size(), 3, 10000);
+            listed = enabledFiles();
             d.reject();
         });
         companion.Qv3FileDlg(nullptr, {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")}},
                              QStringLiteral("サウンドの選択"));
-        listed.sort();
         QCOMPARE(listed, (QStringList{QStringLiteral("Mixed.Wav"), QStringLiteral("ding.WAV"), QStringLiteral("dong.wav")}));
     }
 
