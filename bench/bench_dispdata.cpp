@@ -8,7 +8,6 @@
 #include "app/boardlayout.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
-#include "app/frmctl.h"
 #include "core/base/clock.h"
 #include "core/io/cp932.h"
 #include "core/fare/hy3format.h"
@@ -55,8 +54,7 @@ void runDispData(benchmark::State &state, int stops)
         app.start();
         FareOperation &op = app.fareOperation();
         app.settings().dataDirInfo.FareDataDir = dir.path();
-        app.ctl().Label2[0]->setText(QStringLiteral("1"));
-        app.ctl().Label2[2]->setText(QStringLiteral("1"));
+        op.setKeypadEntry(QStringLiteral("1"), QStringLiteral("1"));
         if (!op.Command1_Click(1))
             state.SkipWithError("route setting failed");
         int row = 1;

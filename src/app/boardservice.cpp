@@ -6,12 +6,12 @@
 #include "controls/k_degit.h"
 #include "core/fare/faretable.h"
 #include "core/settings/settingsrecord.h"
+#include "sound/mdlk_tape.h"
 
 #include <QAbstractButton>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
-#include <QListWidget>
 
 namespace carnea {
 namespace {
@@ -48,7 +48,7 @@ private:
 
 BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands,
                            Form1 &board, const FareTable &fareTable, const RouteState &route,
-                           QObject *parent)
+                           const mdlK_Tape &tape, QObject *parent)
     : QObject(parent)
     , m_ctl(ctl)
     , m_fareOperation(fareOperation)
@@ -56,6 +56,7 @@ BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const Pane
     , m_board(board)
     , m_fareTable(fareTable)
     , m_route(route)
+    , m_tape(tape)
 {
     connect(&fareOperation, &FareOperation::rowShown, this, &BoardService::onRowShown);
     connect(&fareOperation, &FareOperation::displayCleared, this, [this] {
@@ -121,12 +122,12 @@ QStringList BoardService::Values() const
 
 bool BoardService::Cleared() const
 {
-    return m_ctl.Check1->isChecked();
+    return m_ctl.displayCleared();
 }
 
 bool BoardService::LateNight() const
 {
-    return m_ctl.Check2->isChecked();
+    return m_ctl.lateNight();
 }
 
 int BoardService::Backlight() const
@@ -136,6 +137,39 @@ int BoardService::Backlight() const
             return i;
     }
     return 0;
+}
+
+QStringList BoardService::StopNames() const
+{
+    QStringList names;
+    const int rows = qBound(0, int(m_route.RowCount), kFareRows);
+    names.reserve(rows);
+    for (int r = 1; r <= rows; ++r)
+        names << m_fareTable.row(r).Chimei;
+    return names;
+}
+
+bool BoardService::TapeLoaded() const
+{
+    // A button inside a disabled frame is disabled too.
+    return m_commands.button(PanelCommand::TapeForward)->isEnabled();
+}
+
+int BoardService::TapePosition() const
+{
+    return m_tape.TapePos();
+}
+
+int BoardService::TapeCount() const
+{
+    return m_tape.TapeCount();
+}
+
+bool BoardService::TapeNextSteps() const
+{
+    // The button steps the fares by the entry it lands on, which is the last
+    // one again at the end of the table.
+    return m_tape.TapeDataStep(qMin(m_tape.TapePos() + 1, m_tape.TapeCount())) == 1;
 }
 
 void BoardService::onRowShown(int row)
@@ -196,20 +230,15 @@ int BoardService::SetRoute(const QString &route, const QString &section)
         const Running running(m_running);
         if (m_fareOperation.EntryMode() == 0) {
             // The keypad: "系統", the route, "区間", the section.
-            m_ctl.CommandButton1[10]->click();
+            m_ctl.pressKeypad(10);
             for (QChar c : route)
-                m_ctl.CommandButton1[size_t(c.digitValue())]->click();
-            m_ctl.CommandButton1[11]->click();
+                m_ctl.pressKeypad(c.digitValue());
+            m_ctl.pressKeypad(11);
             for (QChar c : section)
-                m_ctl.CommandButton1[size_t(c.digitValue())]->click();
+                m_ctl.pressKeypad(c.digitValue());
         } else {
             // The digit lists, right-aligned with leading zeros.
-            const QString r = route.rightJustified(int(m_ctl.List2.size()), QLatin1Char('0'));
-            const QString s = section.rightJustified(int(m_ctl.List3.size()), QLatin1Char('0'));
-            for (size_t i = 0; i < m_ctl.List2.size(); ++i)
-                m_ctl.List2[i]->setCurrentRow(r[qsizetype(i)].digitValue());
-            for (size_t i = 0; i < m_ctl.List3.size(); ++i)
-                m_ctl.List3[i]->setCurrentRow(s[qsizetype(i)].digitValue());
+            m_ctl.chooseDigits(route, section);
         }
     }
     return Reset();
@@ -236,7 +265,7 @@ int BoardService::Back()
 
 void BoardService::Clear()
 {
-    if (m_ctl.Check1->isChecked()) {
+    if (m_ctl.displayCleared()) {
         fail(kErrorDisabled, QStringLiteral("the display is cleared already"));
         return;
     }
@@ -245,7 +274,7 @@ void BoardService::Clear()
 
 int BoardService::Restore()
 {
-    if (!m_ctl.Check1->isChecked()) {
+    if (!m_ctl.displayCleared()) {
         fail(kErrorDisabled, QStringLiteral("the display is not cleared"));
         return m_row;
     }
@@ -255,7 +284,7 @@ int BoardService::Restore()
 
 void BoardService::SetLateNight(bool on)
 {
-    if (m_ctl.Check2->isChecked() == on) {
+    if (m_ctl.lateNight() == on) {
         refused(PanelCommand::LateNight);
         return;
     }

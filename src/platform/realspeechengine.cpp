@@ -1,10 +1,12 @@
 #include "platform/realspeechengine.h"
 
+#include "core/tape/kanarules.h"
 #include "core/tape/pcmstream.h"
 #include "platform/speechadjustdialog.h"
 #include "platform/speechsettings.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace carnea {
 
@@ -55,11 +57,10 @@ namespace {
 // file can still say differently.
 QList<Reading> builtInReadings()
 {
-    return {
-        {QStringLiteral("お降り"), QStringLiteral("オオリ")},
-        {QStringLiteral("お降りの方"), QStringLiteral("オオリノカタ")},
-        {QStringLiteral("降車"), QStringLiteral("コーシャ")},
-    };
+    QList<Reading> out;
+    for (const auto &[written, kana] : announcementPhrases())
+        out.append({written, kana});
+    return out;
 }
 
 } // namespace
@@ -122,8 +123,11 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
     if (!accepted)
         return 0;
     m_voice = dialog.voice().clamped();
-    if (!m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice))
+    if (QString why; !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, &why)) {
+        // The voice stays for this run.
+        std::fprintf(stderr, "carnea: the voice is not saved: %s\n", why.toLocal8Bit().constData());
         return 1;
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "gtfscli.h"
 
 #include "core/base/commandline.h"
+#include "core/io/writefile.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     // The command line is checked in the form every tool shares; the
     // commands then read their own arguments.
@@ -33,7 +36,8 @@ int main(int argc, char *argv[])
                        "  carnea-gtfs list FEED\n"
                        "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
                        "                     [--ticket-per-stop | --merge-equal-fares]\n"
-                       "      writes DIR/N.hy3 (fare data) and DIR/Ntp.csv (announcements)\n"
+                       "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements) and\n"
+                       "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play)\n"
                        "\n"
                        "Fares come from fare_attributes.txt and fare_rules.txt by the stops' zone_id;\n"
                        "a pair of stops without a fare is written as -1 with a warning. At most 50\n"

@@ -9,10 +9,11 @@
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
-#include "app/frmctl.h"
 #include "core/base/clock.h"
 #include "core/base/commandline.h"
 #include "core/base/messages.h"
+#include "core/io/writefile.h"
+#include "platform/savepicture.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
 
@@ -57,6 +58,8 @@ int fail(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     // Never a window on screen, never a sound.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -109,9 +112,8 @@ int main(int argc, char *argv[])
     app.start();
     carnea::FareOperation &op = app.fareOperation();
     app.settings().dataDirInfo.FareDataDir = parser.value(data);
-    app.ctl().Check2->setChecked(parser.isSet(lateNight));
-    app.ctl().Label2[0]->setText(routeText);
-    app.ctl().Label2[2]->setText(sectionText);
+    app.settingsStore().set(carnea::Field::LateNight, parser.isSet(lateNight) ? 1 : 0);
+    op.setKeypadEntry(routeText, sectionText);
     if (!op.Command1_Click(1))
         return 1;
 
@@ -146,11 +148,11 @@ int main(int argc, char *argv[])
             p.setClipRegion(board.mask());
         board.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    const bool saved = image.save(parser.value(output), "PNG");
+    const carnea::FileWriteResult saved = carnea::savePng(image, parser.value(output));
     carnea::mdlSndAPI::CloseAllSnd();
     carnea::mdlSndAPI::setBackend(nullptr);
     carnea::MessageService::install(nullptr);
-    if (!saved)
-        return fail(QStringLiteral("%1: cannot write the picture").arg(parser.value(output)));
+    if (!saved.ok())
+        return fail(QStringLiteral("%1: %2; not written").arg(parser.value(output), saved.text()));
     return 0;
 }
