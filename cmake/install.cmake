@@ -74,6 +74,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # what makes MIDI sounds, Qt's Japanese buttons and the spoken announcements
 # (MeCab's dictionary) work.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8")
 include(CPack)

@@ -28,6 +28,7 @@ namespace carnea {
 
 class Form1;
 class FareOperation;
+class FaceChooser;
 class FareTable;
 class frmCtl;
 struct RouteState;
@@ -51,6 +52,8 @@ class BoardService : public QObject, protected QDBusContext
     Q_PROPERTY(bool LateNight READ LateNight)
     // 0 OFF, 1 ON1, 2 ON2.
     Q_PROPERTY(int Backlight READ Backlight)
+    // The faces shown: "led", "lcd" or "both".
+    Q_PROPERTY(QString Face READ Face WRITE setFace)
 
 public:
     static constexpr const char *kServiceName = boardbus::kServiceName;
@@ -74,6 +77,12 @@ public:
     [[nodiscard]] bool Cleared() const;
     [[nodiscard]] bool LateNight() const;
     [[nodiscard]] int Backlight() const;
+    [[nodiscard]] QString Face() const;
+    // Written as a property: a face that is not led, lcd or both is refused.
+    void setFace(const QString &face);
+
+    // The faces the Face property chooses; without one only "led" is shown.
+    void setFaces(FaceChooser *faces) { m_faces = faces; }
 
 public Q_SLOTS:
     // Enters route (1 to 5 digits) and section (1 to 3 digits) in the entry
@@ -96,6 +105,8 @@ public Q_SLOTS:
     void TapeNext();
     void TapeBack();
     void TapeStop();
+    // The faces shown: "led", "lcd" or "both" (also the property Face).
+    void SetFace(const QString &face);
 
 Q_SIGNALS:
     // The board shows another row (or the same again), or none (row 0,
@@ -119,6 +130,7 @@ private:
     Form1 &m_board;
     const FareTable &m_fareTable;
     const RouteState &m_route;
+    FaceChooser *m_faces = nullptr;
     int m_row = 0;
     QString m_stopName;
     // Set while a call runs its handler, which may wait or yield.

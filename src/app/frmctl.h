@@ -165,6 +165,8 @@ public:
 Q_SIGNALS:
     // The last step of the load step: the announcement tape prepares itself.
     void tapeLoadRequested();
+    // The backlight handler has run for state index (0 OFF, 1 ON1, 2 ON2).
+    void backlightShown(int index);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
