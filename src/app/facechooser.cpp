@@ -59,14 +59,17 @@ void FaceChooser::restore()
         return;
     const QSettings view(m_viewFile, QSettings::IniFormat);
     const int zoom = view.value(kLcdZoomKey, 1).toInt();
+    const Face face = faceFromText(view.value(kFaceKey).toString()).value_or(Face::Led);
+    m_restoring = true;
     if (zoom != 1)
         m_lcd.setZoom(zoom);
-    setFace(faceFromText(view.value(kFaceKey).toString()).value_or(Face::Led), false);
+    m_restoring = false;
+    setFace(face, false);
 }
 
 void FaceChooser::save() const
 {
-    if (m_viewFile.isEmpty())
+    if (m_viewFile.isEmpty() || m_restoring)
         return;
     QSettings view(m_viewFile, QSettings::IniFormat);
     view.setValue(kFaceKey, faceText(m_face));

@@ -65,6 +65,7 @@ private:
     QString m_viewFile;
     Face m_face = Face::Led;
     bool m_placed = false;
+    bool m_restoring = false;
 };
 
 } // namespace carnea
