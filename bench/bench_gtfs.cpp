@@ -3,6 +3,8 @@
 // and announcements, and writing both files. The feed is made here: 20
 // routes of 250 trips, each route a 60-stop pattern and a 40-stop short
 // working, three stops a zone, a fare rule for every pair of zones.
+// BM_GtfsImport60From5000Trips_Floor reads the same files whole with
+// QFile::readAll, as `cat` would.
 #include "benchsupport.h"
 #include "gtfscli.h"
 
@@ -127,10 +129,32 @@ void runImport(benchmark::State &state, bool zipped)
 void BM_GtfsImport60From5000Trips(benchmark::State &state) { runImport(state, false); }
 void BM_GtfsImport60From5000TripsZip(benchmark::State &state) { runImport(state, true); }
 
+void BM_GtfsImport60From5000Trips_Floor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QList<QPair<QString, QByteArray>> files = makeFeed();
+    if (!writeFolder(dir.path(), files)) {
+        state.SkipWithError("the feed cannot be written");
+        return;
+    }
+    for (auto _ : state) {
+        for (const auto &file : files) {
+            QFile f(QDir(dir.path()).filePath(file.first));
+            if (!f.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("the feed cannot be read");
+                return;
+            }
+            const QByteArray data = f.readAll();
+            benchmark::DoNotOptimize(data.constData());
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_GtfsImport60From5000Trips)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GtfsImport60From5000TripsZip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GtfsImport60From5000Trips_Floor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

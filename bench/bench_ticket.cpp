@@ -1,6 +1,8 @@
 // One ticket drawn by a plug-in, as the preview draws it at every stop: the
 // plug-in kept since it was read (its file is only looked at), the texts in
-// the IPA faces and an NW-7 barcode of the ticket's own numbers.
+// the IPA faces and an NW-7 barcode of the ticket's own numbers. Beside it,
+// BM_TicketNewBarcode_Floor has libzint encode the same barcode into its
+// buffer, as for a ticket whose barcode was never made before.
 #include "benchsupport.h"
 #include "platform/ticketengine.h"
 
@@ -8,6 +10,7 @@
 #include <QImage>
 
 #include <benchmark/benchmark.h>
+#include <zint.h>
 
 using namespace carnea;
 
@@ -34,6 +37,13 @@ void drawTickets(benchmark::State &state, int distinct)
     }
 }
 
+// The barcode text of the sample for draw i, as drawTickets makes it.
+QByteArray barcodeData(int n)
+{
+    return "A" + QByteArray::number(1 + n / 50).rightJustified(3, '0') +
+           QByteArray::number(n % 50 + 1).rightJustified(3, '0') + "A";
+}
+
 } // namespace
 
 // The stops of a route: each ticket's barcode is made once.
@@ -49,6 +59,29 @@ static void BM_TicketNewBarcode(benchmark::State &state)
     drawTickets(state, 1000000);
 }
 BENCHMARK(BM_TicketNewBarcode)->Unit(benchmark::kMicrosecond);
+
+static void BM_TicketNewBarcode_Floor(benchmark::State &state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray data = barcodeData(i++ % 1000000);
+        zint_symbol *symbol = ZBarcode_Create();
+        symbol->symbology = BARCODE_CODABAR;
+        symbol->scale = 0.5f;
+        symbol->show_hrt = 0;
+        symbol->height = 1;
+        symbol->output_options |= BARCODE_QUIET_ZONES;
+        const int result = ZBarcode_Encode_and_Buffer(
+            symbol, reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
+        benchmark::DoNotOptimize(symbol->bitmap);
+        ZBarcode_Delete(symbol);
+        if (result >= ZINT_ERROR) {
+            state.SkipWithError("libzint refused the barcode");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_TicketNewBarcode_Floor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/boardoptiondisplay.h"
+#include "app/boardlook.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
@@ -78,8 +78,8 @@ void Application::createPluginPage()
     controls.List1 = options.List1;
     controls.txtPlginComment = options.txtPlginComment;
     controls.Label10 = options.Label10;
-    controls.Combo1 = m_ctl->Combo1;
-    controls.picSeirikenPrev = m_ctl->picSeirikenPrev;
+    controls.Combo1 = &m_ctl->companyList();
+    controls.picSeirikenPrev = &m_ctl->ticketPicture();
     m_pluginPage = std::make_unique<PluginPage>(controls, &m_settings);
     PluginPage *page = m_pluginPage.get();
     connect(&options, &frmOption::plugInPickRequested, page, [page] { page->Command1_Click(); });
@@ -91,30 +91,26 @@ void Application::showControlPanel()
 {
     Form1 &board = *m_form1;
     if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(board, m_settings.record(), m_fareTable, m_routeState);
+        m_ctl = std::make_unique<frmCtl>(board, m_settings, m_fareTable, m_routeState);
         m_ctl->setCloseHandler([this] { return QueryUnload(); });
         board.setControlPanel(m_ctl.get());
         m_fareOperation =
-            std::make_unique<FareOperation>(m_settings.record(), m_fareTable, m_routeState, board, *m_ctl);
+            std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
         connectTape(*m_ctl, *m_fareOperation, *m_tape);
         // The panel's keys, on the panel and on the display window.
         m_panelCommands = std::make_unique<PanelCommands>(*m_ctl, *m_fareOperation);
         m_panelCommands->installKeys(m_ctl.get());
         m_panelCommands->installKeys(&board);
         m_panelCommands->describeKeys();
-        // "設定..." opens the options dialog, whose SetProp reaches the board.
-        m_optionDisplay = std::make_unique<BoardOptionDisplay>(board, *m_ctl);
-        m_frmOption->setDisplay(m_optionDisplay.get());
+        // "設定..." opens the options dialog; its SetProp and the settings
+        // file reach the board through the board's look.
+        m_boardLook = std::make_unique<BoardLook>(board, *m_ctl);
+        m_frmOption->setBoardLook(m_boardLook.get());
         m_ctl->setOptionsDialog(m_frmOption.get());
-        m_iniWindows = std::make_unique<AppIniWindows>(board, *m_ctl, *m_fareOperation, [this] { SetProp(); });
+        m_iniWindows = std::make_unique<AppIniWindows>(m_settings, board, *m_ctl, *m_fareOperation);
         createPluginPage();
         m_iniWindows->setPluginPage(m_pluginPage.get());
-        IniCells cells;
-        for (int k = 1; k <= kFareCellCount; ++k)
-            cells.fare[size_t(k - 1)] = board.Degit[size_t(k)];
-        cells.clock = board.TimeDegit;
-        cells.chimei = board.ChimeiCtl;
-        m_ini = std::make_unique<mdlIniIoEx>(m_settings, cells, *m_iniWindows, m_iniLocation);
+        m_ini = std::make_unique<mdlIniIoEx>(m_settings, *m_boardLook, *m_iniWindows, m_iniLocation);
     }
     m_ctl->Form_Load();
     m_ctl->show();
@@ -206,8 +202,7 @@ void Application::SaveIniInfo()
         m_ini->SaveIniInfo();
 }
 
-// Applying the options to the display: the settings file's LoadIniInfo
-// calls it; the options dialog's OK runs the dialog's own.
+// Applying the options to the display, as the options dialog's OK does.
 void Application::SetProp()
 {
     m_frmOption->SetProp();

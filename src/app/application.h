@@ -28,7 +28,7 @@ class QSessionManager;
 
 namespace carnea {
 
-class BoardOptionDisplay;
+class BoardLook;
 class Form1;
 class frmCtl;
 class frmOption;
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<carnea::frmOption> m_frmOption;
     std::unique_ptr<frmCtl> m_ctl;
-    std::unique_ptr<BoardOptionDisplay> m_optionDisplay;
+    std::unique_ptr<BoardLook> m_boardLook;
     std::unique_ptr<FareOperation> m_fareOperation;
     std::unique_ptr<mdlK_Tape> m_tape;
     std::unique_ptr<PanelCommands> m_panelCommands;

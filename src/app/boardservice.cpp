@@ -12,7 +12,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
-#include <QListWidget>
 
 namespace carnea {
 namespace {
@@ -122,12 +121,12 @@ QStringList BoardService::Values() const
 
 bool BoardService::Cleared() const
 {
-    return m_ctl.Check1->isChecked();
+    return m_ctl.displayCleared();
 }
 
 bool BoardService::LateNight() const
 {
-    return m_ctl.Check2->isChecked();
+    return m_ctl.lateNight();
 }
 
 int BoardService::Backlight() const
@@ -223,20 +222,15 @@ int BoardService::SetRoute(const QString &route, const QString &section)
         const Running running(m_running);
         if (m_fareOperation.EntryMode() == 0) {
             // The keypad: "系統", the route, "区間", the section.
-            m_ctl.CommandButton1[10]->click();
+            m_ctl.pressKeypad(10);
             for (QChar c : route)
-                m_ctl.CommandButton1[size_t(c.digitValue())]->click();
-            m_ctl.CommandButton1[11]->click();
+                m_ctl.pressKeypad(c.digitValue());
+            m_ctl.pressKeypad(11);
             for (QChar c : section)
-                m_ctl.CommandButton1[size_t(c.digitValue())]->click();
+                m_ctl.pressKeypad(c.digitValue());
         } else {
             // The digit lists, right-aligned with leading zeros.
-            const QString r = route.rightJustified(int(m_ctl.List2.size()), QLatin1Char('0'));
-            const QString s = section.rightJustified(int(m_ctl.List3.size()), QLatin1Char('0'));
-            for (size_t i = 0; i < m_ctl.List2.size(); ++i)
-                m_ctl.List2[i]->setCurrentRow(r[qsizetype(i)].digitValue());
-            for (size_t i = 0; i < m_ctl.List3.size(); ++i)
-                m_ctl.List3[i]->setCurrentRow(s[qsizetype(i)].digitValue());
+            m_ctl.chooseDigits(route, section);
         }
     }
     return Reset();
@@ -263,7 +257,7 @@ int BoardService::Back()
 
 void BoardService::Clear()
 {
-    if (m_ctl.Check1->isChecked()) {
+    if (m_ctl.displayCleared()) {
         fail(kErrorDisabled, QStringLiteral("the display is cleared already"));
         return;
     }
@@ -272,7 +266,7 @@ void BoardService::Clear()
 
 int BoardService::Restore()
 {
-    if (!m_ctl.Check1->isChecked()) {
+    if (!m_ctl.displayCleared()) {
         fail(kErrorDisabled, QStringLiteral("the display is not cleared"));
         return m_row;
     }
@@ -282,7 +276,7 @@ int BoardService::Restore()
 
 void BoardService::SetLateNight(bool on)
 {
-    if (m_ctl.Check2->isChecked() == on) {
+    if (m_ctl.lateNight() == on) {
         refused(PanelCommand::LateNight);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/roundregion.h"
+#include "app/viewsettings.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QWindow>
@@ -22,7 +22,8 @@
 namespace carnea {
 namespace {
 
-const QString kZoomKey = QStringLiteral("board/zoom");
+constexpr QByteArrayView kSection = "board";
+constexpr QByteArrayView kZoomKey = "zoom";
 // The board's picture is taken again at about the screen's frame rate.
 constexpr int kRefreshMs = 16;
 
@@ -267,8 +268,7 @@ void BoardZoom::restore()
 {
     if (m_viewFile.isEmpty())
         return;
-    const QSettings view(m_viewFile, QSettings::IniFormat);
-    const int zoom = view.value(kZoomKey, 1).toInt();
+    const int zoom = readViewNumber(m_viewFile, kSection, kZoomKey).value_or(1);
     if (zoom != 1) {
         m_zoom = std::clamp(zoom, 1, kMaxZoom);
         apply();
@@ -277,10 +277,8 @@ void BoardZoom::restore()
 
 void BoardZoom::save() const
 {
-    if (m_viewFile.isEmpty())
-        return;
-    QSettings view(m_viewFile, QSettings::IniFormat);
-    view.setValue(kZoomKey, m_zoom);
+    if (!m_viewFile.isEmpty())
+        writeViewNumber(m_viewFile, kSection, kZoomKey, m_zoom, QStringLiteral("the zoom"));
 }
 
 void BoardZoom::setZoom(int zoom)

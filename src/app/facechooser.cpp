@@ -4,15 +4,19 @@
 #include "app/form1.h"
 #include "app/lcdface.h"
 
+#include "app/viewsettings.h"
+
 #include <QKeySequence>
-#include <QSettings>
 #include <QShortcut>
 
 namespace carnea {
 namespace {
 
-const QString kFaceKey = QStringLiteral("face/shown");
-const QString kLcdZoomKey = QStringLiteral("lcd/zoom");
+// In view.ini: [face] shown=0 (LED), 1 (LCD) or 2 (both); [lcd] zoom=1 .. 4.
+constexpr QByteArrayView kFaceSection = "face";
+constexpr QByteArrayView kShownKey = "shown";
+constexpr QByteArrayView kLcdSection = "lcd";
+constexpr QByteArrayView kZoomKey = "zoom";
 
 } // namespace
 
@@ -47,7 +51,7 @@ FaceChooser::FaceChooser(Form1 &board, LcdFace &lcd, BoardZoom *zoom, QString vi
     , m_zoom(zoom)
     , m_viewFile(std::move(viewFile))
 {
-    connect(&lcd, &LcdFace::zoomChanged, this, [this] { save(); });
+    connect(&lcd, &LcdFace::zoomChanged, this, [this] { saveZoom(); });
     // The face's close box puts it away; the LED board comes back if it was
     // the only face.
     connect(&lcd, &LcdFace::closeRequested, this, [this] { setFace(Face::Led); });
@@ -57,9 +61,9 @@ void FaceChooser::restore()
 {
     if (m_viewFile.isEmpty())
         return;
-    const QSettings view(m_viewFile, QSettings::IniFormat);
-    const int zoom = view.value(kLcdZoomKey, 1).toInt();
-    const Face face = faceFromText(view.value(kFaceKey).toString()).value_or(Face::Led);
+    const int zoom = readViewNumber(m_viewFile, kLcdSection, kZoomKey).value_or(1);
+    const int shown = readViewNumber(m_viewFile, kFaceSection, kShownKey).value_or(0);
+    const Face face = shown == 1 ? Face::Lcd : shown == 2 ? Face::Both : Face::Led;
     m_restoring = true;
     if (zoom != 1)
         m_lcd.setZoom(zoom);
@@ -67,13 +71,16 @@ void FaceChooser::restore()
     setFace(face, false);
 }
 
-void FaceChooser::save() const
+void FaceChooser::saveFace() const
 {
-    if (m_viewFile.isEmpty() || m_restoring)
-        return;
-    QSettings view(m_viewFile, QSettings::IniFormat);
-    view.setValue(kFaceKey, faceText(m_face));
-    view.setValue(kLcdZoomKey, m_lcd.zoom());
+    if (!m_viewFile.isEmpty())
+        writeViewNumber(m_viewFile, kFaceSection, kShownKey, int(m_face), QStringLiteral("the face chosen"));
+}
+
+void FaceChooser::saveZoom() const
+{
+    if (!m_viewFile.isEmpty() && !m_restoring)
+        writeViewNumber(m_viewFile, kLcdSection, kZoomKey, m_lcd.zoom(), QStringLiteral("the zoom"));
 }
 
 void FaceChooser::setFace(Face face, bool remember)
@@ -97,7 +104,7 @@ void FaceChooser::setFace(Face face, bool remember)
         m_board.hide();
     }
     if (remember)
-        save();
+        saveFace();
     if (changed)
         Q_EMIT faceChanged(face);
 }

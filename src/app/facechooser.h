@@ -21,7 +21,8 @@ class BoardZoom;
 class Form1;
 class LcdFace;
 
-enum class Face { Led, Lcd, Both };
+// The numbers are those view.ini keeps.
+enum class Face { Led = 0, Lcd = 1, Both = 2 };
 
 // "led", "lcd", "both" (case ignored); nothing for any other text.
 [[nodiscard]] std::optional<Face> faceFromText(const QString &text);
@@ -57,7 +58,8 @@ Q_SIGNALS:
 
 private:
     void place();
-    void save() const;
+    void saveFace() const;
+    void saveZoom() const;
 
     Form1 &m_board;
     LcdFace &m_lcd;

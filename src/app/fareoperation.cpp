@@ -9,7 +9,7 @@
 #include "core/fare/faredisplay.h"
 #include "core/fare/farefile.h"
 #include "core/fare/faretable.h"
-#include "core/settings/settingsrecord.h"
+#include "core/settings/settingsstore.h"
 #include "core/base/messages.h"
 #include "platform/ticketengine.h"
 #include "preview/seirikenpreview.h"
@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QTime>
-#include <QListWidget>
 
 #include <array>
 
@@ -29,35 +28,45 @@ namespace {
 const QString kSlotEntry = QStringLiteral("S1");
 const QString kSlotStep = QStringLiteral("S2");
 
-int selectedRow(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
-
 } // namespace
 
-FareOperation::FareOperation(const SettingsRecord &settings, FareTable &fareTable,
-                             RouteState &route, Form1 &board, frmCtl &ctl)
-    : m_settings(settings)
+FareOperation::FareOperation(SettingsStore &store, FareTable &fareTable, RouteState &route,
+                             Form1 &board, frmCtl &ctl)
+    : m_store(store)
+    , m_settings(store.record())
     , m_fareTable(fareTable)
     , m_route(route)
     , m_board(board)
     , m_ctl(ctl)
 {
-    for (int i = 0; i < 2; ++i) {
-        connect(ctl.Frame1[i], &EntryFrame::DblClick, this, [this, i] { switchEntryPanel(i); });
-        connect(ctl.Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        connect(ctl.Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
-    }
-    // A list "clicks" whenever its selection changes, by mouse or by keys.
-    for (int i = 0; i < int(ctl.List2.size()); ++i)
-        connect(ctl.List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
-    for (int i = 0; i < int(ctl.List3.size()); ++i)
-        connect(ctl.List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
-    for (int i = 0; i < int(ctl.CommandButton1.size()); ++i)
-        connect(ctl.CommandButton1[i], &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });
-    connect(ctl.Check1, &QPushButton::clicked, this, [this](bool checked) { Check1_Click(checked); });
+    // The digit lists stand in front until the first switch, which is what
+    // 1 says (the keypad was sent back); the settings file restores it.
+    m_store.record().ctrlDataInfo.EntryMode = 1;
+
+    connect(&ctl, &frmCtl::entryFrameDoubleClicked, this, [this](int i) { switchEntryPanel(i); });
+    connect(&ctl, &frmCtl::resetClicked, this, [this](int i) { Command1_Click(i); });
+    connect(&ctl, &frmCtl::dataStepClicked, this, [this](int i) { Command2_Click(i); });
+    connect(&ctl, &frmCtl::routeDigitChosen, this, [this](int i) { List2_Click(i); });
+    connect(&ctl, &frmCtl::sectionDigitChosen, this, [this](int i) { List3_Click(i); });
+    connect(&ctl, &frmCtl::keypadPressed, this, [this](int i) { CommandButton1_Click(i); });
+    connect(&ctl, &frmCtl::displayClearClicked, this, [this](bool checked) { Check1_Click(checked); });
+}
+
+qint16 FareOperation::EntryMode() const
+{
+    return m_settings.ctrlDataInfo.EntryMode;
+}
+
+void FareOperation::setEntryMode(qint16 mode)
+{
+    m_store.set(Field::EntryMode, mode);
+}
+
+void FareOperation::setKeypadEntry(const QString &route, const QString &section)
+{
+    m_keypad.routeLabel = route;
+    m_keypad.sectionLabel = section;
+    m_ctl.showKeypadEntry(m_keypad.routeLabel, m_keypad.sectionLabel);
 }
 
 void FareOperation::reportError(const std::exception &error) const
@@ -78,8 +87,8 @@ void FareOperation::switchEntryPanel(int index)
 {
     if (index < 0 || index > 1)
         return;
-    m_entryMode = static_cast<qint16>(index);
-    m_ctl.Frame1[index]->lower();
+    m_store.set(Field::EntryMode, index);
+    m_ctl.sendEntryFrameBack(index);
 }
 
 void FareOperation::List2_Click(int)
@@ -108,8 +117,7 @@ void FareOperation::CommandButton1_Click(int index)
         reportError(e);
     }
     m_keypad.press(index);
-    m_ctl.Label2[0]->setText(m_keypad.routeLabel);
-    m_ctl.Label2[2]->setText(m_keypad.sectionLabel);
+    m_ctl.showKeypadEntry(m_keypad.routeLabel, m_keypad.sectionLabel);
 }
 
 bool FareOperation::Command1_Click(int index)
@@ -134,14 +142,8 @@ bool FareOperation::Command1_Click(int index)
 FareOperation::RouteEntryText FareOperation::readEntry(int index) const
 {
     if (index != 0)
-        return {m_ctl.Label2[0]->text(), m_ctl.Label2[2]->text()};
-    std::array<int, kRouteDigits> routeRows{};
-    for (size_t i = 0; i < routeRows.size(); ++i)
-        routeRows[i] = selectedRow(m_ctl.List2[i]);
-    std::array<int, kSectionDigits> sectionRows{};
-    for (size_t i = 0; i < sectionRows.size(); ++i)
-        sectionRows[i] = selectedRow(m_ctl.List3[i]);
-    return {joinListDigits(routeRows), joinListDigits(sectionRows)};
+        return {m_keypad.routeLabel, m_keypad.sectionLabel};
+    return {joinListDigits(m_ctl.routeDigitRows()), joinListDigits(m_ctl.sectionDigitRows())};
 }
 
 bool FareOperation::loadRoute(int index)
@@ -208,7 +210,7 @@ void FareOperation::DispData(int n)
 
     // Fares from the section's cell on, then the information digits; all
     // worked out before the first cell changes.
-    const bool lateNight = ctl.Check2->isChecked();
+    const bool lateNight = settings.ctrlDataInfo.LateNight == 1;
     const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo, lateNight, n);
     for (const CellWrite &w : writes)
         board.Degit[w.cell]->setValue(w.value);
@@ -216,10 +218,11 @@ void FareOperation::DispData(int n)
 
     // The ticket of this stop in the preview.
     const QString dateText = ticketDateText(settings.seirikenInfo, route, QDate::currentDate());
-    ctl.picSeirikenPrev->clear();
+    SeirikenPreview &ticket = ctl.ticketPicture();
+    ticket.clear();
     if (settings.seirikenInfo.UseSeiriPrev)
         drawTicket(n, dateText);
-    ctl.picSeirikenPrev->update();
+    ticket.update();
 
     // Pending events once, then the stop name.
     QCoreApplication::processEvents();
@@ -300,9 +303,9 @@ void FareOperation::drawTicket(int n, const QString &dateText)
     const FareRecord &row = m_fareTable.row(n);
     bool ok = false;
     const qint32 route = m_route.RouteText.toInt(&ok);
-    QV4_DrawSeiriken(m_settings.seirikenInfo.SeiriPlgPath, m_ctl.picSeirikenPrev->image(), row.Chimei, dateText,
+    QV4_DrawSeiriken(m_settings.seirikenInfo.SeiriPlgPath, m_ctl.ticketPicture().image(), row.Chimei, dateText,
                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), ok ? route : 0, row.SeiriNum,
-                     qint16(n), qint16(m_ctl.Combo1->currentIndex()));
+                     qint16(n), qint16(m_ctl.companyIndex()));
 }
 
 } // namespace carnea

@@ -1,8 +1,9 @@
 // The fare operation: route and section entry on the control panel, route
 // setting ("リセット"), showing a stop (DispData), data forward and back, and
-// display clear. It connects itself to the controls of frmCtl and drives the
-// cells and the stop-name display of Form1. It is given the options record,
-// the fare table, the route state and the two windows it works on.
+// display clear. It listens to the operator's actions on frmCtl and drives
+// the cells and the stop-name display of Form1. It is given the settings
+// store (the options, the late-night box and the entry mode live there), the
+// fare table, the route state and the two windows it works on.
 //
 // Every handler catches the errors of its own work and reports them with the
 // error's description, so a bad fare data row or an overflowing late-night
@@ -19,6 +20,7 @@ class FareTable;
 class Form1;
 class frmCtl;
 class mdlK_Tape;
+class SettingsStore;
 struct RouteState;
 struct SettingsRecord;
 
@@ -27,15 +29,16 @@ class FareOperation : public QObject
     Q_OBJECT
 
 public:
-    FareOperation(const SettingsRecord &settings, FareTable &fareTable, RouteState &route,
+    FareOperation(SettingsStore &store, FareTable &fareTable, RouteState &route,
                   Form1 &board, frmCtl &ctl);
 
     // Sends entry frame index to the back (0: the digit lists go back and the
-    // keypad shows; 1: the other way round) and keeps index as EntryMode.
+    // keypad shows; 1: the other way round) and keeps index as EntryMode in
+    // the settings store.
     void switchEntryPanel(int index);
-    [[nodiscard]] qint16 EntryMode() const { return m_entryMode; }
+    [[nodiscard]] qint16 EntryMode() const;
     // The entry mode as the settings file keeps it, without switching.
-    void setEntryMode(qint16 mode) { m_entryMode = mode; }
+    void setEntryMode(qint16 mode);
 
     // A route digit list was clicked: the reset sound.
     void List2_Click(int index);
@@ -44,6 +47,9 @@ public:
     // A keypad button: 0 .. 9 digits, 10 "系統", 11 "区間".
     void CommandButton1_Click(int index);
     [[nodiscard]] const KeypadEntry &keypad() const { return m_keypad; }
+    // The keypad's entry made at once (tools that set a route without the
+    // operator's presses).
+    void setKeypadEntry(const QString &route, const QString &section);
 
     // Route setting from the entry of "リセット" button index (0: digit
     // lists, 1: keypad). Returns true when the route was set.
@@ -106,15 +112,13 @@ private:
     void drawTicket(int n, const QString &dateText);
     void reportError(const std::exception &error) const;
 
+    SettingsStore &m_store;
     const SettingsRecord &m_settings;
     FareTable &m_fareTable;
     RouteState &m_route;
     Form1 &m_board;
     frmCtl &m_ctl;
     KeypadEntry m_keypad;
-    // The digit lists stand in front until the first switch, which is what
-    // 1 says (the keypad was sent back); the settings file restores it.
-    qint16 m_entryMode = 1;
     qint16 m_savedTsugiwaMode = 0;
     mdlK_Tape *m_tape = nullptr;
     bool m_lateNightShown = false;

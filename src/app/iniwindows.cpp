@@ -3,6 +3,7 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "core/settings/settingsstore.h"
 #include "preview/pluginpage.h"
 
 #include <cmath>
@@ -31,50 +32,46 @@ AppError rejected(const char *what, qint64 value)
 
 } // namespace
 
-AppIniWindows::AppIniWindows(Form1 &board, frmCtl &ctl, FareOperation &fareOperation,
-                             std::function<void()> setProp)
-    : m_board(board)
+AppIniWindows::AppIniWindows(SettingsStore &store, Form1 &board, frmCtl &ctl, FareOperation &fareOperation)
+    : m_store(store)
+    , m_board(board)
     , m_ctl(ctl)
     , m_fareOperation(fareOperation)
-    , m_setProp(std::move(setProp))
 {
 }
 
 CtrlDataInfo AppIniWindows::GetCtrlDataInfo()
 {
-    CtrlDataInfo info;
+    CtrlDataInfo info = m_store.record().ctrlDataInfo;
     info.CtlLeft = twips(m_ctl.x());
     info.CtlTop = twips(m_ctl.y());
-    info.ScrollSpeed = m_ctl.HScroll1[0]->value();
-    info.ScrollInterval = m_ctl.HScroll1[1]->value();
-    info.EntryMode = m_fareOperation.EntryMode();
-    info.PreviewOpen = m_ctl.Check4->isChecked() ? 1 : 0;
-    info.LateNight = m_ctl.Check2->isChecked() ? 1 : 0;
     return info;
 }
 
 void AppIniWindows::SetCtrlDataInfo(const CtrlDataInfo &info)
 {
     m_ctl.placeFrameAt(QPoint(pixels(info.CtlLeft), pixels(info.CtlTop)));
+    CtrlDataInfo &live = m_store.record().ctrlDataInfo;
+    live.CtlLeft = info.CtlLeft;
+    live.CtlTop = info.CtlTop;
     // The bars take 16-bit values, as the operator moving them would give.
     const qint32 stored[] = {info.ScrollSpeed, info.ScrollInterval};
+    const int fields[] = {Field::ScrollSpeed, Field::ScrollInterval};
     const char *const names[] = {"ScrollSpeed", "ScrollInterval"};
     for (int i = 0; i < 2; ++i) {
-        QScrollBar *bar = m_ctl.HScroll1[size_t(i)];
         const qint16 value = qint16(stored[i]);
-        if (value < bar->minimum() || value > bar->maximum())
+        if (value < frmCtl::kBarMinimum[size_t(i)] || value > frmCtl::kBarMaximum[size_t(i)])
             throw rejected(names[i], stored[i]);
-        bar->setValue(value);
+        m_store.set(fields[i], value);
     }
     m_fareOperation.setEntryMode(info.EntryMode);
     if (info.PreviewOpen != 0 && info.PreviewOpen != 1)
         throw rejected("PreviewOpen", info.PreviewOpen);
     // Ticking ">>" opens the ticket preview as a click does.
-    if ((info.PreviewOpen == 1) != m_ctl.Check4->isChecked())
-        m_ctl.Check4->click();
+    m_store.set(Field::PreviewOpen, info.PreviewOpen);
     if (info.LateNight != 0 && info.LateNight != 1)
         throw rejected("LateNight", info.LateNight);
-    m_ctl.Check2->setChecked(info.LateNight == 1);
+    m_store.set(Field::LateNight, info.LateNight);
     // 0: the digit lists go back and the keypad shows; 1: the other way
     // round; any other value leaves the frames as they are.
     if (info.EntryMode == 0 || info.EntryMode == 1)
@@ -91,22 +88,10 @@ void AppIniWindows::SetFormInfo(const FormInfo &info)
     m_board.move(pixels(info.FormLeft), pixels(info.FormTop));
 }
 
-void AppIniWindows::reapplyBacklight()
-{
-    const qint16 index = m_ctl.backlightChosen(0) ? 0 : m_ctl.backlightChosen(1) ? 1 : 2;
-    m_ctl.Option4_Click(index);
-}
-
 void AppIniWindows::SetPlgin(const QString &path)
 {
     if (m_pluginPage)
         m_pluginPage->SetPlgin(path);
-}
-
-void AppIniWindows::SetProp()
-{
-    if (m_setProp)
-        m_setProp();
 }
 
 } // namespace carnea

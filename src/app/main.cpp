@@ -10,6 +10,7 @@
 #include "app/lcdface.h"
 #include "app/panelcommands.h"
 #include "core/base/commandline.h"
+#include "core/io/writefile.h"
 #include "platform/companion.h"
 #include "platform/kanareader.h"
 #include "platform/qtmessageservice.h"
@@ -26,6 +27,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     // The command line is read before the window system is reached, so
     // --help and --version work without a display. It takes nothing else:
     // Qt's own options (-style, -reverse, ...) are not handed on either.

@@ -2,9 +2,12 @@
 
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "core/base/clock.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace carnea {
@@ -43,31 +46,32 @@ PanelCommands::PanelCommands(frmCtl &ctl, const FareOperation &fareOperation)
 
 QAbstractButton *PanelCommands::button(PanelCommand command) const
 {
+    const frmCtlForm &form = formOf(m_ctl);
     switch (command) {
     case PanelCommand::DataBack:
-        return m_ctl.Command2[0];
+        return form.Command2[0];
     case PanelCommand::DataForward:
-        return m_ctl.Command2[1];
+        return form.Command2[1];
     case PanelCommand::Reset:
         // EntryMode is the frame sent to the back: 1 leaves the digit lists
         // in front, 0 the keypad.
-        return m_ctl.Command1[m_fareOperation.EntryMode() == 0 ? 1 : 0];
+        return form.Command1[m_fareOperation.EntryMode() == 0 ? 1 : 0];
     case PanelCommand::DisplayClear:
-        return m_ctl.Check1;
+        return form.Check1;
     case PanelCommand::LateNight:
-        return m_ctl.Check2;
+        return form.Check2;
     case PanelCommand::BacklightOff:
-        return m_ctl.Option4[0];
+        return form.Option4[0];
     case PanelCommand::BacklightOn1:
-        return m_ctl.Option4[1];
+        return form.Option4[1];
     case PanelCommand::BacklightOn2:
-        return m_ctl.Option4[2];
+        return form.Option4[2];
     case PanelCommand::TapeBack:
-        return m_ctl.cmdTapeBack;
+        return form.cmdTapeBack;
     case PanelCommand::TapeForward:
-        return m_ctl.cmdTapeNext;
+        return form.cmdTapeNext;
     case PanelCommand::TapeStop:
-        return m_ctl.cmdTapeStop;
+        return form.cmdTapeStop;
     }
     return nullptr;
 }
@@ -95,7 +99,8 @@ std::optional<Refusal> PanelCommands::refusal(PanelCommand command) const
     if (b && b->isEnabled())
         return std::nullopt;
 
-    const bool cleared = m_ctl.Check1->isChecked();
+    const frmCtlForm &form = formOf(m_ctl);
+    const bool cleared = form.Check1->isChecked();
     QString why;
     switch (command) {
     case PanelCommand::DataBack:
@@ -114,8 +119,8 @@ std::optional<Refusal> PanelCommands::refusal(PanelCommand command) const
     case PanelCommand::TapeStop:
         if (cleared)
             why = QStringLiteral("the display is cleared (表示消去); restore it first");
-        else if (!m_ctl.grpK_Tape->isEnabled())
-            why = QStringLiteral("the announcement tape cannot be used (%1)").arg(m_ctl.grpK_Tape->title());
+        else if (!form.grpK_Tape->isEnabled())
+            why = QStringLiteral("the announcement tape cannot be used (%1)").arg(form.grpK_Tape->title());
         else
             why = QStringLiteral("the announcement tape has no announcements loaded; set a route "
                                  "that has them first");
@@ -156,9 +161,10 @@ void PanelCommands::describeKeys() const
             b->setToolTip(tip.isEmpty() ? line : tip + QLatin1Char('\n') + line);
     }
     // Both "リセット" buttons take the key, whichever frame is in front.
-    for (QAbstractButton *b : m_ctl.Command1)
+    const frmCtlForm &form = formOf(m_ctl);
+    for (QAbstractButton *b : form.Command1)
         b->setToolTip(QStringLiteral("キー: R"));
-    m_ctl.Command8->setToolTip(QStringLiteral("キー操作\n") + panelKeysText());
+    form.Command8->setToolTip(QStringLiteral("キー操作\n") + panelKeysText());
 }
 
 } // namespace carnea

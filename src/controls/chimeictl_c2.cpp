@@ -1,6 +1,5 @@
 #include "controls/chimeictl_c2.h"
 
-#include "core/io/bytestring.h"
 #include "core/base/clock.h"
 
 #include <QPaintEvent>
@@ -189,15 +188,16 @@ void ChimeiCtl_C2::SetChimei(const QString &strText)
         return;
 
     setStripGeometry(0, kWidth);
-    const ChimeiLayout layout = chimeiLayout(LenB_ASCII(strText), m_tsugiwaMode != 0);
+    const ChimeiPieces pieces = chimeiPieces(strText);
+    const ChimeiLayout layout = chimeiLayout(pieces, m_tsugiwaMode != 0);
     setStripGeometry(0, layout.stripWidth);
 
     if (m_tsugiwaMode != 0)
         DrawTsugiwa();
-    const qint32 lastPiece = layout.lastPiece();
+    const auto lastPiece = static_cast<qint32>(pieces.pieces.size());
     for (qint32 i = 1; i <= layout.count; ++i) {
         // Pieces past the end of the name are empty and draw nothing.
-        const QString piece = i <= lastPiece ? MidB_ASCII(strText, 2 * i - 1, 2) : QString();
+        const QString piece = i <= lastPiece ? pieces.pieces.at(i - 1) : QString();
         DrawDot54(layout.cellX(i), 0, piece);
     }
     m_strip->update();

@@ -3,6 +3,8 @@
 #include "platform/companion.h"
 #include "platform/datedialog.h"
 
+#include "core/ticket/ticketdate.h"
+
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -26,6 +28,9 @@ DateDialog::DateDialog(QWidget *owner, const QDate &date)
     calendar = new QCalendarWidget(this);
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setLocale(japanese);
+    // Ticket dates have four-digit years from 1601; the year box then
+    // cannot reach 0 or a negative year.
+    calendar->setDateRange(QDate(kFirstTicketYear, 1, 1), QDate(kLastTicketYear, 12, 31));
     calendar->setFirstDayOfWeek(Qt::Sunday);
     calendar->setGridVisible(true);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -56,7 +61,7 @@ DateDialog::DateDialog(QWidget *owner, const QDate &date)
     connect(calendar, &QCalendarWidget::activated, this, [this] { accept(); });
     connect(calendar, &QCalendarWidget::selectionChanged, this, [this] { showChosen(); });
 
-    setDate(date.isValid() ? date : QDate::currentDate());
+    setDate(date.isValid() && isTicketYear(date.year()) ? date : QDate::currentDate());
 }
 
 QDate DateDialog::date() const
@@ -85,8 +90,11 @@ qint32 QtCompanion::Call_dlg111(QWidget *owner, QDate &date)
     DateDialog dialog(owner, date);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    date = dialog.date();
-    return date.isValid() ? 1 : 0;
+    const QDate chosen = dialog.date();
+    if (!chosen.isValid() || !isTicketYear(chosen.year()))
+        return 0;
+    date = chosen;
+    return 1;
 }
 
 } // namespace carnea

@@ -5,6 +5,7 @@
 #include "platform/speechsettings.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace carnea {
 
@@ -122,8 +123,11 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
     if (!accepted)
         return 0;
     m_voice = dialog.voice().clamped();
-    if (!m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice))
+    if (QString why; !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, &why)) {
+        // The voice stays for this run.
+        std::fprintf(stderr, "carnea: the voice is not saved: %s\n", why.toLocal8Bit().constData());
         return 1;
+    }
     return 0;
 }
 

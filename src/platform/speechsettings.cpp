@@ -1,10 +1,10 @@
 #include "platform/speechsettings.h"
 
 #include "core/io/regularfile.h"
+#include "core/io/writefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace carnea {
@@ -68,17 +68,18 @@ SpeechVoice readSpeechSettings(const QString &path)
     return parseSpeechSettings(file.data);
 }
 
-bool writeSpeechSettings(const QString &path, const SpeechVoice &voice)
+bool writeSpeechSettings(const QString &path, const SpeechVoice &voice, QString *error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("%1: the folder cannot be made").arg(folder);
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = formatSpeechSettings(voice);
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    }
+    const FileWriteResult written = writeFileSafely(path, formatSpeechSettings(voice));
+    if (!written.ok() && error)
+        *error = QStringLiteral("%1: %2").arg(path, written.text());
+    return written.ok();
 }
 
 } // namespace carnea

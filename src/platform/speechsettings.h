@@ -24,7 +24,7 @@ namespace carnea {
 
 [[nodiscard]] SpeechVoice readSpeechSettings(const QString &path);
 // Writes a new file and puts it in place only when it is complete; false
-// (and the old file kept) on failure.
-bool writeSpeechSettings(const QString &path, const SpeechVoice &voice);
+// (the old file kept, error set to "<path>: <why>") on failure.
+bool writeSpeechSettings(const QString &path, const SpeechVoice &voice, QString *error = nullptr);
 
 } // namespace carnea

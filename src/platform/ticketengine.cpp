@@ -1,19 +1,24 @@
 #include "platform/ticketengine.h"
 
-#include "core/ticket/ticketpluginreader.h"
 #include "core/io/regularfile.h"
+#include "core/ticket/ticketpluginreader.h"
+#include "platform/loadpicture.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <QSet>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <zint.h>
 
 namespace carnea {
@@ -62,42 +67,56 @@ bool resolveInside(const QString &folder, const QString &relative, QString &reso
     return true;
 }
 
-// Decodes a picture of at most the picture limits; a picture that decodes
-// only in part is a bad one.
+// Reads and decodes a picture of at most the picture limits. A file with
+// more than one name is refused as a symbolic link leading out would be: its
+// other name may lie outside the plug-in's folder.
 bool decodePicture(const QString &path, const QString &relative, QImage &out, QString &why)
 {
-    const FileReadResult file = readRegularFile(path, kMaxPictureBytes);
-    if (!file.ok()) {
-        why = file.error == FileReadError::TooLarge
-                  ? QStringLiteral("the picture \"%1\" is larger than %2 bytes").arg(relative).arg(kMaxPictureBytes)
-                  : QStringLiteral("the picture \"%1\" cannot be read: %2")
-                        .arg(relative, fileReadErrorText(file.error, file.sysErrno));
+    QFile file;
+    int sysErrno = 0;
+    const FileReadError opened = openRegularFile(file, path, &sysErrno);
+    if (opened != FileReadError::None) {
+        why = QStringLiteral("the picture \"%1\" cannot be read: %2").arg(relative, fileReadErrorText(opened, sysErrno));
         return false;
     }
-    QByteArray data = file.data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    static const QList<QByteArray> formats = {"png", "bmp", "gif", "jpeg", "jpg"};
-    if (!formats.contains(format)) {
-        why = QStringLiteral("the picture \"%1\" is not a PNG, BMP, GIF or JPEG picture").arg(relative);
+    struct stat st{};
+    if (::fstat(file.handle(), &st) != 0) {
+        why = QStringLiteral("the picture \"%1\" cannot be read: %2")
+                  .arg(relative, fileReadErrorText(FileReadError::ReadFailed, errno));
         return false;
     }
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        why = QStringLiteral("the picture \"%1\" is larger than %2 x %2 pixels").arg(relative).arg(kMaxPictureSide);
+    if (st.st_nlink > 1) {
+        why = QStringLiteral("the picture \"%1\" has more than one name (a hard link), which may lead outside "
+                             "the plug-in's folder")
+                  .arg(relative);
+        return false;
+    }
+    if (st.st_size > kMaxPictureBytes) {
+        why = QStringLiteral("the picture \"%1\" is larger than %2 bytes").arg(relative).arg(kMaxPictureBytes);
+        return false;
+    }
+    const FileReadResult read = readUpTo(file, kMaxPictureBytes + 1);
+    if (!read.ok()) {
+        why = QStringLiteral("the picture \"%1\" cannot be read: %2")
+                  .arg(relative, fileReadErrorText(read.error, read.sysErrno));
+        return false;
+    }
+    if (read.data.size() > kMaxPictureBytes) {
+        why = QStringLiteral("the picture \"%1\" is larger than %2 bytes").arg(relative).arg(kMaxPictureBytes);
         return false;
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull() || image.size() != size) {
-        why = QStringLiteral("the picture \"%1\" is damaged").arg(relative);
+    switch (decodeWholePicture(read.data, image, kMaxPictureSide)) {
+    case PictureVerdict::Picture:
+        break;
+    case PictureVerdict::NotAPicture:
+        why = QStringLiteral("the picture \"%1\" is not a PNG, BMP, GIF or JPEG picture").arg(relative);
         return false;
-    }
-    // A damaged file can still give an image; the reader then says so.
-    if (reader.error() != QImageReader::UnknownError) {
-        why = QStringLiteral("the picture \"%1\" is damaged").arg(relative);
+    case PictureVerdict::Damaged:
+        why = QStringLiteral("the picture \"%1\" is damaged or cut short").arg(relative);
+        return false;
+    case PictureVerdict::TooLarge:
+        why = QStringLiteral("the picture \"%1\" is larger than %2 x %2 pixels").arg(relative).arg(kMaxPictureSide);
         return false;
     }
     out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -108,6 +127,31 @@ void drawBand(QPainter &p, int x, int y, int w, int h, const QColor &c)
 {
     if (w > 0 && h > 0)
         p.fillRect(x, y, w, h, c);
+}
+
+// Where a barcode's symbol of one pixel a module lands on the ticket.
+QRect symbolArea(const TicketItem &item, const QImage &symbol)
+{
+    const int w = symbol.width() * item.module;
+    const int h = item.barcode == BarcodeKind::Qr ? symbol.height() * item.module : item.h;
+    return QRect(item.x, item.y, w, h);
+}
+
+// A barcode that cannot be drawn shows as a crossed-out box, so that nobody
+// takes the ticket for one without a barcode.
+void drawMissingBarcode(QPainter &p, const QRect &area, const QColor &colour)
+{
+    p.fillRect(area, Qt::white);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(colour, 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    const QRect inner = area.adjusted(1, 1, -1, -1);
+    p.drawRect(inner);
+    p.drawLine(inner.topLeft(), inner.bottomRight());
+    p.drawLine(inner.bottomLeft(), inner.topRight());
+    p.restore();
 }
 
 } // namespace
@@ -232,6 +276,7 @@ std::shared_ptr<const LoadedTicketPlugin> TicketEngine::read(const QString &path
     loaded->plugin = std::move(*parsed);
     const QString folder = QFileInfo(path).absolutePath();
     const TicketFields sample = sampleFields(loaded->plugin);
+    int index = 0;
     for (const TicketItem &item : std::as_const(loaded->plugin.items)) {
         QString why;
         if (item.kind == TicketItem::Kind::Picture && !loaded->pictures.contains(item.picture)) {
@@ -248,37 +293,48 @@ std::shared_ptr<const LoadedTicketPlugin> TicketEngine::read(const QString &path
             }
             loaded->pictures.insert(item.picture, image);
         } else if (item.kind == TicketItem::Kind::Barcode) {
-            if (makeBarcode(item.barcode, item.text.expand(sample), &why).isNull()) {
+            const QImage symbol = makeBarcode(item.barcode, item.text.expand(sample), &why);
+            if (symbol.isNull()) {
                 entry.error = TicketPluginError{item.line, item.column,
                                                 QStringLiteral("the barcode cannot be made: %1").arg(why)};
                 return nullptr;
             }
+            // Where a stop's values cannot be drawn, a mark of this size
+            // stands in.
+            loaded->barcodeAreas.insert(index, symbolArea(item, symbol));
         }
+        ++index;
     }
     entry.plugin = loaded;
     return loaded;
 }
 
-const QImage *TicketEngine::barcodeImage(const TicketItem &item, const QString &data)
+const TicketEngine::Symbol &TicketEngine::barcodeSymbol(const TicketItem &item, const QString &data)
 {
     const QString key = QString::number(int(item.barcode)) + QLatin1Char('|') + data;
     auto it = m_barcodes.constFind(key);
     if (it != m_barcodes.constEnd())
-        return it->isNull() ? nullptr : &*it;
+        return *it;
     // A few hundred symbols at most are kept: a route has at most 301 stops.
     if (m_barcodes.size() >= 1024)
         m_barcodes.clear();
-    it = m_barcodes.insert(key, makeBarcode(item.barcode, data));
-    return it->isNull() ? nullptr : &*it;
+    Symbol symbol;
+    symbol.image = makeBarcode(item.barcode, data, &symbol.why);
+    if (symbol.image.isNull() && symbol.why.isEmpty())
+        symbol.why = QStringLiteral("the symbol cannot be made");
+    return *m_barcodes.insert(key, std::move(symbol));
 }
 
-void TicketEngine::draw(const LoadedTicketPlugin &loaded, QImage &target, const TicketFields &fields)
+QList<TicketPluginError> TicketEngine::draw(const LoadedTicketPlugin &loaded, QImage &target,
+                                           const TicketFields &fields)
 {
+    QList<TicketPluginError> problems;
     if (target.isNull())
-        return;
+        return problems;
     QPainter p(&target);
     p.setClipRect(target.rect());
-    for (const TicketItem &item : loaded.plugin.items) {
+    for (int index = 0; index < loaded.plugin.items.size(); ++index) {
+        const TicketItem &item = loaded.plugin.items.at(index);
         const QColor colour = rgb(item.colour);
         switch (item.kind) {
         case TicketItem::Kind::Text: {
@@ -323,12 +379,16 @@ void TicketEngine::draw(const LoadedTicketPlugin &loaded, QImage &target, const 
             }
             break;
         case TicketItem::Kind::Barcode: {
-            const QImage *symbol = barcodeImage(item, item.text.expand(fields));
-            if (!symbol)
+            const QString data = item.text.expand(fields);
+            const Symbol &symbol = barcodeSymbol(item, data);
+            if (symbol.image.isNull()) {
+                drawMissingBarcode(p, loaded.barcodeAreas.value(index, QRect(item.x, item.y, 40, 20)), colour);
+                problems.append(TicketPluginError{
+                    item.line, item.column,
+                    QStringLiteral("the barcode cannot be drawn with \"%1\": %2").arg(data.left(80), symbol.why)});
                 break;
-            const int w = symbol->width() * item.module;
-            const int h = item.barcode == BarcodeKind::Qr ? symbol->height() * item.module : item.h;
-            p.drawImage(QRect(item.x, item.y, w, h), *symbol);
+            }
+            p.drawImage(symbolArea(item, symbol.image), symbol.image);
             break;
         }
         case TicketItem::Kind::Picture: {
@@ -343,6 +403,7 @@ void TicketEngine::draw(const LoadedTicketPlugin &loaded, QImage &target, const 
         }
         }
     }
+    return problems;
 }
 
 qint32 QV4_GetPlgInfo(const QString &path, PlgInfo &info)
@@ -376,6 +437,13 @@ void QV4_SetCorpAddList(const QString &path, QComboBox *list)
     list->addItems(loaded->plugin.companies);
 }
 
+TicketFields ticketFieldsOf(const TicketPlugin &plugin, const QString &stop, const QString &date, const QString &time,
+                            qint32 route, qint16 ticket, qint16 row, qint16 company)
+{
+    return TicketFields{stop, date, time, route, ticket, row, plugin.companyAt(company),
+                        plugin.companyPositionAt(company)};
+}
+
 void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop, const QString &date,
                       const QString &time, qint32 route, qint16 ticket, qint16 row, qint16 company)
 {
@@ -383,8 +451,21 @@ void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop,
     const auto loaded = engine.load(path);
     if (!loaded)
         return;
-    const TicketFields fields{stop, date, time, route, ticket, row, loaded->plugin.companyAt(company)};
-    engine.draw(*loaded, surface, fields);
+    const QList<TicketPluginError> problems
+        = engine.draw(*loaded, surface, ticketFieldsOf(loaded->plugin, stop, date, time, route, ticket, row, company));
+    // Said once for each plug-in, stop and item: the ticket is drawn again at
+    // every visit of the stop.
+    static QSet<QString> told;
+    for (const TicketPluginError &problem : problems) {
+        const QString key = QStringLiteral("%1\n%2\n%3\n%4").arg(path).arg(row).arg(stop).arg(problem.line);
+        if (told.contains(key))
+            continue;
+        if (told.size() >= 4096)
+            told.clear();
+        told.insert(key);
+        qWarning("carnea: %s: stop %d (%s): %s", qPrintable(QDir::toNativeSeparators(path)), int(row),
+                 qPrintable(stop), qPrintable(problem.toString()));
+    }
 }
 
 } // namespace carnea

@@ -18,6 +18,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -34,6 +36,9 @@ struct LoadedTicketPlugin
     QString path;
     TicketPlugin plugin;
     QHash<QString, QImage> pictures; // by the path the plug-in names
+    // Where each barcode stands (by item index), measured on the sample
+    // values the plug-in was tried with.
+    QHash<int, QRect> barcodeAreas;
 };
 
 class TicketEngine
@@ -51,9 +56,10 @@ public:
     std::shared_ptr<const LoadedTicketPlugin> load(const QString &path, TicketPluginError *error = nullptr);
 
     // Draws the ticket of plugin into target (painting over what is there,
-    // clipped to target). A barcode whose data its kind cannot hold is left
-    // out.
-    void draw(const LoadedTicketPlugin &plugin, QImage &target, const TicketFields &fields);
+    // clipped to target). A barcode whose data its kind cannot hold (a
+    // negative ticket number in ITF data) is drawn as a crossed-out box and
+    // named in the result, with its line and column and zint's reason.
+    QList<TicketPluginError> draw(const LoadedTicketPlugin &plugin, QImage &target, const TicketFields &fields);
 
     // Forgets every kept plug-in.
     void clear();
@@ -75,13 +81,18 @@ private:
         std::shared_ptr<const LoadedTicketPlugin> plugin;
         TicketPluginError error;
     };
+    struct Symbol
+    {
+        QImage image; // null when the data does not fit the kind
+        QString why;
+    };
     static Stamp stampOf(const QString &path);
     std::shared_ptr<const LoadedTicketPlugin> read(const QString &path, Entry &entry);
-    const QImage *barcodeImage(const TicketItem &item, const QString &data);
+    const Symbol &barcodeSymbol(const TicketItem &item, const QString &data);
 
     QHash<QString, Entry> m_entries;
-    // The last symbols made, by kind, module and data.
-    QHash<QString, QImage> m_barcodes;
+    // The last symbols made, by kind and data.
+    QHash<QString, Symbol> m_barcodes;
     int m_reads = 0;
 };
 
@@ -90,9 +101,16 @@ private:
 // says what zint reported).
 QImage makeBarcode(BarcodeKind kind, const QString &data, QString *why = nullptr);
 
+// The fields a ticket of plugin is drawn with, from the arguments of
+// QV4_DrawSeiriken (company is the list position, -1 for none chosen).
+TicketFields ticketFieldsOf(const TicketPlugin &plugin, const QString &stop, const QString &date, const QString &time,
+                            qint32 route, qint16 ticket, qint16 row, qint16 company);
+
 qint32 QV4_GetPlgInfo(const QString &path, PlgInfo &info);
 void QV4_SetPlgComment(const QString &path, QWidget *commentBox);
 void QV4_SetCorpAddList(const QString &path, QComboBox *list);
+// Draws the ticket; a barcode that cannot be drawn is said on standard error,
+// once for each plug-in, stop and barcode.
 void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop, const QString &date,
                       const QString &time, qint32 route, qint16 ticket, qint16 row, qint16 company);
 

@@ -3,6 +3,7 @@
 #include "core/base/messages.h"
 #include "core/settings/settingsfields.h"
 #include "core/settings/settingsstore.h"
+#include "core/ticket/ticketdate.h"
 #include "core/ticket/ticketplugin.h"
 #include "platform/companion.h"
 #include "platform/ticketengine.h"
@@ -24,10 +25,7 @@ PluginPage::PluginPage(PluginPageControls controls, SettingsStore *store, QObjec
 {
 }
 
-QString PluginPage::fixedDateText(int year, int month, int day)
-{
-    return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
-}
+
 
 void PluginPage::storeText(int field, const QString &text)
 {
@@ -91,9 +89,9 @@ void PluginPage::Command7_Click()
 {
     // The dialog gets no date; it offers today's.
     QDate date;
-    if (Companion::instance().Call_dlg111(m_c.owner, date) == 0 || !date.isValid())
+    if (Companion::instance().Call_dlg111(m_c.owner, date) == 0 || !date.isValid() || !isTicketYear(date.year()))
         return;
-    const QString text = fixedDateText(date.year(), date.month(), date.day());
+    const QString text = fixedDateText(date);
     if (m_c.Label10)
         m_c.Label10->setText(text);
     storeText(Field::FixedDate, text);

@@ -59,12 +59,9 @@ public:
     void Command11_Click();
 
     // "日付選択...": the date dialog; a chosen date becomes the fixed date
-    // "yyyy/mm/dd". Cancelled: nothing changes.
+    // "yyyy/mm/dd" (core/ticket/ticketdate.h). Cancelled, or a year outside
+    // 1601 to 9999: nothing changes.
     void Command7_Click();
-
-    // The fixed ticket date text of a date: year, "/", month and day of two
-    // digits each ("2024/01/05").
-    static QString fixedDateText(int year, int month, int day);
 
 private:
     void storeText(int field, const QString &text);

@@ -2,29 +2,25 @@
 // by the page buttons at the left, and "OK" at the bottom right, the only way
 // out (there is no close box and no cancel).
 //
-// Every control that stands for a field of the settings record is bound to
-// it through the declared settings list (core/settings/settingsfields.h): a change of
-// the control goes into the record at once, and a change of the record from
-// anywhere else (the settings file, a test, a tool) is shown by the control.
-// Showing a value never writes it back. The enabling rules hold after every
-// change, also after values are put back from the record.
+// The controls are made from the page tables (settings/optionlayout.h) and
+// bound to the settings record by the binder (settings/optionbinder.h): a
+// change of a control goes into the record at once, and a change of the
+// record from anywhere else is shown by the control. The enabling rules hold
+// after every change, also after values are put back from the record.
 //
 // Controls are named as on the form: "Command5(0)" has the object name
 // "Command5_0" and is reached by control(QStringLiteral("Command5(0)")).
 //
-// SetProp pushes the options the board shows into an OptionDisplay that the
-// application gives it.
+// SetProp hands the record to the board's look that the application gives
+// it (settings/boardlooktarget.h).
 #pragma once
 
+#include "settings/optionlayout.h"
+
 #include <QDialog>
-#include <QHash>
 
-#include <array>
+#include <memory>
 
-class QAbstractButton;
-class QButtonGroup;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,11 +29,10 @@ class QPushButton;
 
 namespace carnea {
 
+class BoardLookTarget;
 class ColourButton;
-class K_Degit;
-class OptionDisplay;
+class OptionBinder;
 class SettingsStore;
-struct SettingsRecord;
 
 class frmOption : public QDialog
 {
@@ -48,14 +43,14 @@ public:
     ~frmOption() override;
 
     // Where SetProp sends the options (not owned; none: SetProp does nothing).
-    void setDisplay(OptionDisplay *display) { m_display = display; }
+    void setBoardLook(BoardLookTarget *look) { m_look = look; }
 
     // The control of form name ("Check1", "Command5(0)"), or nullptr.
-    [[nodiscard]] QWidget *control(const QString &formName) const { return m_controls.value(formName); }
+    [[nodiscard]] QWidget *control(const QString &formName) const { return m_controls.control(formName); }
     template<typename T>
     [[nodiscard]] T *control(const QString &formName) const
     {
-        return qobject_cast<T *>(control(formName));
+        return m_controls.control<T>(formName);
     }
 
     // Folder picker: the chosen folder, or empty when cancelled. The
@@ -67,8 +62,9 @@ public:
     qint32 GetBtnColor(ColourButton *button);
     // The twelve numbering styles into Combo2, entry 0 chosen.
     void AddComboItem();
-    // Pushes labels, colours, fonts, prefix and backlight to the display, in
-    // this order; a failure stops at its step and is thrown on.
+    // Hands the record to the board's look: labels, colours, fonts, prefix
+    // and backlight, in this order; a failure stops at its step and is
+    // thrown on.
     void SetProp();
 
     // The page shown in front (0 .. 5) and the sound sub-page (0, 1).
@@ -104,16 +100,9 @@ public Q_SLOTS:
     void reject() override;
 
 private:
-    void build();
-    void placeInGaps();
+    void takePageFiveControls();
     void Form_Load();
     void connectHandlers();
-    void bindFields();
-    void refreshField(int field);
-    void refreshAll();
-    void showField(int field);
-    void writeNumber(int field, qint64 value);
-    void writeText(int field, const QString &value);
     void applyEnablingRules();
     void updatePreview();
     void showPage(int index);
@@ -122,13 +111,9 @@ private:
     void pickFile(const QString &target, bool sound);
 
     SettingsStore &m_store;
-    OptionDisplay *m_display = nullptr;
-    QHash<QString, QWidget *> m_controls;
-    // The option groups, and for each bound option field its group.
-    QHash<int, QButtonGroup *> m_fieldGroup;
-    QHash<QButtonGroup *, QList<int>> m_groupFields;
-    bool m_refreshing = false;
-    bool m_writing = false;
+    BoardLookTarget *m_look = nullptr;
+    OptionControls m_controls;
+    std::unique_ptr<OptionBinder> m_binder;
     int m_page = 0;
     int m_soundPage = 1;
 };

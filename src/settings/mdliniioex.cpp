@@ -1,17 +1,16 @@
 #include "settings/mdliniioex.h"
 
-#include "controls/chimeictl_c2.h"
-#include "controls/k_degit.h"
 #include "core/base/executablename.h"
 #include "core/settings/in4format.h"
 #include "core/base/messages.h"
 #include "core/io/regularfile.h"
+#include "core/io/writefile.h"
 #include "core/settings/settingsstore.h"
+#include "settings/boardlooktarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -19,28 +18,40 @@
 namespace carnea {
 namespace {
 
-// The order in which the options are put back, by control. It follows the
-// dialog's pages; within the sound page the playback buttons come before the
-// choice buttons they depend on.
-const char *const kRestoreOrder[][20] = {
-    // The data folders.
-    {"Text2(0)", "Text2(1)"},
-    // Labels and panels.
-    {"Check1", "Command5(0)", "Command5(1)", "Command5(2)", "Combo2", "Check2", "Option3(0)", "Option3(1)",
-     "Option3(7)", "Option3(6)", "Option3(3)", "Option3(2)", "Option3(4)", "Option3(5)", "txtSelectPanel(0)",
-     "txtSelectPanel(1)", "txtSelectPanel(2)"},
-    // Digit cells and information digits.
-    {"Command8(0)", "Command8(1)", "Command8(2)", "Check3(0)", "Combo4(0)", "Check3(4)", "Check3(1)",
-     "Combo4(1)", "Check3(2)", "Combo4(2)", "Check3(3)", "Combo4(4)", "Combo4(3)"},
-    // The stop-name display.
-    {"Command9(0)", "Command9(1)", "Combo3", "Check4", "Combo6", "Command9(2)", "Combo5", "Check5"},
-    // Sounds.
-    {"txtSelectSound(0)", "txtSelectSound(1)", "Option6(0)", "Option6(1)", "Option2(0)", "Option2(1)",
-     "txtSelectSound(7)", "Combo1", "txtSelectSound(8)", "txtSelectSound(9)", "txtSelectSound(10)",
-     "Option7(0)", "Option7(1)", "Option2(2)", "Option2(3)", "txtSelectSound(3)", "txtSelectSound(4)",
-     "txtSelectSound(5)", "txtSelectSound(6)"},
-    // Ticket preview, plug-in and date.
-    {"chkUseSeiriPrev", "txtSeiriPlgDir", "Option4(0)", "Option4(1)", "Option4(2)", "Label10"},
+// The order in which the options are put back. It follows the dialog's
+// pages; within the sound page the playback buttons come before the choice
+// buttons they depend on.
+using RestoreList = std::initializer_list<Field::Id>;
+const RestoreList kRestoreOrder[] = {
+    // The data folders: Text2(0), Text2(1).
+    {Field::FareDataDir, Field::AnnounceDataDir},
+    // Labels and panels: Check1, Command5(0..2), Combo2, Check2, Option3(0),
+    // (1), (7), (6), (3), (2), (4), (5), txtSelectPanel(0..2).
+    {Field::UseSeiriNumAuto, Field::SeiriNumColorOff, Field::SeiriNumColorOn1, Field::SeiriNumColorOn2,
+     Field::SeiriNumStyle, Field::SeiriNumZeroPad, Field::PanelAuto, Field::PanelIndividual,
+     Field::PanelOffBuiltIn, Field::PanelOffUser, Field::PanelOn1BuiltIn, Field::PanelOn1User,
+     Field::PanelOn2BuiltIn, Field::PanelOn2User, Field::PanelOffFile, Field::PanelOn1File, Field::PanelOn2File},
+    // Digit cells and information digits: Command8(0..2), Check3(0),
+    // Combo4(0), Check3(4), Check3(1), Combo4(1), Check3(2), Combo4(2),
+    // Check3(3), Combo4(4), Combo4(3).
+    {Field::DegitBackColor, Field::DegitBaseForeColor, Field::DegitLitColor, Field::InfoStopOrderOn,
+     Field::InfoStopOrderCell, Field::InfoStopOrderFromZero, Field::InfoSeiriNumOn, Field::InfoSeiriNumCell,
+     Field::InfoRouteOn, Field::InfoRouteCell, Field::InfoColumnOn, Field::InfoColumnNo, Field::InfoColumnCell},
+    // The stop-name display: Command9(0), Command9(1), Combo3, Check4,
+    // Combo6, Command9(2), Combo5, Check5.
+    {Field::ChimeiBackColor, Field::ChimeiForeColor, Field::ChimeiFontMode, Field::ChimeiFontBold,
+     Field::ChimeiTsugiwaMode, Field::ChimeiTsugiwaColor, Field::ChimeiTsugiwaFontMode, Field::ChimeiTsugiwaBold},
+    // Sounds: txtSelectSound(0), (1), Option6(0), (1), Option2(0), (1),
+    // txtSelectSound(7), Combo1, txtSelectSound(8..10), Option7(0), (1),
+    // Option2(2), (3), txtSelectSound(3..6).
+    {Field::SndRouteSet, Field::SndReset, Field::SndStepSync, Field::SndStepAsync, Field::SndStepFixed,
+     Field::SndStepByColumn, Field::SndStepFile, Field::SndStepColumn, Field::SndStepFile1, Field::SndStepFile2,
+     Field::SndStepFile3, Field::SndAnnSync, Field::SndAnnAsync, Field::SndAnnFixed, Field::SndAnnByFlag,
+     Field::SndAnnFile, Field::SndAnnFile1, Field::SndAnnFile2, Field::SndAnnFile3},
+    // Ticket preview, plug-in and date: chkUseSeiriPrev, txtSeiriPlgDir,
+    // Option4(0..2), Label10.
+    {Field::UseSeiriPrev, Field::SeiriPlgPath, Field::DateOnPrint, Field::DateAtRouteSet, Field::DateFixed,
+     Field::FixedDate},
 };
 
 enum RestorePhase { Folders, Labels, Digits, StopName, Sounds, Tickets };
@@ -117,9 +128,10 @@ void showIniError(const AppError &error)
     showMessage(error.codeText(), QString(), MessageIcon::None, MessageButtons::Ok);
 }
 
-mdlIniIoEx::mdlIniIoEx(SettingsStore &store, IniCells cells, IniWindows &windows, IniFileLocation location)
+mdlIniIoEx::mdlIniIoEx(SettingsStore &store, BoardLookTarget &look, IniWindows &windows,
+                       IniFileLocation location)
     : m_store(store)
-    , m_cells(cells)
+    , m_look(look)
     , m_windows(windows)
     , m_location(std::move(location))
 {
@@ -132,7 +144,7 @@ void mdlIniIoEx::SaveIniInfo()
 {
     try {
         // The fifty cells' own settings.
-        collectCells();
+        m_records.DegitSetInfo = m_look.cellSettings();
         // The options, the control panel and the display window as they
         // stand now; the colour dialog's custom colours.
         GetOptionInfo(m_records);
@@ -144,16 +156,6 @@ void mdlIniIoEx::SaveIniInfo()
         writeFile(m_location.pathToWrite(), in4::write(m_records));
     } catch (const AppError &error) {
         showIniError(error);
-    }
-}
-
-void mdlIniIoEx::collectCells()
-{
-    for (int i = 0; i < kFareCellCount; ++i) {
-        const K_Degit *cell = m_cells.fare[size_t(i)];
-        if (!cell)
-            continue;
-        m_records.DegitSetInfo[size_t(i)] = DegitSetEntry{cell->Shift(), cell->ZeroMode(), cell->FillZero()};
     }
 }
 
@@ -175,25 +177,12 @@ void mdlIniIoEx::writeFile(const QString &path, const QByteArray &bytes)
     const QString folder = QFileInfo(path).absolutePath();
     if (path == m_location.userConfig && !QDir().mkpath(folder))
         throw AppError(ErrorNumber::PathNotFound, withPath(ErrorNumber::PathNotFound, folder));
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const ErrorNumber n = errno != 0 ? writeErrorNumber(errno) : ErrorNumber::PermissionDenied;
-        throw AppError(n, withPath(n, path));
-    }
-    errno = 0;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const int writeErrno = errno;
-    if (!written) {
-        file.cancelWriting();
-        const ErrorNumber n = writeErrorNumber(writeErrno);
-        throw AppError(n, withPath(n, path));
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const ErrorNumber n = writeErrorNumber(errno);
-        throw AppError(n, withPath(n, path));
-    }
+    const FileWriteResult written = writeFileSafely(path, bytes);
+    if (written.ok())
+        return;
+    const ErrorNumber n = written.error == FileWriteResult::Error::NotRegular ? ErrorNumber::PathFileAccess
+                                                                             : writeErrorNumber(written.sysErrno);
+    throw AppError(n, withPath(n, path));
 }
 
 // ---------------------------------------------------------------------------
@@ -223,16 +212,14 @@ bool mdlIniIoEx::LoadIniInfo()
         m_store.record().DegitSetInfo = m_records.DegitSetInfo;
 
         // The board: blank cells in the saved colours, the stop-name display.
-        applyCells();
-        applyStopNameDisplay();
+        m_look.showLoadedSettings(m_records);
         // The options, the control panel, the display window.
         SetOptionInfo(m_records);
         m_windows.SetCtrlDataInfo(m_records.ctrlDataInfo);
-        m_store.record().ctrlDataInfo = m_records.ctrlDataInfo;
         m_windows.SetFormInfo(m_records.formInfo);
         m_store.record().formInfo = m_records.formInfo;
-        // Every option applied to the display.
-        m_windows.SetProp();
+        // Every option applied to the display (SetProp).
+        m_look.applyOptions(m_store.record());
     } catch (const AppError &error) {
         showIniError(error);
         return false;
@@ -264,54 +251,10 @@ QByteArray mdlIniIoEx::readFile(const QString &path)
     throw AppError(ErrorNumber::DeviceIO, withPath(ErrorNumber::DeviceIO, path));
 }
 
-void mdlIniIoEx::applyCells()
-{
-    const DegitInfo &d = m_records.degitInfo;
-    for (int i = 0; i < kFareCellCount; ++i) {
-        K_Degit *cell = m_cells.fare[size_t(i)];
-        if (!cell)
-            continue;
-        const DegitSetEntry &e = m_records.DegitSetInfo[size_t(i)];
-        cell->setZeroMode(e.ZeroMode);
-        cell->setShift(e.Shift);
-        cell->setFillZero(e.FillZero);
-        cell->setBackColor(d.DegitBackColor);
-        cell->setBaseForeColor(d.DegitBaseForeColor);
-        cell->setDegitForeColor(d.DegitLitColor);
-        cell->setValue(DegitValue(QStringLiteral(" ")));
-    }
-    for (K_Degit *cell : m_cells.clock) {
-        if (!cell)
-            continue;
-        cell->setBackColor(d.DegitBackColor);
-        cell->setBaseForeColor(d.DegitBaseForeColor);
-        cell->setDegitForeColor(d.DegitLitColor);
-    }
-}
-
-void mdlIniIoEx::applyStopNameDisplay()
-{
-    ChimeiCtl_C2 *c = m_cells.chimei;
-    if (!c)
-        return;
-    const ChimeiInfo &i = m_records.chimeiInfo;
-    c->setBackColor(i.ChimeiBackColor);
-    c->setForeColor(i.ChimeiForeColor);
-    c->setTsugiwaMode(i.ChimeiTsugiwaMode);
-    c->setTsugiwaColor(i.ChimeiTsugiwaColor);
-    c->setTsugiwaBold(i.ChimeiTsugiwaBold != 0);
-    c->setTsugiwaFontMode(i.ChimeiTsugiwaFontMode);
-    // The face and its weight follow with the options.
-}
-
 void mdlIniIoEx::SetOptionInfo(const SettingsRecord &record)
 {
     const auto restore = [&](RestorePhase phase) {
-        for (const char *control : kRestoreOrder[phase]) {
-            if (!control)
-                break;
-            const int field = findSettingsControl(QString::fromLatin1(control));
-            Q_ASSERT(field >= 0);
+        for (const int field : kRestoreOrder[phase]) {
             if (settingsField(field).isText())
                 restoreText(field, textOf(record, field));
             else
@@ -320,7 +263,7 @@ void mdlIniIoEx::SetOptionInfo(const SettingsRecord &record)
     };
     restore(Folders);
     restore(Labels);
-    m_windows.reapplyBacklight();
+    m_look.reapplyBacklight();
     restore(Digits);
     restore(StopName);
     restore(Sounds);

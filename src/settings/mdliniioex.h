@@ -1,9 +1,9 @@
 // mdlIniIoEx: the settings file. SaveIniInfo writes it once, at the orderly
 // shutdown; LoadIniInfo reads it once, as the last step of start-up, and
-// puts every value back: into the fare and clock cells, the stop-name
-// display, the live settings (through the SettingsStore, so the options
-// dialog's controls follow), the control panel and the display window, then
-// applies the options (SetProp).
+// puts every value back: onto the board (its cells and stop-name display,
+// through the board's look), into the live settings (through the
+// SettingsStore, so the options dialog's controls follow), the control panel
+// and the display window, then applies the options (SetProp).
 //
 // Nothing is lost: the new file is written completely beside the old one and
 // takes its place only then. Reading opens only a regular file, reads it
@@ -24,8 +24,7 @@
 
 namespace carnea {
 
-class ChimeiCtl_C2;
-class K_Degit;
+class BoardLookTarget;
 class SettingsStore;
 
 // Where the settings file lies: beside the program, named after its base
@@ -51,8 +50,7 @@ struct IniFileLocation
 };
 
 // The windows' side of the settings file: the control panel's state and
-// position, the display window's position, and the steps of the options that
-// lie outside the settings (the backlight, the ticket plug-in, SetProp).
+// position, the display window's position, and the ticket plug-in.
 class IniWindows
 {
 public:
@@ -60,35 +58,21 @@ public:
 
     // Item 7 from the control panel as it stands.
     virtual CtrlDataInfo GetCtrlDataInfo() = 0;
-    // Puts item 7 back: position, the two bars (as if the operator moved
-    // them), the entry mode, ">>" (as a click would), "深夜料金", then the
+    // Puts item 7 back into the live settings and onto the control panel:
+    // position, the two bars (as if the operator moved them), the entry mode, ">>" (as a click would), "深夜料金", then the
     // entry-mode switch. Throws AppError for a value a control rejects.
     virtual void SetCtrlDataInfo(const CtrlDataInfo &info) = 0;
     // Item 8 from the display window where it stands, and back.
     virtual FormInfo GetFormInfo() = 0;
     virtual void SetFormInfo(const FormInfo &info) = 0;
-    // The backlight again with the restored panel settings (the control
-    // panel's chosen button: OFF 0, ON1 1, else 2).
-    virtual void reapplyBacklight() = 0;
     // The ticket plug-in of the restored path; its result is not looked at.
     virtual void SetPlgin(const QString &path) = 0;
-    // Applies every option to the display.
-    virtual void SetProp() = 0;
-};
-
-// The cells the settings file fills: fare cells 1 .. 50 and the two clock
-// cells, and the stop-name display.
-struct IniCells
-{
-    std::array<K_Degit *, kFareCellCount> fare{};
-    std::array<K_Degit *, 2> clock{};
-    ChimeiCtl_C2 *chimei = nullptr;
 };
 
 class mdlIniIoEx
 {
 public:
-    mdlIniIoEx(SettingsStore &store, IniCells cells, IniWindows &windows, IniFileLocation location);
+    mdlIniIoEx(SettingsStore &store, BoardLookTarget &look, IniWindows &windows, IniFileLocation location);
 
     void SaveIniInfo();
     // Returns true when the file was read and everything was applied; false
@@ -109,16 +93,13 @@ public:
     [[nodiscard]] const IniFileLocation &location() const { return m_location; }
 
 private:
-    void collectCells();
     void writeFile(const QString &path, const QByteArray &bytes);
     QByteArray readFile(const QString &path);
-    void applyCells();
-    void applyStopNameDisplay();
     void restoreField(int field, qint64 value);
     void restoreText(int field, const QString &text);
 
     SettingsStore &m_store;
-    IniCells m_cells;
+    BoardLookTarget &m_look;
     IniWindows &m_windows;
     IniFileLocation m_location;
     SettingsRecord m_records;

@@ -3,6 +3,7 @@
 #include "app/builtinpanel.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "controls/chimeictl_c2.h"
 #include "core/base/colour.h"
 #include "core/base/messages.h"
@@ -82,7 +83,7 @@ public:
     {
         steps << QStringLiteral("ReleaseTape");
         regionsFreedAtRelease = true;
-        for (const QRegion &r : ctl().ButtonRgn)
+        for (const QRegion &r : ctl().buttonRegions())
             regionsFreedAtRelease = regionsFreedAtRelease && r.isEmpty();
         soundsClosedAtRelease = !mdlSndAPI::backend().isOpen(mdlSndAPI::slotAlias(QStringLiteral("S1")));
         const QImage strip = form1().ChimeiCtl->stripImage();
@@ -288,7 +289,7 @@ void TestApplication::shouldShowBacklightCaptionsDisabledWithThePanel()
     frmCtl &ctl = m_app->ctl();
     const QColor captions[] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
-        const QPalette pal = ctl.Option4[i]->palette();
+        const QPalette pal = formOf(ctl).Option4[i]->palette();
         QCOMPARE(pal.color(QPalette::Active, QPalette::ButtonText), captions[i]);
         QCOMPARE(pal.color(QPalette::Inactive, QPalette::ButtonText), captions[i]);
         QCOMPARE(pal.color(QPalette::Disabled, QPalette::ButtonText),
@@ -309,11 +310,11 @@ void TestApplication::shouldShowBacklightCaptionsDisabledWithThePanel()
         }
         return n;
     };
-    QVERIFY(countColour(ctl.Option4[1], captions[1]) > 0);
-    QVERIFY(countColour(ctl.Option4[2], captions[2]) > 0);
+    QVERIFY(countColour(formOf(ctl).Option4[1], captions[1]) > 0);
+    QVERIFY(countColour(formOf(ctl).Option4[2], captions[2]) > 0);
     ctl.setEnabled(false);
-    QCOMPARE(countColour(ctl.Option4[1], captions[1]), 0);
-    QCOMPARE(countColour(ctl.Option4[2], captions[2]), 0);
+    QCOMPARE(countColour(formOf(ctl).Option4[1], captions[1]), 0);
+    QCOMPARE(countColour(formOf(ctl).Option4[2], captions[2]), 0);
     ctl.setEnabled(true);
 }
 
@@ -321,41 +322,41 @@ void TestApplication::shouldRoundTheKeypadButtons()
 {
     frmCtl &ctl = m_app->ctl();
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(ctl.ButtonRgn[i].boundingRect(), QRect(2, 2, 26, 23));
-        QCOMPARE(ctl.CommandButton1[i]->mask(), ctl.ButtonRgn[i]);
+        QCOMPARE(ctl.buttonRegions()[i].boundingRect(), QRect(2, 2, 26, 23));
+        QCOMPARE(formOf(ctl).CommandButton1[i]->mask(), ctl.buttonRegions()[i]);
     }
     // With a speech engine the tape frame is usable, its buttons wait for data.
     auto *tapeFrame = ctl.findChild<QGroupBox *>(QStringLiteral("grpK_Tape"));
     QCOMPARE(tapeFrame->geometry(), QRect(139, 84, 86, 85));
     QCOMPARE(tapeFrame->isEnabled(), true);
     QCOMPARE(tapeFrame->title(), QStringLiteral("音合使用可"));
-    QVERIFY(!ctl.cmdTapeNext->isEnabled());
-    QVERIFY(ctl.Option4[0]->isChecked());
-    QCOMPARE(ctl.Option4[1]->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-    QCOMPARE(ctl.Option4[2]->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
-    QCOMPARE(ctl.Option4[0]->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+    QVERIFY(!formOf(ctl).cmdTapeNext->isEnabled());
+    QVERIFY(formOf(ctl).Option4[0]->isChecked());
+    QCOMPARE(formOf(ctl).Option4[1]->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    QCOMPARE(formOf(ctl).Option4[2]->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+    QCOMPARE(formOf(ctl).Option4[0]->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
     // The digit lists stand in front of the keypad, nothing chosen.
     const QObjectList children = ctl.children();
-    QVERIFY(children.indexOf(ctl.Frame1[0]) > children.indexOf(ctl.Frame1[1]));
-    QCOMPARE(ctl.Frame1[0]->geometry(), ctl.Frame1[1]->geometry());
-    for (QListWidget *list : ctl.List2) {
+    QVERIFY(children.indexOf(formOf(ctl).Frame1[0]) > children.indexOf(formOf(ctl).Frame1[1]));
+    QCOMPARE(formOf(ctl).Frame1[0]->geometry(), formOf(ctl).Frame1[1]->geometry());
+    for (QListWidget *list : formOf(ctl).List2) {
         QCOMPARE(list->count(), 10);
         QVERIFY(list->selectedItems().isEmpty());
     }
-    QCOMPARE(ctl.HScroll1[0]->value(), 1);
-    QCOMPARE(ctl.Label1[0]->text(), QStringLiteral("1"));
-    QCOMPARE(ctl.Label1[1]->text(), QStringLiteral("0"));
-    QCOMPARE(ctl.HScroll1[0]->maximum(), 2000);
-    QCOMPARE(ctl.HScroll1[1]->maximum(), 3000);
-    QVERIFY(ctl.HScroll1[0]->invertedAppearance());
-    QVERIFY(!ctl.Check2->isChecked());
+    QCOMPARE(formOf(ctl).HScroll1[0]->value(), 1);
+    QCOMPARE(formOf(ctl).Label1[0]->text(), QStringLiteral("1"));
+    QCOMPARE(formOf(ctl).Label1[1]->text(), QStringLiteral("0"));
+    QCOMPARE(formOf(ctl).HScroll1[0]->maximum(), 2000);
+    QCOMPARE(formOf(ctl).HScroll1[1]->maximum(), 3000);
+    QVERIFY(formOf(ctl).HScroll1[0]->invertedAppearance());
+    QVERIFY(!formOf(ctl).Check2->isChecked());
 }
 
 void TestApplication::shouldShowBuiltInPanelAndColoursForOn1()
 {
     Form1 &form = m_app->form1();
     form.setPicture(QImage(10, 10, QImage::Format_RGB32));
-    m_app->ctl().Option4[1]->click();
+    formOf(m_app->ctl()).Option4[1]->click();
     QCOMPARE(form.Picture(), builtinPanelPicture());
     QCOMPARE(labelColours(form), QList<int>(50, int(bgr(0x00C000).rgb() & 0xFFFFFF)));
     QVERIFY(m_services->messages().messages().empty());
@@ -465,16 +466,16 @@ void TestApplication::shouldPassBothScrollValuesOnARealChange()
     // Until the first real change the display keeps its own values.
     QCOMPARE(chimei.Speed(), qint16(5));
     QCOMPARE(chimei.ScrollStartWait(), 1500);
-    ctl.HScroll1[0]->setValue(1);
+    formOf(ctl).HScroll1[0]->setValue(1);
     QCOMPARE(chimei.Speed(), qint16(5));
 
-    ctl.HScroll1[1]->setValue(800);
-    QCOMPARE(ctl.Label1[1]->text(), QStringLiteral("800"));
+    formOf(ctl).HScroll1[1]->setValue(800);
+    QCOMPARE(formOf(ctl).Label1[1]->text(), QStringLiteral("800"));
     QCOMPARE(chimei.ScrollStartWait(), 800);
     QCOMPARE(chimei.Speed(), qint16(1));
 
-    ctl.HScroll1[0]->setValue(1200);
-    QCOMPARE(ctl.Label1[0]->text(), QStringLiteral("1200"));
+    formOf(ctl).HScroll1[0]->setValue(1200);
+    QCOMPARE(formOf(ctl).Label1[0]->text(), QStringLiteral("1200"));
     QCOMPARE(chimei.Speed(), qint16(1200));
     QCOMPARE(chimei.ScrollStartWait(), 800);
 }
@@ -484,7 +485,7 @@ void TestApplication::shouldShowTheVersionBoxWithTheBoardDisabled()
     ScriptedCompanion companion;
     companion.board = &m_app->form1();
     Companion::install(&companion);
-    m_app->ctl().Command8->click();
+    formOf(m_app->ctl()).Command8->click();
     Companion::install(nullptr);
     QCOMPARE(companion.text, QStringLiteral("機種：") + QCoreApplication::applicationName()
                                  + QStringLiteral("\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n"));
@@ -512,7 +513,7 @@ void TestApplication::shouldKeepEverythingOnNo()
     QVERIFY(m_app->form1().isVisible());
     QCOMPARE(m_app->steps.size(), 2);
     QCOMPARE(m_app->ended, 0);
-    QVERIFY(!ctl.ButtonRgn[5].isEmpty());
+    QVERIFY(!ctl.buttonRegions()[5].isEmpty());
     QVERIFY(mdlSndAPI::backend().isOpen(mdlSndAPI::slotAlias(QStringLiteral("S1"))));
 }
 

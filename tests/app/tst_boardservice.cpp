@@ -14,6 +14,7 @@
 #include "app/lcdface.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "app/panelcommands.h"
 #include "core/io/cp932.h"
 #include "core/fare/hy3format.h"
@@ -175,7 +176,7 @@ private Q_SLOTS:
                  qPrintable(reply.errorName() + QLatin1Char(' ') + reply.errorMessage()));
         QVERIFY(!reply.errorMessage().isEmpty());
         QCOMPARE(m_app->routeState().CurrentIndex, 0);
-        QVERIFY(!ctl().Check1->isChecked());
+        QVERIFY(!formOf(ctl()).Check1->isChecked());
     }
 
     void shouldSetTheRouteThroughTheEntryInFront_data()
@@ -254,7 +255,7 @@ private Q_SLOTS:
         call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("2")});
         QSignalSpy shown(m_service.get(), &BoardService::RowChanged);
         QCOMPARE(call(QStringLiteral("Clear")).type(), QDBusMessage::ReplyMessage);
-        QVERIFY(ctl().Check1->isChecked());
+        QVERIFY(formOf(ctl()).Check1->isChecked());
         QCOMPARE(property(QStringLiteral("Row")).toInt(), 0);
         QCOMPARE(property(QStringLiteral("Cleared")).toBool(), true);
         QCOMPARE(shown.size(), 1);
@@ -268,7 +269,7 @@ private Q_SLOTS:
                         QStringLiteral("io.github.carnea.Board.Error.Disabled")));
         QCOMPARE(m_app->routeState().CurrentIndex, 1);
         QCOMPARE(rowOf(call(QStringLiteral("Restore"))), 2);
-        QVERIFY(!ctl().Check1->isChecked());
+        QVERIFY(!formOf(ctl()).Check1->isChecked());
         QVERIFY(isError(call(QStringLiteral("Restore")), QStringLiteral("io.github.carnea.Board.Error.Disabled")));
     }
 
@@ -276,10 +277,10 @@ private Q_SLOTS:
     {
         call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("1")});
         QCOMPARE(call(QStringLiteral("SetLateNight"), {true}).type(), QDBusMessage::ReplyMessage);
-        QVERIFY(ctl().Check2->isChecked());
+        QVERIFY(formOf(ctl()).Check2->isChecked());
         // Asking again for the state it has changes nothing.
         call(QStringLiteral("SetLateNight"), {true});
-        QVERIFY(ctl().Check2->isChecked());
+        QVERIFY(formOf(ctl()).Check2->isChecked());
         QCOMPARE(property(QStringLiteral("LateNight")).toBool(), true);
         // The next row shows the fares doubled.
         call(QStringLiteral("Next"));
@@ -308,7 +309,7 @@ private Q_SLOTS:
             during = call(QStringLiteral("Next"));
             duringIndex = m_app->routeState().CurrentIndex;
         });
-        ctl().Command1[0]->click();
+        formOf(ctl()).Command1[0]->click();
         QVERIFY(asked);
         QVERIFY2(isError(during, QStringLiteral("io.github.carnea.Board.Error.Busy")),
                  qPrintable(during.errorName() + QLatin1Char(' ') + during.errorMessage()));
@@ -405,17 +406,17 @@ private Q_SLOTS:
         QTest::keyClick(&ctl(), Qt::Key_B);
         QCOMPARE(m_app->routeState().CurrentIndex, 0);
         QTest::keyClick(&ctl(), Qt::Key_L);
-        QVERIFY(ctl().Check2->isChecked());
+        QVERIFY(formOf(ctl()).Check2->isChecked());
         QTest::keyClick(&ctl(), Qt::Key_2, Qt::ControlModifier);
         QVERIFY(ctl().backlightChosen(2));
         QTest::keyClick(&ctl(), Qt::Key_D);
-        QVERIFY(ctl().Check1->isChecked());
+        QVERIFY(formOf(ctl()).Check1->isChecked());
         QTest::keyClick(&ctl(), Qt::Key_N);
         QCOMPARE(m_app->routeState().CurrentIndex, 0);
         QTest::keyClick(&ctl(), Qt::Key_D);
-        QVERIFY(!ctl().Check1->isChecked());
-        QVERIFY(ctl().Command8->toolTip().contains(QStringLiteral("データ送り")));
-        QVERIFY(ctl().Command2[1]->toolTip().contains(QStringLiteral("N")));
+        QVERIFY(!formOf(ctl()).Check1->isChecked());
+        QVERIFY(formOf(ctl()).Command8->toolTip().contains(QStringLiteral("データ送り")));
+        QVERIFY(formOf(ctl()).Command2[1]->toolTip().contains(QStringLiteral("N")));
     }
 };
 

@@ -4,14 +4,22 @@
 #include "app/boardzoom.h"
 #include "app/form1.h"
 #include "controls/k_degit.h"
+#include "core/io/writefile.h"
+#include "testsupport.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace carnea;
 
@@ -61,7 +69,13 @@ class TestBoardZoom : public QObject
     QString viewFile() const { return m_dir.filePath(QStringLiteral("view.ini")); }
 
 private Q_SLOTS:
-    void init() { QFile::remove(viewFile()); }
+    void init()
+    {
+        QFile::remove(viewFile());
+        QDir(viewFile() + QStringLiteral(".lock")).removeRecursively();
+        QFile::remove(viewFile() + QStringLiteral(".lock"));
+    }
+    void cleanup() { setWriteFaultForTesting({}); }
 
     void shouldMakeEveryPixelABlock_data()
     {
@@ -141,6 +155,84 @@ private Q_SLOTS:
         again.restore();
         QCOMPARE(again.zoom(), kept);
         QCOMPARE(again.view()->isVisible(), kept > 1);
+    }
+
+    // A view file that cannot be read is passed over at once, never waited
+    // on or read whole: the board starts at 1x.
+    void shouldPassOverAViewFileItCannotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("far too large") << QStringLiteral("large");
+    }
+    void shouldPassOverAViewFileItCannotRead()
+    {
+        QFETCH(QString, kind);
+        const QByteArray name = QFile::encodeName(viewFile());
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(viewFile()));
+        } else {
+            // A sparse file of 2 GiB that begins as a good view file.
+            QVERIFY(test::writeFile(viewFile(), "[board]\nzoom=3\n"));
+            QCOMPARE(::truncate(name.constData(), qint64(2) << 30), 0);
+        }
+        Form1 board;
+        board.show();
+        BoardZoom zoom(board, viewFile());
+        zoom.restore();
+        QCOMPARE(zoom.zoom(), 1);
+        QVERIFY(!zoom.view()->isVisible());
+        if (kind == u"folder")
+            QVERIFY(QDir(viewFile()).removeRecursively());
+        else
+            QVERIFY(QFile::remove(viewFile()));
+    }
+
+    // When the zoom cannot be saved it holds for the run; the old file stays
+    // whole and the user interface goes on at once.
+    void shouldKeepTheZoomForTheRunWhenItCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("disk full") << QStringLiteral("full");
+        QTest::newRow("lock held by another board") << QStringLiteral("locked");
+        QTest::newRow("lock file of garbage") << QStringLiteral("garbage");
+        QTest::newRow("folder in the lock's place") << QStringLiteral("lockfolder");
+    }
+    void shouldKeepTheZoomForTheRunWhenItCannotBeSaved()
+    {
+        QFETCH(QString, kind);
+        const QByteArray old = "[board]\nzoom=3\n[later]\nkept=1\n";
+        QVERIFY(test::writeFile(viewFile(), old));
+        const QString lockPath = viewFile() + QStringLiteral(".lock");
+        QLockFile other(lockPath);
+        if (kind == u"full")
+            setWriteFaultForTesting([](qint64) { return ENOSPC; });
+        else if (kind == u"locked")
+            QVERIFY(other.tryLock(0));
+        else if (kind == u"garbage")
+            QVERIFY(test::writeFile(lockPath, "\x01\x02 no lock of ours"));
+        else
+            QVERIFY(QDir().mkpath(lockPath));
+        Form1 board;
+        board.show();
+        BoardZoom zoom(board, viewFile());
+        zoom.setZoom(2);
+        QCOMPARE(zoom.zoom(), 2);
+        QVERIFY(zoom.view()->isVisible());
+        QCOMPARE(test::readFile(viewFile()), old);
+        setWriteFaultForTesting({});
+        if (kind == u"locked") {
+            other.unlock();
+        } else {
+            QDir(lockPath).removeRecursively();
+            QFile::remove(lockPath);
+        }
+        // Once the way is free the next change is saved, other lines kept.
+        zoom.setZoom(4);
+        QCOMPARE(test::readFile(viewFile()), QByteArray("[board]\nzoom=4\n[later]\nkept=1\n"));
     }
 
     void shouldMoveTheBoardWithTheView()

@@ -6,6 +6,7 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/base/apperror.h"
@@ -74,9 +75,9 @@ class TestFareOperation : public QObject
     void enterLists(const QList<int> &route, const QList<int> &section)
     {
         for (int i = 0; i < 5; ++i)
-            select(ctl().List2[i], i < route.size() ? route[i] : -1);
+            select(formOf(ctl()).List2[i], i < route.size() ? route[i] : -1);
         for (int i = 0; i < 3; ++i)
-            select(ctl().List3[i], i < section.size() ? section[i] : -1);
+            select(formOf(ctl()).List3[i], i < section.size() ? section[i] : -1);
     }
     // Route 12 from the keypad, with the given section text.
     bool setRoute(const QString &route, const QString &section)
@@ -184,10 +185,10 @@ private Q_SLOTS:
         put(QStringLiteral("reset.wav"), test::toneWav(50));
         put(QStringLiteral("route.wav"), test::toneWav(60));
         auto playing = [&] { return slot("S1") ? QFileInfo(slot("S1")->path).fileName() : QString(); };
-        ctl().List2[3]->setFocus();
-        QTest::keyClick(ctl().List2[3], Qt::Key_Down);
+        formOf(ctl()).List2[3]->setFocus();
+        QTest::keyClick(formOf(ctl()).List2[3], Qt::Key_Down);
         QCOMPARE(playing(), QStringLiteral("reset.wav"));
-        select(ctl().List3[0], 4);
+        select(formOf(ctl()).List3[0], 4);
         QCOMPARE(playing(), QStringLiteral("route.wav"));
         m_op->CommandButton1_Click(7);
         QCOMPARE(playing(), QStringLiteral("reset.wav"));
@@ -200,10 +201,10 @@ private Q_SLOTS:
     {
         for (int key : {1, 10, 1, 2, 3, 4, 5, 6, 11, 7})
             m_op->CommandButton1_Click(key);
-        QCOMPARE(ctl().Label2[0]->text(), QStringLiteral("12345"));
-        QCOMPARE(ctl().Label2[2]->text(), QStringLiteral("7"));
+        QCOMPARE(formOf(ctl()).Label2[0]->text(), QStringLiteral("12345"));
+        QCOMPARE(formOf(ctl()).Label2[2]->text(), QStringLiteral("7"));
         m_op->CommandButton1_Click(kKeypadSectionKey);
-        QCOMPARE(ctl().Label2[2]->text(), QString());
+        QCOMPARE(formOf(ctl()).Label2[2]->text(), QString());
     }
 
     void pauseShowsEverySegmentAndTheRouteSettingText()
@@ -226,14 +227,14 @@ private Q_SLOTS:
         QCOMPARE(lit, 50);
         QCOMPARE(strip, referenceStrip(QStringLiteral("系統設定"), 0));
         QCOMPARE(board().ChimeiCtl->TsugiwaMode(), 1);
-        QVERIFY(ctl().Command2[1]->isEnabled());
-        QVERIFY(ctl().Check1->isEnabled());
+        QVERIFY(formOf(ctl()).Command2[1]->isEnabled());
+        QVERIFY(formOf(ctl()).Check1->isEnabled());
     }
 
     void failedRouteSettingKeepsTheBoard()
     {
         QVERIFY(!setRoute(QStringLiteral("99"), QStringLiteral("1")));
-        QVERIFY(!ctl().Command2[1]->isEnabled());
+        QVERIFY(!formOf(ctl()).Command2[1]->isEnabled());
         QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
         m_op->Command2_Click(1);
         const DegitValue before = cell(20);
@@ -242,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(m_services->messages().messages().back().text, farefile_messages::sectionTooLarge());
         QCOMPARE(cell(20), before);
         QCOMPARE(board().ChimeiCtl->stripImage(), name);
-        QVERIFY(ctl().Command2[0]->isEnabled());
-        QVERIFY(ctl().Command2[1]->isEnabled());
+        QVERIFY(formOf(ctl()).Command2[0]->isEnabled());
+        QVERIFY(formOf(ctl()).Command2[1]->isEnabled());
     }
 
     void forwardGoesOnOverTheShownRouteAfterAFailedLoad()
@@ -284,7 +285,7 @@ private Q_SLOTS:
     void lateNightDoublesAllButNoFare()
     {
         put(QStringLiteral("7.hy3"), routeFile(3, {}, {{{1, 1}, 230}, {{1, 2}, -1}, {{1, 3}, 0}}));
-        ctl().Check2->setChecked(true);
+        formOf(ctl()).Check2->setChecked(true);
         QVERIFY(setRoute(QStringLiteral("7"), QStringLiteral("1")));
         QCOMPARE(cell(1).integer(), 460);
         QCOMPARE(cell(2).integer(), -1);
@@ -295,12 +296,12 @@ private Q_SLOTS:
     {
         put(QStringLiteral("7.hy3"), routeFile(3, {}, {{{2, 40}, 20000}}));
         QVERIFY(setRoute(QStringLiteral("7"), QStringLiteral("1")));
-        ctl().Check2->setChecked(true);
+        formOf(ctl()).Check2->setChecked(true);
         const DegitValue before = cell(39);
         m_op->Command2_Click(1);
         QCOMPARE(m_services->messages().messages().back().text, AppError::standardDescription(ErrorNumber::Overflow));
         QCOMPARE(cell(39), before);
-        ctl().Check2->setChecked(false);
+        formOf(ctl()).Check2->setChecked(false);
         m_op->Command2_Click(1);
         QCOMPARE(cell(40).integer(), 70);
     }
@@ -384,31 +385,31 @@ private Q_SLOTS:
         const QImage name = board().ChimeiCtl->stripImage();
         m_op->Check1_Click(true);
         QCOMPARE(cell(50), DegitValue(QString()));
-        for (QWidget *w : {static_cast<QWidget *>(ctl().Frame1[0]), static_cast<QWidget *>(ctl().Frame1[1]),
-                           static_cast<QWidget *>(ctl().Command2[0]), static_cast<QWidget *>(ctl().Command2[1]),
-                           static_cast<QWidget *>(ctl().Frame6), static_cast<QWidget *>(ctl().grpK_Tape)})
+        for (QWidget *w : {static_cast<QWidget *>(formOf(ctl()).Frame1[0]), static_cast<QWidget *>(formOf(ctl()).Frame1[1]),
+                           static_cast<QWidget *>(formOf(ctl()).Command2[0]), static_cast<QWidget *>(formOf(ctl()).Command2[1]),
+                           static_cast<QWidget *>(formOf(ctl()).Frame6), static_cast<QWidget *>(formOf(ctl()).grpK_Tape)})
             QVERIFY(!w->isEnabled());
-        QVERIFY(ctl().Option4[1]->isEnabled());
+        QVERIFY(formOf(ctl()).Option4[1]->isEnabled());
         m_op->Check1_Click(false);
         QCOMPARE(cell(50), shown);
         QCOMPARE(board().ChimeiCtl->stripImage(), name);
-        QVERIFY(ctl().Command2[1]->isEnabled());
-        QVERIFY(ctl().Frame6->isEnabled());
-        QVERIFY(!ctl().grpK_Tape->isEnabled());
+        QVERIFY(formOf(ctl()).Command2[1]->isEnabled());
+        QVERIFY(formOf(ctl()).Frame6->isEnabled());
+        QVERIFY(!formOf(ctl()).grpK_Tape->isEnabled());
     }
 
     void entryFramesSwitchOnDoubleClick()
     {
         m_op->switchEntryPanel(0);
         QCOMPARE(m_op->EntryMode(), 0);
-        QVERIFY(ctl().Frame1[1]->geometry() == ctl().Frame1[0]->geometry());
+        QVERIFY(formOf(ctl()).Frame1[1]->geometry() == formOf(ctl()).Frame1[0]->geometry());
         // The frame sent back is the first child in stacking order.
         const QObjectList kids = ctl().children();
-        QVERIFY(kids.indexOf(ctl().Frame1[0]) < kids.indexOf(ctl().Frame1[1]));
+        QVERIFY(kids.indexOf(formOf(ctl()).Frame1[0]) < kids.indexOf(formOf(ctl()).Frame1[1]));
         m_op->switchEntryPanel(1);
         QCOMPARE(m_op->EntryMode(), 1);
         const QObjectList after = ctl().children();
-        QVERIFY(after.indexOf(ctl().Frame1[1]) < after.indexOf(ctl().Frame1[0]));
+        QVERIFY(after.indexOf(formOf(ctl()).Frame1[1]) < after.indexOf(formOf(ctl()).Frame1[0]));
     }
 };
 

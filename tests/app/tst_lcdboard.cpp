@@ -10,9 +10,11 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "app/lcdboard.h"
 #include "app/lcdface.h"
 #include "app/panelcommands.h"
+#include "app/viewsettings.h"
 #include "controls/k_degit.h"
 #include "core/fare/hy3format.h"
 #include "core/fare/stopnames.h"
@@ -23,7 +25,6 @@
 
 #include <QFile>
 #include <QPaintEvent>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,7 +122,7 @@ class TestLcdBoard : public QObject
         const lcd::Scene &scene = m_face->scene();
         QCOMPARE(scene.mode, lcd::Scene::Mode::Stop);
         QCOMPARE(scene.name, m_app->fareTable().row(row).Chimei);
-        QCOMPARE(scene.lateNight, ctl().Check2->isChecked());
+        QCOMPARE(scene.lateNight, ctl().lateNight());
         const std::vector<lcd::Ticket> &cells = m_lcd->tickets();
         QVERIFY(!cells.empty());
         for (const lcd::Ticket &t : cells) {
@@ -154,32 +155,33 @@ private Q_SLOTS:
     {
         QFETCH(bool, lateNight);
         start(QStringLiteral(CARNEA_SOURCE_DIR "/samples"));
-        ctl().Check2->setChecked(lateNight);
+        if (formOf(ctl()).Check2->isChecked() != lateNight)
+            formOf(ctl()).Check2->click();
         QVERIFY(setRoute(QStringLiteral("12")));
         QCOMPARE(m_lcd->tickets().size(), size_t(20));
         compareFaces();
         // The tape's welcome does not step; every later announcement steps
         // the fares. Data forward and the tape take turns over the route.
-        ctl().cmdTapeNext->click();
+        formOf(ctl()).cmdTapeNext->click();
         const int rows = m_app->routeState().RowCount;
         for (int step = 1; step < rows; ++step) {
             const int before = m_app->routeState().CurrentIndex;
             if (step % 2)
-                ctl().cmdTapeNext->click();
+                formOf(ctl()).cmdTapeNext->click();
             else
-                ctl().Command2[1]->click();
+                formOf(ctl()).Command2[1]->click();
             QCOMPARE(int(m_app->routeState().CurrentIndex), before + 1);
             compareFaces();
         }
         // And back again.
         for (int step = 1; step < rows; ++step) {
-            ctl().Command2[0]->click();
+            formOf(ctl()).Command2[0]->click();
             compareFaces();
         }
         QCOMPARE(m_lcd->row(), 1);
         // The first stop shows no "次は", the second does.
         QCOMPARE(m_face->scene().prefix, QString());
-        ctl().Command2[1]->click();
+        formOf(ctl()).Command2[1]->click();
         QCOMPARE(m_face->scene().prefix, QStringLiteral("次は"));
     }
 
@@ -191,25 +193,25 @@ private Q_SLOTS:
         connect(&op(), &FareOperation::routeSettingShown, this, [&] { during = m_face->scene().mode; });
         QVERIFY(setRoute(QStringLiteral("12")));
         QCOMPARE(during, lcd::Scene::Mode::RouteSetting);
-        ctl().Command2[1]->click();
+        formOf(ctl()).Command2[1]->click();
 
-        ctl().Check1->click(); // 表示消去
+        formOf(ctl()).Check1->click(); // 表示消去
         QCOMPARE(m_face->scene().mode, lcd::Scene::Mode::Empty);
         QCOMPARE(m_lcd->row(), 0);
-        ctl().Check1->click();
+        formOf(ctl()).Check1->click();
         QCOMPARE(m_lcd->row(), 2);
         compareFaces();
 
         // Late night reaches both faces at the next display.
-        ctl().Check2->setChecked(true);
+        formOf(ctl()).Check2->click();
         QVERIFY(!m_face->scene().lateNight);
-        ctl().Command2[1]->click();
+        formOf(ctl()).Command2[1]->click();
         compareFaces();
         QVERIFY(m_face->scene().lateNight);
 
         const lcd::Theme themes[] = {lcd::Theme::Dark, lcd::Theme::Day, lcd::Theme::Night};
         for (int i : {1, 2, 0}) {
-            ctl().Option4[size_t(i)]->click();
+            formOf(ctl()).Option4[size_t(i)]->click();
             QCOMPARE(m_face->scene().theme, themes[i]);
         }
     }
@@ -222,7 +224,7 @@ private Q_SLOTS:
                                                          {3, QStringLiteral("zh-CN"), QStringLiteral("车站3")}}));
         start(m_dir.path());
         QVERIFY(setRoute(QStringLiteral("7")));
-        ctl().Command2[1]->click();
+        formOf(ctl()).Command2[1]->click();
         ManualClock &clock = m_services->clock();
         const lcd::Scene &scene = m_face->scene();
         QCOMPARE(m_lcd->tickets().size(), size_t(41));
@@ -251,7 +253,7 @@ private Q_SLOTS:
         }
         // A new stop starts again in Japanese on page 1; zh-CN is Chinese.
         clock.advance(1000);
-        ctl().Command2[1]->click();
+        formOf(ctl()).Command2[1]->click();
         QCOMPARE(scene.page, 0);
         QCOMPARE(scene.name, QStringLiteral("停留所3"));
         QCOMPARE(m_lcd->languages(), QStringList{QStringLiteral("zh-Hans")});
@@ -271,7 +273,7 @@ private Q_SLOTS:
         m_face->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_face.get()));
         QVERIFY(setRoute(QStringLiteral("7")));
-        ctl().Command2[1]->click();
+        formOf(ctl()).Command2[1]->click();
         QCoreApplication::processEvents();
         PaintRecorder recorder;
         m_face->installEventFilter(&recorder);
@@ -343,8 +345,8 @@ private Q_SLOTS:
             // Asked for once, not kept.
             faces.setFace(Face::Led, false);
         }
-        QCOMPARE(QSettings(view, QSettings::IniFormat).value(QStringLiteral("face/shown")).toString(),
-                 QStringLiteral("lcd"));
+        QCOMPARE(readViewNumber(view, "face", "shown"), std::optional<int>(1));
+        QCOMPARE(readViewNumber(view, "lcd", "zoom"), std::optional<int>(2));
         m_face->setZoom(1);
         FaceChooser again(board, *m_face, nullptr, view);
         again.restore();

@@ -5,6 +5,7 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/base/colour.h"
@@ -61,7 +62,7 @@ class TestOptions : public QObject
             seen.panelEnabled = ctl().isEnabled();
             options().control<QAbstractButton>(QStringLiteral("Command4"))->click();
         });
-        ctl().Command4->click();
+        formOf(ctl()).Command4->click();
         return seen;
     }
 
@@ -148,7 +149,7 @@ private Q_SLOTS:
         store().set(Field::PanelOn1User, kChosen);
         store().setText(Field::PanelOn1File, picture);
         store().set(Field::SeiriNumColorOn1, 0x00FF0000);
-        ctl().Option4[1]->click();
+        formOf(ctl()).Option4[1]->click();
         board().setPicture(QImage());
         openAndPressOk();
         QCOMPARE(board().Picture().pixel(10, 10), QColor(Qt::red).rgb());

@@ -6,8 +6,12 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
+#include "app/panelcommands.h"
+#include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/base/messages.h"
+#include "core/settings/settingsstore.h"
 #include "platform/companion.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
@@ -76,7 +80,7 @@ private Q_SLOTS:
 
     void scrollBarsMoveTheWayTheyPoint()
     {
-        QScrollBar *bar = m_app->ctl().HScroll1[0];
+        QScrollBar *bar = formOf(m_app->ctl()).HScroll1[0];
         bar->setValue(1000);
         // The left arrow raises the value, the right arrow lowers it.
         QTest::mouseClick(bar, Qt::LeftButton, {}, controlCentre(bar, QStyle::SC_ScrollBarSubLine));
@@ -88,7 +92,7 @@ private Q_SLOTS:
         const int before = bar->value();
         QTest::mouseClick(bar, Qt::LeftButton, {}, controlCentre(bar, QStyle::SC_ScrollBarSubPage));
         QCOMPARE(bar->value(), before + bar->pageStep());
-        QCOMPARE(m_app->ctl().Label1[0]->text(), QString::number(before + bar->pageStep()));
+        QCOMPARE(formOf(m_app->ctl()).Label1[0]->text(), QString::number(before + bar->pageStep()));
         // At the largest value the left arrow stays there.
         bar->setValue(bar->maximum());
         QTest::mouseClick(bar, Qt::LeftButton, {}, controlCentre(bar, QStyle::SC_ScrollBarSubLine));
@@ -97,7 +101,7 @@ private Q_SLOTS:
 
     void keypadButtonsHaveRoundedCorners()
     {
-        for (const QRegion &r : m_app->ctl().ButtonRgn) {
+        for (const QRegion &r : m_app->ctl().buttonRegions()) {
             QCOMPARE(r.boundingRect(), QRect(2, 2, 26, 23));
             for (QPoint corner : {QPoint(2, 2), QPoint(27, 2), QPoint(2, 24), QPoint(27, 24)})
                 QVERIFY(!r.contains(corner));
@@ -111,17 +115,91 @@ private Q_SLOTS:
         frmCtl &ctl = m_app->ctl();
         auto inFront = [&] {
             const QObjectList kids = ctl.children();
-            return kids.indexOf(ctl.Frame1[0]) > kids.indexOf(ctl.Frame1[1]) ? 0 : 1;
+            return kids.indexOf(formOf(ctl).Frame1[0]) > kids.indexOf(formOf(ctl).Frame1[1]) ? 0 : 1;
         };
         QCOMPARE(inFront(), 0);
         QCOMPARE(m_app->fareOperation().EntryMode(), 1);
         // An empty spot of the frame, right of the lists.
-        QTest::mouseDClick(ctl.Frame1[0], Qt::LeftButton, {}, QPoint(125, 30));
+        QTest::mouseDClick(formOf(ctl).Frame1[0], Qt::LeftButton, {}, QPoint(125, 30));
         QCOMPARE(inFront(), 1);
         QCOMPARE(m_app->fareOperation().EntryMode(), 0);
-        QTest::mouseDClick(ctl.Frame1[1], Qt::LeftButton, {}, QPoint(10, 140));
+        QTest::mouseDClick(formOf(ctl).Frame1[1], Qt::LeftButton, {}, QPoint(10, 140));
         QCOMPARE(inFront(), 0);
         QCOMPARE(m_app->fareOperation().EntryMode(), 1);
+    }
+
+    // The panel's own state lives in the settings store: what the operator
+    // sets is there at once, and a write to the store shows on the control.
+    void panelStateIsBoundToTheSettingsStore_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("late night") << int(Field::LateNight) << qint64(1);
+        QTest::newRow("scroll speed") << int(Field::ScrollSpeed) << qint64(750);
+        QTest::newRow("scroll interval") << int(Field::ScrollInterval) << qint64(2500);
+        QTest::newRow("preview open") << int(Field::PreviewOpen) << qint64(1);
+    }
+    void panelStateIsBoundToTheSettingsStore()
+    {
+        QFETCH(int, field);
+        QFETCH(qint64, value);
+        frmCtl &ctl = m_app->ctl();
+        const frmCtlForm &form = formOf(ctl);
+        SettingsStore &store = m_app->settingsStore();
+        auto shown = [&]() -> qint64 {
+            switch (field) {
+            case Field::LateNight:
+                return form.Check2->isChecked() ? 1 : 0;
+            case Field::ScrollSpeed:
+                return form.HScroll1[0]->value();
+            case Field::ScrollInterval:
+                return form.HScroll1[1]->value();
+            default:
+                return form.Check4->isChecked() ? 1 : 0;
+            }
+        };
+        const qint64 initial = numberOf(store.record(), field);
+        QCOMPARE(shown(), initial);
+
+        // A write to the store (the settings file, a tool) shows on the panel.
+        store.set(field, value);
+        QCOMPARE(shown(), value);
+        if (field == Field::PreviewOpen)
+            QCOMPARE(ctl.width(), frmCtl::kClientWidthWide);
+        if (field == Field::ScrollSpeed)
+            QCOMPARE(m_app->form1().ChimeiCtl->Speed(), qint16(value));
+
+        // The operator's change goes into the store.
+        switch (field) {
+        case Field::LateNight:
+            form.Check2->click();
+            break;
+        case Field::ScrollSpeed:
+        case Field::ScrollInterval:
+            form.HScroll1[field == Field::ScrollSpeed ? 0 : 1]->setValue(int(initial));
+            break;
+        default:
+            form.Check4->click();
+            break;
+        }
+        QCOMPARE(numberOf(store.record(), field), initial);
+        QCOMPARE(shown(), initial);
+
+        // The whole record replaced: the panel shows the new one.
+        SettingsRecord record = store.record();
+        setNumber(record, field, value);
+        store.replace(record);
+        QCOMPARE(shown(), value);
+    }
+
+    void entryModeLivesInTheSettingsStore()
+    {
+        frmCtl &ctl = m_app->ctl();
+        QCOMPARE(m_app->settings().ctrlDataInfo.EntryMode, qint16(1));
+        QTest::mouseDClick(formOf(ctl).Frame1[0], Qt::LeftButton, {}, QPoint(125, 30));
+        QCOMPARE(m_app->settings().ctrlDataInfo.EntryMode, qint16(0));
+        // "R" presses the reset of the frame the store says is in front.
+        QCOMPARE(m_app->panelCommands().button(PanelCommand::Reset), formOf(ctl).Command1[1]);
     }
 
     void doubleClickOnAFareCellSetsAllFifty()

@@ -5,6 +5,8 @@
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
+#include "controls/chimeictl_c2.h"
 #include "appservices.h"
 #include "core/settings/in4format.h"
 #include "core/settings/settingsrecord.h"
@@ -20,9 +22,7 @@ namespace {
 class CountingApplication : public Application
 {
 public:
-    int setProps = 0;
     int ended = 0;
-    void SetProp() override { ++setProps; }
 
 protected:
     void endProgram() override { ++ended; }
@@ -61,9 +61,9 @@ private Q_SLOTS:
         startApp();
         m_app->ctl().move(200, 100);
         m_app->form1().move(30, 40);
-        m_app->ctl().HScroll1[0]->setValue(700);
-        m_app->ctl().HScroll1[1]->setValue(2500);
-        m_app->ctl().Check2->setChecked(true);
+        formOf(m_app->ctl()).HScroll1[0]->setValue(700);
+        formOf(m_app->ctl()).HScroll1[1]->setValue(2500);
+        formOf(m_app->ctl()).Check2->setChecked(true);
         m_app->fareOperation().switchEntryPanel(0);
         m_services->messages().queueAnswer(MessageAnswer::Yes);
         QVERIFY(m_app->QueryUnload());
@@ -102,22 +102,24 @@ private Q_SLOTS:
         r.ctrlDataInfo.CtlLeft = 150 * 15;
         r.ctrlDataInfo.CtlTop = 60 * 15;
         r.formInfo.FormLeft = 7 * 15;
+        // Only applying the options makes the name bold.
+        r.chimeiInfo.ChimeiFontBold = 1;
         QVERIFY(test::writeFile(m_path, in4::write(r)));
         startApp();
         frmCtl &ctl = m_app->ctl();
-        QCOMPARE(ctl.HScroll1[0]->value(), 1234);
-        QCOMPARE(ctl.Label1[0]->text(), QStringLiteral("1234"));
-        QCOMPARE(ctl.HScroll1[1]->value(), 10);
-        QVERIFY(ctl.Check2->isChecked());
+        QCOMPARE(formOf(ctl).HScroll1[0]->value(), 1234);
+        QCOMPARE(formOf(ctl).Label1[0]->text(), QStringLiteral("1234"));
+        QCOMPARE(formOf(ctl).HScroll1[1]->value(), 10);
+        QVERIFY(formOf(ctl).Check2->isChecked());
         QCOMPARE(m_app->fareOperation().EntryMode(), entryMode);
         // The frame in front is the one that was not sent back.
-        const QWidget *front = keypadInFront ? ctl.Frame1[1] : ctl.Frame1[0];
-        const QWidget *back = keypadInFront ? ctl.Frame1[0] : ctl.Frame1[1];
+        const QWidget *front = keypadInFront ? formOf(ctl).Frame1[1] : formOf(ctl).Frame1[0];
+        const QWidget *back = keypadInFront ? formOf(ctl).Frame1[0] : formOf(ctl).Frame1[1];
         const QObjectList siblings = front->parentWidget()->children();
         QVERIFY(siblings.indexOf(front) > siblings.indexOf(back));
         QCOMPARE(ctl.pos(), QPoint(150, 60));
         QCOMPARE(m_app->form1().x(), 7);
-        QCOMPARE(m_app->setProps, 1);
+        QVERIFY(m_app->form1().ChimeiCtl->FontBold());
         QVERIFY(m_services->messages().messages().empty());
     }
 
@@ -126,12 +128,13 @@ private Q_SLOTS:
         SettingsRecord r = recordWithEmptyTexts();
         r.ctrlDataInfo.ScrollInterval = 3001;
         r.ctrlDataInfo.LateNight = 1;
+        r.chimeiInfo.ChimeiFontBold = 1;
         QVERIFY(test::writeFile(m_path, in4::write(r)));
         startApp();
         QCOMPARE(m_services->messages().messages().size(), size_t(1));
         QVERIFY(m_services->messages().messages().front().text.startsWith(QStringLiteral("エラー Code:380\r\n")));
-        QVERIFY(!m_app->ctl().Check2->isChecked());
-        QCOMPARE(m_app->setProps, 0);
+        QVERIFY(!formOf(m_app->ctl()).Check2->isChecked());
+        QVERIFY(!m_app->form1().ChimeiCtl->FontBold()); // the options were not applied
     }
 
     // The session or a signal ends the program: saved, no question asked.
@@ -153,7 +156,7 @@ private Q_SLOTS:
         m_app->start();
         m_app->endWithoutAsking();
         QVERIFY(m_services->messages().messages().empty());
-        QCOMPARE(m_app->setProps, 0);
+        QCOMPARE(m_app->form1().ChimeiCtl->FontBold(), ChimeiCtl_C2().FontBold());
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "core/io/cp932.h"
 #include "core/fare/hy3format.h"
 #include "core/tape/pcmstream.h"
@@ -112,12 +113,12 @@ private Q_SLOTS:
     void shouldLoadTheRoutesAnnouncementsAtRouteSetting()
     {
         start();
-        QCOMPARE(ctl().grpK_Tape->title(), QStringLiteral("音合使用可"));
-        QVERIFY(ctl().grpK_Tape->isEnabled());
-        QVERIFY(!ctl().cmdTapeNext->isEnabled());
+        QCOMPARE(formOf(ctl()).grpK_Tape->title(), QStringLiteral("音合使用可"));
+        QVERIFY(formOf(ctl()).grpK_Tape->isEnabled());
+        QVERIFY(!formOf(ctl()).cmdTapeNext->isEnabled());
         QVERIFY(setRoute(QStringLiteral("00012")));
         QCOMPARE(m_app->tape().TapeCount(), 3);
-        for (QPushButton *b : {ctl().cmdTapeBack, ctl().cmdTapeNext, ctl().cmdTapeStop, ctl().cmdTapeSet})
+        for (QPushButton *b : {formOf(ctl()).cmdTapeBack, formOf(ctl()).cmdTapeNext, formOf(ctl()).cmdTapeStop, formOf(ctl()).cmdTapeSet})
             QVERIFY(b->isEnabled());
     }
 
@@ -127,18 +128,18 @@ private Q_SLOTS:
         QVERIFY(setRoute(QStringLiteral("12")));
         RouteState &route = m_app->routeState();
         QCOMPARE(route.CurrentIndex, 0);
-        ctl().cmdTapeNext->click(); // welcome: no step
+        formOf(ctl()).cmdTapeNext->click(); // welcome: no step
         QCOMPARE(route.CurrentIndex, 0);
-        ctl().cmdTapeNext->click();
+        formOf(ctl()).cmdTapeNext->click();
         QCOMPARE(route.CurrentIndex, 1);
-        ctl().cmdTapeNext->click();
+        formOf(ctl()).cmdTapeNext->click();
         QCOMPARE(route.CurrentIndex, 2);
         // At the end: nothing spoken, the last entry still steps.
-        ctl().cmdTapeNext->click();
+        formOf(ctl()).cmdTapeNext->click();
         QCOMPARE(route.CurrentIndex, 3);
         QCOMPARE(m_said, QStringList({QStringLiteral("ようこそ"), QStringLiteral("次は停留所2"),
                                       QStringLiteral("次は停留所3")}));
-        ctl().cmdTapeBack->click();
+        formOf(ctl()).cmdTapeBack->click();
         QCOMPARE(route.CurrentIndex, 2);
         QCOMPARE(m_said.last(), QStringLiteral("次は停留所2"));
     }
@@ -147,24 +148,24 @@ private Q_SLOTS:
     {
         start();
         QVERIFY(setRoute(QStringLiteral("12")));
-        ctl().Check1->click();
-        QVERIFY(!ctl().grpK_Tape->isEnabled());
-        ctl().Check1->click();
-        QVERIFY(ctl().grpK_Tape->isEnabled());
+        formOf(ctl()).Check1->click();
+        QVERIFY(!formOf(ctl()).grpK_Tape->isEnabled());
+        formOf(ctl()).Check1->click();
+        QVERIFY(formOf(ctl()).grpK_Tape->isEnabled());
     }
 
     void shouldLeaveTheTapeUnusableOnVista()
     {
         m_os = QStringLiteral("Windows Vista");
         start();
-        QCOMPARE(ctl().grpK_Tape->title(), QStringLiteral("音合使用不可"));
-        QVERIFY(!ctl().grpK_Tape->isEnabled());
+        QCOMPARE(formOf(ctl()).grpK_Tape->title(), QStringLiteral("音合使用不可"));
+        QVERIFY(!formOf(ctl()).grpK_Tape->isEnabled());
         QVERIFY(setRoute(QStringLiteral("12")));
         QCOMPARE(m_app->tape().TapeCount(), 0);
-        QVERIFY(!ctl().cmdTapeNext->isEnabled());
-        ctl().Check1->click();
-        ctl().Check1->click();
-        QVERIFY(!ctl().grpK_Tape->isEnabled());
+        QVERIFY(!formOf(ctl()).cmdTapeNext->isEnabled());
+        formOf(ctl()).Check1->click();
+        formOf(ctl()).Check1->click();
+        QVERIFY(!formOf(ctl()).grpK_Tape->isEnabled());
     }
 
     void shouldSpeakThroughTheAudioBackEndAndStopOnTheStopButton()
@@ -174,7 +175,7 @@ private Q_SLOTS:
             QSKIP("no speech engine on this machine");
         put(QStringLiteral("12tp.csv"), cp932::encode(QStringLiteral("次は、東京駅前です。,0,0\r\n")));
         QVERIFY(setRoute(QStringLiteral("12")));
-        ctl().cmdTapeNext->click();
+        formOf(ctl()).cmdTapeNext->click();
         const NullAudioBackend::Channel *speech = m_services->audio().channel(BackendSpeechOutput::alias());
         QVERIFY(speech && speech->stream);
         QVERIFY(speech->playing);
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QVERIFY2(ms > 800 && ms < 3000, qPrintable(QString::number(ms)));
         m_services->clock().advance(300, 50);
         QVERIFY(m_services->audio().isPlaying(BackendSpeechOutput::alias()));
-        ctl().cmdTapeStop->click();
+        formOf(ctl()).cmdTapeStop->click();
         QVERIFY(!m_services->audio().isPlaying(BackendSpeechOutput::alias()));
         QVERIFY(stream->cancelled());
     }

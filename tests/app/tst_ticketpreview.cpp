@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
+#include "app/frmctlform.h"
 #include "platform/companion.h"
 #include "settings/frmoption.h"
 #include "settings/mdliniioex.h"
@@ -96,7 +97,7 @@ class TestTicketPreview : public QObject
     FareOperation *m_op = nullptr;
 
     frmCtl &ctl() { return m_app->ctl(); }
-    SeirikenPreview &picture() { return *ctl().picSeirikenPrev; }
+    SeirikenPreview &picture() { return *formOf(ctl()).picSeirikenPrev; }
     QString pluginPath() const { return m_dir.filePath(QStringLiteral("t.4SP")); }
 
     bool setRoute(const QString &route, const QString &section)
@@ -148,35 +149,35 @@ private Q_SLOTS:
         frmCtl &panel = ctl();
         const QPoint at = panel.pos();
         QCOMPARE(panel.width(), 353);
-        QCOMPARE(panel.Check4->text(), QStringLiteral(">>"));
-        QCOMPARE(panel.Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
-        QCOMPARE(panel.Check4->geometry(), QRect(329, 3, 22, 20));
-        QCOMPARE(panel.Label4->geometry(), QRect(358, 9, 90, 15));
-        QCOMPARE(panel.Label4->text(), QStringLiteral("整理券プレビュー"));
+        QCOMPARE(formOf(panel).Check4->text(), QStringLiteral(">>"));
+        QCOMPARE(formOf(panel).Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+        QCOMPARE(formOf(panel).Check4->geometry(), QRect(329, 3, 22, 20));
+        QCOMPARE(formOf(panel).Label4->geometry(), QRect(358, 9, 90, 15));
+        QCOMPARE(formOf(panel).Label4->text(), QStringLiteral("整理券プレビュー"));
         QCOMPARE(picture().geometry(), QRect(361, 26, 220, 93));
-        QCOMPARE(panel.Combo1->geometry(), QRect(362, 144, 200, 20));
+        QCOMPARE(formOf(panel).Combo1->geometry(), QRect(362, 144, 200, 20));
         // Outside the narrow panel.
         QVERIFY(picture().x() > panel.width());
 
-        QTest::mouseClick(panel.Check4, Qt::LeftButton);
+        QTest::mouseClick(formOf(panel).Check4, Qt::LeftButton);
         QCOMPARE(panel.width(), frmCtl::kClientWidthWide);
         QCOMPARE(panel.height(), frmCtl::kClientSize.height());
         QCOMPARE(panel.pos(), at);
-        QCOMPARE(panel.Check4->text(), QStringLiteral("<<"));
-        QCOMPARE(panel.Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+        QCOMPARE(formOf(panel).Check4->text(), QStringLiteral("<<"));
+        QCOMPARE(formOf(panel).Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
         QCOMPARE(m_app->settings().ctrlDataInfo.PreviewOpen, Check(1));
         QVERIFY(picture().geometry().right() < panel.width());
 
-        QTest::mouseClick(panel.Check4, Qt::LeftButton);
+        QTest::mouseClick(formOf(panel).Check4, Qt::LeftButton);
         QCOMPARE(panel.width(), 353);
-        QCOMPARE(panel.Check4->text(), QStringLiteral(">>"));
-        QCOMPARE(panel.Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+        QCOMPARE(formOf(panel).Check4->text(), QStringLiteral(">>"));
+        QCOMPARE(formOf(panel).Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
         QCOMPARE(m_app->settings().ctrlDataInfo.PreviewOpen, Check(0));
 
         // A restored value acts like a click.
-        panel.Check4->setChecked(true);
+        formOf(panel).Check4->setChecked(true);
         QCOMPARE(panel.width(), frmCtl::kClientWidthWide);
-        QCOMPARE(panel.Check4->text(), QStringLiteral("<<"));
+        QCOMPARE(formOf(panel).Check4->text(), QStringLiteral("<<"));
     }
 
     void whiteAtEveryStopWithTheFeatureOff()
@@ -204,14 +205,14 @@ private Q_SLOTS:
         QVERIFY(picture().image() != first);
 
         // Hidden and shown again, the ticket stays.
-        ctl().Check4->setChecked(true);
-        ctl().Check4->setChecked(false);
-        ctl().Check4->setChecked(true);
+        formOf(ctl()).Check4->setChecked(true);
+        formOf(ctl()).Check4->setChecked(false);
+        formOf(ctl()).Check4->setChecked(true);
         QCOMPARE(picture().image(), expected(3, -1));
 
         // The company chosen in the list goes to the plug-in.
-        ctl().Combo1->addItems({QStringLiteral("甲バス"), QStringLiteral("乙交通")});
-        ctl().Combo1->setCurrentIndex(1);
+        formOf(ctl()).Combo1->addItems({QStringLiteral("甲バス"), QStringLiteral("乙交通")});
+        formOf(ctl()).Combo1->setCurrentIndex(1);
         m_op->Command2_Click(0);
         QCOMPARE(picture().image(), expected(2, 1));
         QVERIFY(expected(2, 1) != expected(2, -1));
@@ -264,7 +265,7 @@ private Q_SLOTS:
     void rightClickOpensTheMenu()
     {
         ctl().show();
-        ctl().Check4->setChecked(true);
+        formOf(ctl()).Check4->setChecked(true);
         QTest::mousePress(&picture(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!picture().MnuHide->isVisible());
         QTest::mousePress(&picture(), Qt::MiddleButton, {}, QPoint(5, 5));
@@ -288,7 +289,7 @@ private Q_SLOTS:
         SeirikenInfo &info = m_app->settings().seirikenInfo;
         info.UseSeiriPrev = 1;
         info.SeiriPlgPath = pluginPath();
-        ctl().Check4->setChecked(true);
+        formOf(ctl()).Check4->setChecked(true);
         m_app->settingsFile()->SaveIniInfo();
         QVERIFY(m_services->messages().messages().empty());
 
@@ -299,11 +300,11 @@ private Q_SLOTS:
         QVERIFY(m_services->messages().messages().empty());
         QCOMPARE(m_app->settings().seirikenInfo.SeiriPlgPath, pluginPath());
         QCOMPARE(picture().size(), QSize(200, 80));
-        QCOMPARE(ctl().Combo1->count(), 2);
-        QCOMPARE(ctl().Combo1->currentIndex(), -1);
-        QVERIFY(ctl().Check4->isChecked());
+        QCOMPARE(formOf(ctl()).Combo1->count(), 2);
+        QCOMPARE(formOf(ctl()).Combo1->currentIndex(), -1);
+        QVERIFY(formOf(ctl()).Check4->isChecked());
         QCOMPARE(ctl().width(), frmCtl::kClientWidthWide);
-        QCOMPARE(ctl().Check4->text(), QStringLiteral("<<"));
+        QCOMPARE(formOf(ctl()).Check4->text(), QStringLiteral("<<"));
     }
 
     void optionsPageChoosesThePlugin()
@@ -325,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(options.List1->item(9)->text(), QStringLiteral("社名切り替え:---> 可能"));
         QCOMPARE(options.txtPlginComment->toPlainText(), QStringLiteral("見本"));
         QCOMPARE(picture().size(), QSize(200, 80));
-        QCOMPARE(ctl().Combo1->count(), 1);
+        QCOMPARE(formOf(ctl()).Combo1->count(), 1);
 
         // A rejected file: one box, the previous plug-in stays, no companies.
         pickers.file = m_dir.filePath(QStringLiteral("12.hy3"));
@@ -334,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(m_services->messages().messages().front().title, QStringLiteral("プラグインロードエラー"));
         QCOMPARE(options.txtSeiriPlgDir->text(), pluginPath());
         QCOMPARE(options.List1->count(), 10);
-        QCOMPARE(ctl().Combo1->count(), 0);
+        QCOMPARE(formOf(ctl()).Combo1->count(), 0);
 
         // The date button writes the fixed date.
         pickers.date = QDate(2024, 1, 5);

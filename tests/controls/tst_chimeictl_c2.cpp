@@ -116,6 +116,8 @@ private Q_SLOTS:
     void shouldDrawLoneHalfWidthCharacterOverPrefix();
     void shouldDrawThreeHalfWidthCharactersInOneCell();
     void shouldWidenStripForLongNames();
+    void shouldDrawEveryCharacterOfMixedNamesWhole_data();
+    void shouldDrawEveryCharacterOfMixedNamesWhole();
     void shouldShowOnlyBackColourAfterBackColorChange();
     void shouldKeepDrawnDotsWhenForeColorChanges();
 
@@ -511,6 +513,58 @@ void TestChimeiCtl::shouldPutCellsWhereLayoutSays()
         QVERIFY(!prefixColumns.isEmpty());
         QVERIFY(prefixColumns.last() < 108);
     }
+}
+
+void TestChimeiCtl::shouldDrawEveryCharacterOfMixedNamesWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tsugiwaMode");
+    // One cell per piece: its text and its x on the strip.
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QList<int>>("cells");
+
+    const auto s = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    QTest::newRow("高砂5丁目") << s("高砂5丁目") << 0
+                               << QStringList{s("高"), s("砂"), s("5"), s("丁"), s("目")}
+                               << QList<int>{27, 108, 189, 270, 351};
+    QTest::newRow("NHK前") << s("NHK前") << 0 << QStringList{s("NH"), s("K"), s("前")}
+                           << QList<int>{54, 189, 324};
+    QTest::newRow("3号通 with prefix") << s("3号通") << 1 << QStringList{s("3"), s("号"), s("通")}
+                                       << QList<int>{135, 243, 351};
+    QTest::newRow("JR駅前") << s("JR駅前") << 2 << QStringList{s("JR"), s("駅"), s("前")}
+                            << QList<int>{135, 243, 351};
+    QTest::newRow("国道1") << s("国道1") << 0 << QStringList{s("国"), s("道"), s("1")}
+                           << QList<int>{54, 189, 324};
+    QTest::newRow("北1条西10丁目")
+        << s("北1条西10丁目") << 0
+        << QStringList{s("北"), s("1"), s("条"), s("西"), s("10"), s("丁"), s("目")}
+        << QList<int>{0, 62, 124, 186, 248, 310, 372};
+}
+
+void TestChimeiCtl::shouldDrawEveryCharacterOfMixedNamesWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tsugiwaMode);
+    QFETCH(QStringList, pieces);
+    QFETCH(QList<int>, cells);
+
+    ChimeiCtl_C2 ctl;
+    ctl.setForeColor(kName);
+    ctl.setTsugiwaColor(kPrefix);
+    ctl.setTsugiwaMode(static_cast<qint16>(tsugiwaMode));
+    ctl.SetChimei(name);
+    const QImage strip = ctl.stripImage();
+    int dots = 0;
+    for (int i = 0; i < pieces.size(); ++i) {
+        // The cell holds exactly the piece's dots; every full-width character
+        // is one glyph of its own.
+        const QImage expected = dotsOf(pieces[i]);
+        QVERIFY2(countColour(expected, rgb(kName)) > 0, qPrintable(pieces[i]));
+        QCOMPARE(cellAt(strip, cells[i]), expected);
+        dots += countColour(expected, rgb(kName));
+    }
+    // Nothing else of the name is drawn anywhere on the strip.
+    QCOMPARE(countColour(strip, rgb(kName)), dots);
 }
 
 void TestChimeiCtl::shouldDrawLoneHalfWidthCharacterOverPrefix()

@@ -47,6 +47,25 @@ QByteArray encoded(const QImage &image, const char *format, bool progressive = f
     return writer.write(image) ? out : QByteArray();
 }
 
+// The offset halfway into the longest scan of a JPEG (the bytes after a
+// start-of-scan header up to the next marker).
+qsizetype middleOfLongestScan(const QByteArray &jpeg)
+{
+    qsizetype best = -1, bestLength = 0;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2)) {
+        const qsizetype start = at + 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+        qsizetype end = start;
+        while (end + 1 < jpeg.size()
+               && !(uchar(jpeg[end]) == 0xFF && jpeg[end + 1] != 0 && (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
+            ++end;
+        if (end - start > bestLength) {
+            bestLength = end - start;
+            best = start + (end - start) / 2;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QString TestLoadPicture::put(const QString &name, const QByteArray &data)
@@ -165,6 +184,15 @@ void TestLoadPicture::shouldRefuseDamagedPictures_data()
     garbled[4] = char(0x7F); // first segment's length runs past the end
     garbled[5] = char(0xFF);
     QTest::newRow("jpeg segment past the end") << garbled;
+    // An end marker put behind a cut scan makes the structure whole; the
+    // scan still lacks its blocks.
+    const QByteArray end("\xFF\xD9", 2);
+    const qsizetype cut = middleOfLongestScan(m_jpeg);
+    const qsizetype progressiveCut = middleOfLongestScan(m_progressive);
+    QVERIFY(cut > 0 && progressiveCut > 0);
+    QTest::newRow("jpeg cut inside its scan, end marker added") << m_jpeg.left(cut) + end;
+    QTest::newRow("progressive jpeg cut inside a scan, end marker added") << m_progressive.left(progressiveCut) + end;
+    QTest::newRow("jpeg with a stray end marker inside its scan") << m_jpeg.left(cut) + end + m_jpeg.mid(cut);
 }
 
 void TestLoadPicture::shouldRefuseDamagedPictures()

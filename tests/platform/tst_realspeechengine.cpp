@@ -1,3 +1,4 @@
+#include "core/io/writefile.h"
 #include "core/tape/pcmstream.h"
 #include "platform/kanareader.h"
 #include "platform/realspeechengine.h"
@@ -6,12 +7,18 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace carnea;
 
@@ -79,6 +86,8 @@ private Q_SLOTS:
     void shouldKeepTheVoiceOfTheAdjustDialog();
     void shouldReadTheSpeechSettings_data();
     void shouldReadTheSpeechSettings();
+    void shouldKeepTheOldSettingsWhenTheyCannotBeWritten_data();
+    void shouldKeepTheOldSettingsWhenTheyCannotBeWritten();
 
 private:
     QTemporaryDir m_dir;
@@ -266,6 +275,48 @@ void TestRealSpeechEngine::shouldReadTheSpeechSettings()
     QCOMPARE(parseSpeechSettings(bytes), (SpeechVoice{speed, pitch, volume}));
     QCOMPARE(parseSpeechSettings(formatSpeechSettings(SpeechVoice{speed, pitch, volume})),
              (SpeechVoice{speed, pitch, volume}));
+}
+
+void TestRealSpeechEngine::shouldKeepTheOldSettingsWhenTheyCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("disk full") << QStringLiteral("full");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+}
+
+// A failed write keeps the old file (or the FIFO) as it was and is reported
+// by the adjust dialog's status; the voice still holds for the run.
+void TestRealSpeechEngine::shouldKeepTheOldSettingsWhenTheyCannotBeWritten()
+{
+    QFETCH(QString, target);
+    const QString path = m_dir.filePath(QStringLiteral("speech.ini"));
+    const QByteArray old = formatSpeechSettings(SpeechVoice{120, 60, 80});
+    if (target == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(writeSpeechSettings(path, SpeechVoice{120, 60, 80}));
+        setWriteFaultForTesting([](qint64) { return ENOSPC; });
+    }
+    QString why;
+    QVERIFY(!writeSpeechSettings(path, SpeechVoice{200, 30, 150}, &why));
+    QVERIFY2(why.startsWith(path + QStringLiteral(": ")), qPrintable(why));
+    QWidget owner;
+    m_engine->setDialogRunner([](QDialog &d) {
+        static_cast<SpeechAdjustDialog &>(d).sldSpeed->setValue(200);
+        return true;
+    });
+    QCOMPARE(m_engine->AdjustDialog(&owner, QStringLiteral("音声の調節")), 1);
+    setWriteFaultForTesting({});
+    QCOMPARE(m_engine->voice().speed, 200);
+    if (target == u"fifo") {
+        QVERIFY(QFileInfo(path).isFile() == false);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::System).size(), 1);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 1);
+    }
 }
 
 QTEST_MAIN(TestRealSpeechEngine)

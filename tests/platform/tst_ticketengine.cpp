@@ -4,12 +4,15 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace carnea;
 
@@ -57,11 +60,15 @@ private Q_SLOTS:
     void boxAndLinePixels();
     void textLandsWhereDeclared();
     void barcodeIsTheSymbolScaled();
-    void barcodeDataTheKindCannotHoldIsLeftOut();
+    void barcodeThatCannotBeDrawnIsMarked();
+    void datePartsAndCompanyPositionReachTheTicket();
     void pictureInsideIsDrawn();
     void pictureOutside_data();
     void pictureOutside();
     void damagedPictureRejected();
+    void cutPictureRejected_data();
+    void cutPictureRejected();
+    void hardLinkedPictureRejected();
     void fifoIsNotAPlugin();
 
 private:
@@ -229,17 +236,94 @@ void TestTicketEngine::barcodeIsTheSymbolScaled()
             QCOMPARE(image.pixel(200 + x, 2 + y), qr.pixel(x / 2, y / 2));
 }
 
-void TestTicketEngine::barcodeDataTheKindCannotHoldIsLeftOut()
+namespace {
+
+QStringList g_warnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
+
+} // namespace
+
+void TestTicketEngine::barcodeThatCannotBeDrawnIsMarked()
 {
     QString why;
     QVERIFY(makeBarcode(BarcodeKind::Itf, QStringLiteral("-5")).isNull());
     QVERIFY(makeBarcode(BarcodeKind::Codabar, QStringLiteral("A1"), &why).isNull());
     QVERIFY(!why.isEmpty());
-    // A negative ticket number puts "-" into ITF data: nothing is drawn.
-    const QString path = write(QStringLiteral("neg.4SP"), kHeader + "barcode itf \"{ticket}\" x=0 y=0 h=10\n");
-    QImage image = whiteTicket();
-    QV4_DrawSeiriken(path, image, {}, {}, {}, 0, -5, 0, -1);
-    QCOMPARE(image, whiteTicket());
+    // A negative ticket number puts "-" into ITF data: the symbol cannot be
+    // made, and a crossed-out box of the symbol's size stands in its place.
+    const QString path = write(QStringLiteral("neg.4SP"), "carnea-ticket-plugin 1\nPrevWidth 120\nPrevHeight 40\n"
+                               "barcode itf \"{ticket:3}\" x=2 y=4 h=20 module=1\n");
+    TicketEngine &engine = TicketEngine::instance();
+    const auto loaded = engine.load(path);
+    QVERIFY(loaded);
+    const QImage sample = makeBarcode(BarcodeKind::Itf, QStringLiteral("0001"));
+    const QRect area(2, 4, sample.width(), 20);
+    QVERIFY(area.right() < 120);
+
+    QImage image = whiteTicket(120, 40);
+    const QList<TicketPluginError> problems
+        = engine.draw(*loaded, image, ticketFieldsOf(loaded->plugin, {}, {}, {}, 0, -5, 0, -1));
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems[0].line, 4);
+    QCOMPARE(problems[0].column, 1);
+    QVERIFY2(problems[0].message.contains(QStringLiteral("\"-005\"")), qPrintable(problems[0].message));
+    QVERIFY2(problems[0].message.contains(QStringLiteral("digits")), qPrintable(problems[0].message));
+    // The outline and both diagonals, inside the area only.
+    QVERIFY(darkPixels(image, area) > 2 * area.width());
+    for (const QPoint &corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
+        QVERIFY(qGray(image.pixel(corner)) < 128);
+    QVERIFY(qGray(image.pixel(area.center())) < 128);
+    QCOMPARE(darkPixels(image, image.rect()), darkPixels(image, area));
+    // A ticket number that fits gives the symbol and no problem.
+    QImage good = whiteTicket(120, 40);
+    QVERIFY(engine.draw(*loaded, good, ticketFieldsOf(loaded->plugin, {}, {}, {}, 0, 5, 0, -1)).isEmpty());
+    QCOMPARE(good.pixel(area.center()), makeBarcode(BarcodeKind::Itf, QStringLiteral("0005")).pixel(area.width() / 2, 0));
+
+    // In the program the reason goes to standard error once for each stop.
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    for (int i = 0; i < 3; ++i) {
+        QImage shown = whiteTicket(120, 40);
+        QV4_DrawSeiriken(path, shown, QStringLiteral("駅前"), {}, {}, 0, -5, 3, -1);
+        QCOMPARE(shown, image);
+    }
+    QImage other = whiteTicket(120, 40);
+    QV4_DrawSeiriken(path, other, QStringLiteral("市役所"), {}, {}, 0, -5, 4, -1);
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_warnings.size(), 2);
+    QVERIFY2(g_warnings[0].contains(QStringLiteral("neg.4SP")) && g_warnings[0].contains(QStringLiteral("駅前"))
+                 && g_warnings[0].contains(QStringLiteral("line 4, column 1")),
+             qPrintable(g_warnings[0]));
+    QVERIFY(g_warnings[1].contains(QStringLiteral("市役所")));
+}
+
+void TestTicketEngine::datePartsAndCompanyPositionReachTheTicket()
+{
+    // The same plug-in prints one shape whatever the date rule passes.
+    const QString path = write(QStringLiteral("date.4SP"),
+                               "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 60\n"
+                               "company \"甲\"\ncompany \"乙\"\n"
+                               "text \"{era}{month}月{day}日\" x=2 y=2 size=14\n"
+                               "barcode itf \"{companyno:2}{year}{month:2}{day:2}\" x=2 y=30 h=20 module=1\n");
+    TicketEngine &engine = TicketEngine::instance();
+    const auto loaded = engine.load(path);
+    QVERIFY(loaded);
+    QImage system = whiteTicket(200, 60);
+    QImage fixed = whiteTicket(200, 60);
+    QVERIFY(engine.draw(*loaded, system, ticketFieldsOf(loaded->plugin, {}, QStringLiteral("12-20-2026"), {}, 1, 1, 1, 1))
+                .isEmpty());
+    QVERIFY(engine.draw(*loaded, fixed, ticketFieldsOf(loaded->plugin, {}, QStringLiteral("2026/12/20"), {}, 1, 1, 1, 1))
+                .isEmpty());
+    QCOMPARE(system, fixed);
+    const QImage symbol = makeBarcode(BarcodeKind::Itf, QStringLiteral("0120261220"));
+    for (int x = 0; x < symbol.width(); ++x)
+        QCOMPARE(system.pixel(2 + x, 40), symbol.pixel(x, 0));
+    QVERIFY(darkPixels(system, QRect(2, 2, 150, 20)) > 50);
 }
 
 void TestTicketEngine::pictureInsideIsDrawn()
@@ -314,6 +398,75 @@ void TestTicketEngine::damagedPictureRejected()
         QVERIFY2(!TicketEngine::instance().load(path, &error), name);
         QCOMPARE(error.line, 4);
     }
+}
+
+void TestTicketEngine::cutPictureRejected_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(200, 10, 10));
+    for (int x = 0; x < 40; ++x)
+        image.setPixel(x, x * 29 / 39, qRgb(255, 255, 255));
+    auto encoded = [&](const char *format, bool progressive) {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(image);
+        return out;
+    };
+    const QByteArray jpeg = encoded("jpeg", false);
+    const QByteArray progressive = encoded("jpeg", true);
+    const QByteArray bmp = encoded("bmp", false);
+    const QByteArray gif = test::readFile(QStringLiteral(CARNEA_SOURCE_DIR "/tests/platform/data/panel.gif"));
+    QVERIFY(jpeg.size() > 200 && progressive.size() > 200 && bmp.size() > 200 && gif.size() > 200);
+    // The image library draws each of these in part, grey or black below.
+    QTest::newRow("jpeg cut short") << jpeg.left(jpeg.size() * 3 / 4);
+    QTest::newRow("progressive jpeg cut short") << progressive.left(progressive.size() * 3 / 4);
+    QTest::newRow("gif cut short") << gif.left(gif.size() * 3 / 4);
+    QTest::newRow("bmp cut short") << bmp.left(bmp.size() * 3 / 4);
+    QTest::newRow("jpeg with a stray end marker")
+        << jpeg.left(jpeg.size() - 40) + QByteArray("\xFF\xD9", 2) + jpeg.right(40);
+}
+
+void TestTicketEngine::cutPictureRejected()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("cut/logo.img")), data));
+    const QString path = write(QStringLiteral("cut/p.4SP"), kHeader + "picture \"logo.img\" x=0 y=0\n");
+    TicketPluginError error;
+    QVERIFY(!TicketEngine::instance().load(path, &error));
+    QCOMPARE(error.line, 4);
+    QVERIFY2(error.message.contains(QStringLiteral("damaged")), qPrintable(error.message));
+}
+
+void TestTicketEngine::hardLinkedPictureRejected()
+{
+    // A second name of a file outside the folder is refused like a symbolic
+    // link that leads out.
+    QTemporaryDir outside;
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(test::writeFile(outside.filePath(QStringLiteral("secret.png")), pngOf(red)));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("hard"))));
+    const QString inside = m_dir.filePath(QStringLiteral("hard/logo.png"));
+    if (::link(QFile::encodeName(outside.filePath(QStringLiteral("secret.png"))).constData(),
+               QFile::encodeName(inside).constData())
+        != 0)
+        QSKIP("the temporary folders do not allow a hard link between them");
+    const QString path = write(QStringLiteral("hard/p.4SP"), kHeader + "picture \"logo.png\" x=0 y=0\n");
+    TicketPluginError error;
+    QVERIFY(!TicketEngine::instance().load(path, &error));
+    QCOMPARE(error.line, 4);
+    QVERIFY2(error.message.contains(QStringLiteral("hard link")), qPrintable(error.message));
+    // With its other name gone it is the folder's own picture.
+    QVERIFY(QFile::remove(outside.filePath(QStringLiteral("secret.png"))));
+    QFile touch(path);
+    QVERIFY(touch.open(QIODevice::ReadWrite));
+    QVERIFY(touch.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    touch.close();
+    QVERIFY2(TicketEngine::instance().load(path, &error), qPrintable(error.toString()));
 }
 
 void TestTicketEngine::fifoIsNotAPlugin()

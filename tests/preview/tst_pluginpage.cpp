@@ -256,7 +256,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("5 January 2024") << QDate(2024, 1, 5) << QStringLiteral("2024/01/05");
         QTest::newRow("31 December 1999") << QDate(1999, 12, 31) << QStringLiteral("1999/12/31");
-        QTest::newRow("year 800") << QDate(800, 3, 4) << QStringLiteral("800/03/04");
+        QTest::newRow("1 January 1601") << QDate(1601, 1, 1) << QStringLiteral("1601/01/01");
+        QTest::newRow("31 December 9999") << QDate(9999, 12, 31) << QStringLiteral("9999/12/31");
+        // Only four-digit years from 1601 make a "yyyy/mm/dd" date.
+        QTest::newRow("year 1600 refused") << QDate(1600, 12, 31) << QStringLiteral("2020/02/02");
+        QTest::newRow("year 800 refused") << QDate(800, 3, 4) << QStringLiteral("2020/02/02");
+        QTest::newRow("year -1 refused") << QDate(-1, 12, 5) << QStringLiteral("2020/02/02");
+        QTest::newRow("year 10000 refused") << QDate(10000, 1, 1) << QStringLiteral("2020/02/02");
         QTest::newRow("cancelled") << QDate() << QStringLiteral("2020/02/02");
     }
 
@@ -288,6 +294,11 @@ private Q_SLOTS:
         QCOMPARE(dialog.date(), QDate::currentDate());
         QCOMPARE(dialog.calendar->firstDayOfWeek(), Qt::Sunday);
         QCOMPARE(dialog.calendar->locale().language(), QLocale::Japanese);
+        // The year box cannot leave 1601 to 9999 (typing 0 once gave -1).
+        QCOMPARE(dialog.calendar->minimumDate(), QDate(1601, 1, 1));
+        QCOMPARE(dialog.calendar->maximumDate(), QDate(9999, 12, 31));
+        dialog.setDate(QDate(-1, 12, 5));
+        QCOMPARE(dialog.date(), QDate(1601, 1, 1));
         dialog.setDate(QDate(2024, 1, 5));
         QCOMPARE(dialog.chosen->text(), QStringLiteral("2024年1月5日（金）"));
         auto *buttons = dialog.findChild<QDialogButtonBox *>();

@@ -1,7 +1,6 @@
 // The options dialog: its window, captions and lists, the enabling rules,
 // the binding of the controls to the settings record, the pickers (scripted)
-// and SetProp into a recording display.
-#include "controls/chimeictl_c2.h"
+// and SetProp handing the record to a recording board look.
 #include "controls/k_degit.h"
 #include "core/base/apperror.h"
 #include "core/base/messages.h"
@@ -9,7 +8,8 @@
 #include "core/settings/settingsstore.h"
 #include "platform/companion.h"
 #include "settings/frmoption.h"
-#include "settings/optiondisplay.h"
+#include "settings/boardlooktarget.h"
+#include "settings/optionbinder.h"
 #include "settings/optionwidgets.h"
 
 #include <QComboBox>
@@ -93,71 +93,24 @@ private:
     }
 };
 
-// Real cells and a real stop-name display, and a record of the other calls.
-class RecordingDisplay : public OptionDisplay
+// The board's look, recorded: what it was handed and how often.
+class RecordingLook : public BoardLookTarget
 {
 public:
-    RecordingDisplay()
-    {
-        for (auto &c : cells)
-            c = new K_Degit(&parent);
-        for (auto &c : clock)
-            c = new K_Degit(&parent);
-        name = new ChimeiCtl_C2(&parent);
-    }
-
     QStringList calls;
-    std::array<bool, 3> chosen{true, false, false};
-    bool labelsVisible = true;
-    qint16 style = -2, zeroPad = -2;
-    Colour labelColour = 1;
-    qint16 backlight = -1;
-    bool failAtBacklight = false;
+    SettingsRecord applied;
+    bool fail = false;
 
-    QWidget parent;
-    std::array<K_Degit *, 50> cells{};
-    std::array<K_Degit *, 2> clock{};
-    ChimeiCtl_C2 *name = nullptr;
-
-    void setSeiriLabelsVisible(bool visible) override
+    void showLoadedSettings(const SettingsRecord &) override { calls << QStringLiteral("loaded"); }
+    void reapplyBacklight() override { calls << QStringLiteral("backlight"); }
+    void applyOptions(const SettingsRecord &record) override
     {
-        calls << QStringLiteral("visible");
-        labelsVisible = visible;
-    }
-    void SeirikenNumSet(qint16 s, qint16 z) override
-    {
-        calls << QStringLiteral("style");
-        style = s;
-        zeroPad = z;
-    }
-    void setSeiriLabelColour(Colour colour) override
-    {
-        calls << QStringLiteral("colour");
-        labelColour = colour;
-    }
-    bool backlightChosen(int index) const override { return chosen[size_t(index)]; }
-    void applyBacklight(qint16 index) override
-    {
-        calls << QStringLiteral("backlight");
-        if (failAtBacklight)
+        calls << QStringLiteral("options");
+        if (fail)
             throw AppError(ErrorNumber::FileNotFound);
-        backlight = index;
+        applied = record;
     }
-    std::span<K_Degit *const> fareCells() override
-    {
-        calls << QStringLiteral("cells");
-        return cells;
-    }
-    std::span<K_Degit *const> clockCells() override
-    {
-        calls << QStringLiteral("clock");
-        return clock;
-    }
-    ChimeiCtl_C2 &chimei() override
-    {
-        calls << QStringLiteral("chimei");
-        return *name;
-    }
+    std::array<DegitSetEntry, kFareCellCount> cellSettings() const override { return {}; }
 };
 
 } // namespace
@@ -556,7 +509,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, box);
         QFETCH(QString, title);
-        const int field = findSettingsControl(box);
+        const int field = OptionBinder::fieldOf(box);
         QVERIFY(field >= 0);
         showEveryFrame();
         m_store->setText(field, QStringLiteral("/kept/path"));
@@ -637,105 +590,35 @@ private Q_SLOTS:
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
     }
 
-    void shouldSetPropInItsOrder()
+    // SetProp hands the record as it stands to the board's look, once.
+    void shouldHandTheRecordToTheBoardLook()
     {
-        RecordingDisplay display;
-        m_dialog->setDisplay(&display);
-        m_dialog->SetProp();
-        QCOMPARE(display.calls,
-                 QStringList({QStringLiteral("visible"), QStringLiteral("style"), QStringLiteral("colour"),
-                              QStringLiteral("cells"), QStringLiteral("clock"), QStringLiteral("chimei"),
-                              QStringLiteral("backlight")}));
-    }
-
-    void shouldSetProp_data()
-    {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<qint64>("value");
-        QTest::addColumn<int>("backlight"); // the chosen backlight button, -1 none
-        QTest::addColumn<QString>("check");
-        QTest::addColumn<qint64>("expected");
-        QTest::newRow("labels hidden") << "UseSeiriNumAuto" << qint64(0) << 0 << "visible" << qint64(0);
-        QTest::newRow("style still applied when hidden") << "UseSeiriNumAuto" << qint64(0) << 0 << "style" << qint64(0);
-        QTest::newRow("style") << "SeiriNumStyle" << qint64(9) << 0 << "style" << qint64(9);
-        QTest::newRow("zero pad") << "SeiriNumZeroPad" << qint64(1) << 0 << "zeroPad" << qint64(1);
-        QTest::newRow("OFF colour") << "SeiriNumColorOff" << qint64(0x010203) << 0 << "labelColour" << qint64(0x010203);
-        QTest::newRow("ON1 colour") << "SeiriNumColorOn1" << qint64(0x0000FF) << 1 << "labelColour" << qint64(0x0000FF);
-        QTest::newRow("ON1 ends with the ON1 panel") << "SeiriNumColorOn1" << qint64(0x0000FF) << 1 << "backlight" << qint64(1);
-        QTest::newRow("ON2 colour") << "SeiriNumColorOn2" << qint64(0x00FF00) << 2 << "labelColour" << qint64(0x00FF00);
-        QTest::newRow("none chosen: black, ON2 panel") << "SeiriNumColorOff" << qint64(0x010203) << -1 << "labelColour" << qint64(0);
-        QTest::newRow("none chosen: ON2 panel") << "SeiriNumColorOff" << qint64(0x010203) << -1 << "backlight" << qint64(2);
-        QTest::newRow("cell background") << "DegitBackColor" << qint64(0x111111) << 0 << "cellBack" << qint64(0x111111);
-        QTest::newRow("clock takes the cells' lit colour") << "DegitLitColor" << qint64(0x222222) << 0 << "clockLit" << qint64(0x222222);
-        QTest::newRow("clock takes the cells' unlit colour") << "DegitBaseForeColor" << qint64(0x333333) << 0 << "clockBase" << qint64(0x333333);
-        QTest::newRow("no font chosen gives -1") << "ChimeiFontBold" << qint64(0) << 0 << "fontMode" << qint64(-1);
-        QTest::newRow("no prefix font chosen gives -1") << "ChimeiFontBold" << qint64(0) << 0 << "tsugiwaFontMode" << qint64(-1);
-        QTest::newRow("font") << "ChimeiFontMode" << qint64(4) << 0 << "fontMode" << qint64(4);
-        QTest::newRow("bold 1") << "ChimeiFontBold" << qint64(1) << 0 << "bold" << qint64(1);
-        QTest::newRow("prefix bold 1") << "ChimeiTsugiwaBold" << qint64(1) << 0 << "tsugiwaBold" << qint64(1);
-        QTest::newRow("prefix mode") << "ChimeiTsugiwaMode" << qint64(2) << 0 << "tsugiwaMode" << qint64(2);
-        QTest::newRow("prefix colour") << "ChimeiTsugiwaColor" << qint64(0x445566) << 0 << "tsugiwaColor" << qint64(0x445566);
-        QTest::newRow("name colour") << "ChimeiForeColor" << qint64(0x778899) << 0 << "fore" << qint64(0x778899);
-    }
-    void shouldSetProp()
-    {
-        QFETCH(QString, field);
-        QFETCH(qint64, value);
-        QFETCH(int, backlight);
-        QFETCH(QString, check);
-        QFETCH(qint64, expected);
-        RecordingDisplay display;
-        display.chosen = {backlight == 0, backlight == 1, backlight == 2};
-        m_dialog->setDisplay(&display);
-        m_store->set(findSettingsField(field), value);
-        m_dialog->SetProp();
-        const QHash<QString, qint64> seen = {
-            {QStringLiteral("visible"), display.labelsVisible},
-            {QStringLiteral("style"), display.style},
-            {QStringLiteral("zeroPad"), display.zeroPad},
-            {QStringLiteral("labelColour"), display.labelColour},
-            {QStringLiteral("backlight"), display.backlight},
-            {QStringLiteral("cellBack"), display.cells[49]->BackColor()},
-            {QStringLiteral("clockLit"), display.clock[1]->DegitForeColor()},
-            {QStringLiteral("clockBase"), display.clock[0]->BaseForeColor()},
-            {QStringLiteral("fontMode"), display.name->FontMode()},
-            {QStringLiteral("tsugiwaFontMode"), display.name->TsugiwaFontMode()},
-            {QStringLiteral("bold"), display.name->FontBold()},
-            {QStringLiteral("tsugiwaBold"), display.name->TsugiwaBold()},
-            {QStringLiteral("tsugiwaMode"), display.name->TsugiwaMode()},
-            {QStringLiteral("tsugiwaColor"), display.name->TsugiwaColor()},
-            {QStringLiteral("fore"), display.name->ForeColor()},
-        };
-        QVERIFY(seen.contains(check));
-        QCOMPARE(seen.value(check), expected);
-    }
-
-    void shouldTakeBoldOnlyForOne()
-    {
-        // A value other than 0 and 1 (from a damaged file) is not bold.
-        RecordingDisplay display;
-        m_dialog->setDisplay(&display);
+        RecordingLook look;
+        m_dialog->SetProp(); // no look yet: nothing happens
+        m_dialog->setBoardLook(&look);
+        c<QComboBox>("Combo5")->setCurrentIndex(3);
         m_store->record().chimeiInfo.ChimeiFontBold = 2;
-        m_store->record().chimeiInfo.ChimeiTsugiwaBold = -1;
         m_dialog->SetProp();
-        QVERIFY(!display.name->FontBold());
-        QVERIFY(!display.name->TsugiwaBold());
+        QCOMPARE(look.calls, QStringList{QStringLiteral("options")});
+        QCOMPARE(look.applied.chimeiInfo.ChimeiTsugiwaFontMode, qint16(3));
+        QCOMPARE(look.applied.chimeiInfo.ChimeiFontBold, qint16(2));
+        QCOMPARE(look.applied.seirikenInfo.FixedDate, record().seirikenInfo.FixedDate);
     }
 
     void shouldReportAFailureAtOkAndStayOpen()
     {
-        RecordingDisplay display;
-        display.failAtBacklight = true;
-        m_dialog->setDisplay(&display);
+        RecordingLook look;
+        look.fail = true;
+        m_dialog->setBoardLook(&look);
         m_dialog->show();
         c<QAbstractButton>("Command4")->click();
         QVERIFY(m_dialog->isVisible());
         QCOMPARE(m_messages->messages().size(), size_t(1));
         QCOMPARE(m_messages->messages()[0].text, AppError(ErrorNumber::FileNotFound).codeText());
-        display.failAtBacklight = false;
+        look.fail = false;
         c<QAbstractButton>("Command4")->click();
         QVERIFY(!m_dialog->isVisible());
-        QCOMPARE(display.backlight, qint16(0));
+        QCOMPARE(look.calls.size(), 2);
     }
 
     void shouldSayWhenPageFiveButtonsArePressed()

@@ -1,12 +1,12 @@
 // The settings file: its size and bytes, what a load puts back and in which
 // order, and that a failed save or a damaged file loses nothing.
-#include "controls/chimeictl_c2.h"
-#include "controls/k_degit.h"
 #include "core/io/cp932.h"
 #include "core/base/executablename.h"
 #include "core/settings/in4format.h"
+#include "core/io/writefile.h"
 #include "core/base/messages.h"
 #include "core/settings/settingsstore.h"
+#include "settings/boardlooktarget.h"
 #include "settings/frmoption.h"
 #include "settings/mdliniioex.h"
 #include "testsupport.h"
@@ -19,10 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace carnea;
 
@@ -51,9 +53,38 @@ public:
         calls << QStringLiteral("SetFormInfo");
         form = info;
     }
-    void reapplyBacklight() override { calls << QStringLiteral("backlight"); }
     void SetPlgin(const QString &path) override { calls << QStringLiteral("SetPlgin ") + path; }
-    void SetProp() override { calls << QStringLiteral("SetProp"); }
+};
+
+// The board's look, recorded into the windows' list of calls: the cells'
+// own settings it holds, and the records it was handed.
+class FakeLook : public BoardLookTarget
+{
+public:
+    explicit FakeLook(QStringList &calls)
+        : m_calls(calls)
+    {
+    }
+    std::array<DegitSetEntry, kFareCellCount> cells{};
+    SettingsRecord loaded;
+    SettingsRecord applied;
+
+    void showLoadedSettings(const SettingsRecord &record) override
+    {
+        m_calls << QStringLiteral("cells");
+        loaded = record;
+        cells = record.DegitSetInfo;
+    }
+    void reapplyBacklight() override { m_calls << QStringLiteral("backlight"); }
+    void applyOptions(const SettingsRecord &record) override
+    {
+        m_calls << QStringLiteral("SetProp");
+        applied = record;
+    }
+    std::array<DegitSetEntry, kFareCellCount> cellSettings() const override { return cells; }
+
+private:
+    QStringList &m_calls;
 };
 
 // A record whose every text is empty, so that its file is 548 bytes.
@@ -80,18 +111,13 @@ private Q_SLOTS:
         m_store = std::make_unique<SettingsStore>();
         m_windows = std::make_unique<FakeWindows>();
         m_messages = std::make_unique<RecordingMessageService>();
-        m_cellsOwner = std::make_unique<QWidget>();
-        for (auto &c : m_cells.fare)
-            c = new K_Degit(m_cellsOwner.get());
-        for (auto &c : m_cells.clock)
-            c = new K_Degit(m_cellsOwner.get());
-        m_cells.chimei = new ChimeiCtl_C2(m_cellsOwner.get());
-        m_ini = std::make_unique<mdlIniIoEx>(*m_store, m_cells, *m_windows, IniFileLocation::at(m_path));
+        m_look = std::make_unique<FakeLook>(m_windows->calls);
+        m_ini = std::make_unique<mdlIniIoEx>(*m_store, *m_look, *m_windows, IniFileLocation::at(m_path));
     }
     void cleanup()
     {
         m_ini.reset();
-        m_cellsOwner.reset();
+        m_look.reset();
         m_messages.reset();
     }
 
@@ -159,14 +185,14 @@ private Q_SLOTS:
         m_windows->ctrl.ScrollSpeed = 500;
         m_windows->ctrl.CtlLeft = 1500;
         m_windows->form.FormTop = 300;
-        m_cells.fare[49]->setShift(2);
-        m_cells.fare[0]->setZeroMode(1);
+        m_look->cells[49].Shift = 2;
+        m_look->cells[0].ZeroMode = 1;
         m_ini->SaveIniInfo();
 
         SettingsStore other;
         FakeWindows windows;
-        mdlIniIoEx ini(other, m_cells, windows, IniFileLocation::at(m_path));
-        m_cells.fare[49]->setShift(0);
+        FakeLook look(windows.calls);
+        mdlIniIoEx ini(other, look, windows, IniFileLocation::at(m_path));
         QVERIFY(ini.LoadIniInfo());
         for (int i = 0; i < kSettingsFieldCount; ++i) {
             if (settingsField(i).item > 6 && settingsField(i).item != 9)
@@ -178,17 +204,20 @@ private Q_SLOTS:
         QCOMPARE(windows.ctrl.ScrollSpeed, 500);
         QCOMPARE(windows.ctrl.CtlLeft, 1500);
         QCOMPARE(windows.form.FormTop, 300);
-        QCOMPARE(windows.calls, (QStringList{QStringLiteral("backlight"), QStringLiteral("SetPlgin "),
-                                             QStringLiteral("SetCtrlDataInfo"), QStringLiteral("SetFormInfo"),
-                                             QStringLiteral("SetProp")}));
-        QCOMPARE(m_cells.fare[49]->Shift(), 2);
-        QCOMPARE(m_cells.fare[0]->ZeroMode(), 1);
+        QCOMPARE(windows.calls, (QStringList{QStringLiteral("cells"), QStringLiteral("backlight"),
+                                             QStringLiteral("SetPlgin "), QStringLiteral("SetCtrlDataInfo"),
+                                             QStringLiteral("SetFormInfo"), QStringLiteral("SetProp")}));
+        QCOMPARE(look.cells[49].Shift, 2);
+        QCOMPARE(look.cells[0].ZeroMode, 1);
+        // The options are applied as they were put back.
+        QCOMPARE(look.applied.chimeiInfo.ChimeiBackColor, 0x112233u);
+        QCOMPARE(look.applied.soundInfo.SndStepColumn, qint16(149));
         QVERIFY(m_messages->messages().empty());
     }
 
-    // The cells come back blank in the saved colours; the clocks take the
-    // colours too; the stop-name display its own.
-    void shouldBlankTheCellsInTheSavedColours()
+    // The board is handed the file's cells, colours and stop-name display
+    // before the options are put back.
+    void shouldHandTheFileToTheBoardFirst()
     {
         SettingsRecord r = emptyTexts();
         r.degitInfo.DegitBackColor = 0x010203;
@@ -198,20 +227,16 @@ private Q_SLOTS:
         r.chimeiInfo.ChimeiTsugiwaBold = 1;
         r.DegitSetInfo[9] = DegitSetEntry{1, 2, 1};
         QVERIFY(test::writeFile(m_path, in4::write(r)));
-        m_cells.fare[9]->setValue(DegitValue(qint16(123)));
+        m_store->set(Field::DegitBackColor, 0x777777);
         QVERIFY(m_ini->LoadIniInfo());
-        for (K_Degit *cell : m_cells.fare) {
-            QCOMPARE(cell->Value().text(), QStringLiteral(" "));
-            QCOMPARE(cell->BackColor(), 0x010203u);
-            QCOMPARE(cell->BaseForeColor(), 0x040506u);
-            QCOMPARE(cell->DegitForeColor(), 0x070809u);
-        }
-        QCOMPARE(m_cells.fare[9]->Shift(), 1);
-        QCOMPARE(m_cells.fare[9]->ZeroMode(), 2);
-        QCOMPARE(m_cells.fare[9]->FillZero(), 1);
-        QCOMPARE(m_cells.clock[1]->DegitForeColor(), 0x070809u);
-        QCOMPARE(m_cells.chimei->ForeColor(), 0x0A0B0Cu);
-        QVERIFY(m_cells.chimei->TsugiwaBold());
+        QCOMPARE(m_windows->calls.value(0), QStringLiteral("cells"));
+        const SettingsRecord &loaded = m_look->loaded;
+        QCOMPARE(loaded.degitInfo.DegitBackColor, 0x010203u);
+        QCOMPARE(loaded.degitInfo.DegitBaseForeColor, 0x040506u);
+        QCOMPARE(loaded.degitInfo.DegitLitColor, 0x070809u);
+        QCOMPARE(loaded.DegitSetInfo[9], (DegitSetEntry{1, 2, 1}));
+        QCOMPARE(loaded.chimeiInfo.ChimeiForeColor, 0x0A0B0Cu);
+        QCOMPARE(loaded.chimeiInfo.ChimeiTsugiwaBold, qint16(1));
     }
 
     void shouldReadFiftyCellsWhateverTheCount_data()
@@ -231,7 +256,7 @@ private Q_SLOTS:
         bytes[247] = char((count >> 8) & 0xFF);
         QVERIFY(test::writeFile(m_path, bytes));
         QVERIFY(m_ini->LoadIniInfo());
-        QCOMPARE(m_cells.fare[49]->FillZero(), 1);
+        QCOMPARE(m_look->cells[49].FillZero, 1);
         QCOMPARE(m_ini->records().CellCount, 50);
         // Saved again, the count is 50.
         m_ini->SaveIniInfo();
@@ -363,8 +388,7 @@ private Q_SLOTS:
         QCOMPARE(m.buttons, MessageButtons::Ok);
         QCOMPARE(m.title, executableBaseName());
         QCOMPARE(m_store->record().degitInfo.DegitBackColor, 0x808080u);
-        QCOMPARE(m_cells.fare[0]->BackColor(), K_Degit().BackColor());
-        QVERIFY(m_windows->calls.isEmpty());
+        QVERIFY(m_windows->calls.isEmpty()); // the board is not touched either
     }
 
     void shouldLoadNothingSilentlyWithoutAFile()
@@ -372,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(!m_ini->LoadIniInfo());
         QVERIFY(m_messages->messages().empty());
         QVERIFY(m_windows->calls.isEmpty());
-        mdlIniIoEx nameless(*m_store, m_cells, *m_windows, IniFileLocation::at(QString()));
+        mdlIniIoEx nameless(*m_store, *m_look, *m_windows, IniFileLocation::at(QString()));
         QVERIFY(!nameless.LoadIniInfo());
         QVERIFY(m_messages->messages().empty());
     }
@@ -456,28 +480,75 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1); // no half-written file left
     }
 
-    // The disk fills up while writing (a file size limit stands in for it).
+    // The disk fills up while writing, or a file size limit stops it (with
+    // SIGXFSZ at its default the program must not die of it): the old file
+    // stays whole and the failure is shown once.
+    void shouldKeepTheOldFileWhenTheDiskIsFull_data()
+    {
+        QTest::addColumn<bool>("sizeLimit");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("file size limit") << true;
+    }
     void shouldKeepTheOldFileWhenTheDiskIsFull()
     {
+        QFETCH(bool, sizeLimit);
         const QByteArray old = in4::write(emptyTexts());
         QVERIFY(test::writeFile(m_path, old));
         SettingsRecord r = emptyTexts();
         r.dataDirInfo.FareDataDir = QString(2000, QLatin1Char('x'));
         m_store->replace(r);
-        rlimit saved{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        m_ini->SaveIniInfo();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        if (sizeLimit) {
+            rlimit saved{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+            rlimit small = saved;
+            small.rlim_cur = 1024;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            m_ini->SaveIniInfo();
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+        } else {
+            setWriteFaultForTesting([](qint64) { return ENOSPC; });
+            m_ini->SaveIniInfo();
+            setWriteFaultForTesting({});
+        }
         QCOMPARE(test::readFile(m_path), old);
         QCOMPARE(m_messages->messages().size(), size_t(1));
         QVERIFY2(m_messages->messages().front().text.startsWith(QStringLiteral("エラー Code:61\r\n内容:")),
                  qPrintable(m_messages->messages().front().text));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1);
+    }
+
+    // A settings file that is no regular file is never replaced: a FIFO
+    // stays a FIFO, and so does one a link leads to.
+    void shouldNeverReplaceWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to a FIFO") << QStringLiteral("link");
+    }
+    void shouldNeverReplaceWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        const QByteArray name = QFile::encodeName(m_path);
+        const QByteArray fifo = kind == u"fifo" ? name : name + ".fifo";
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        if (kind != u"fifo")
+            QCOMPARE(::symlink(fifo.constData(), name.constData()), 0);
+        const auto entries = [this] {
+            return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        m_ini->SaveIniInfo();
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QVERIFY2(m_messages->messages().front().text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")),
+                 qPrintable(m_messages->messages().front().text));
+        struct stat st {};
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        QVERIFY(kind == u"fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        QCOMPARE(::lstat(fifo.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(entries(), before); // nothing written beside
     }
 
     // Beside the program unless its folder cannot be written; a load reads
@@ -516,7 +587,7 @@ private Q_SLOTS:
     {
         const QString config = m_dir->filePath(QStringLiteral("config/carnea/carnea.in4"));
         IniFileLocation where{m_dir->filePath(QStringLiteral("missing/carnea.in4")), config};
-        mdlIniIoEx ini(*m_store, m_cells, *m_windows, where);
+        mdlIniIoEx ini(*m_store, *m_look, *m_windows, where);
         ini.SaveIniInfo();
         QVERIFY(m_messages->messages().empty());
         QCOMPARE(QFileInfo(config).size(), 548 + 10);
@@ -528,8 +599,7 @@ private:
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<FakeWindows> m_windows;
     std::unique_ptr<RecordingMessageService> m_messages;
-    std::unique_ptr<QWidget> m_cellsOwner;
-    IniCells m_cells;
+    std::unique_ptr<FakeLook> m_look;
     std::unique_ptr<mdlIniIoEx> m_ini;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace carnea::test {
 
@@ -38,5 +39,18 @@ bool makeUnreadable(const QString &path);
 
 // A mono 16-bit 8 kHz PCM WAV file of a square tone lasting ms milliseconds.
 QByteArray toneWav(int ms);
+
+// How a program of the tree ended, and what it printed.
+struct ProgramRun
+{
+    int status = -1; // the exit status; -1 when it crashed or was killed
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs program with args to its end (at most a minute). With a file size
+// limit of at least 0, the program runs under that limit (ulimit -f) with
+// SIGXFSZ at its default action, as a user's shell would start it.
+ProgramRun runProgram(const QString &program, const QStringList &args, qint64 fileSizeLimit = -1);
 
 } // namespace carnea::test

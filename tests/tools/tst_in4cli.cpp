@@ -92,6 +92,30 @@ private Q_SLOTS:
         QVERIFY2(problems.front().contains(QStringLiteral("(item 5 SoundInfo); the program loads nothing of it")), qPrintable(problems.front()));
     }
 
+    void shouldCheckTheFixedDate_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("a day") << QStringLiteral("2024/01/05") << true;
+        QTest::newRow("first year") << QStringLiteral("1601/01/01") << true;
+        QTest::newRow("negative year") << QStringLiteral("-1/12/05") << false;
+        QTest::newRow("year 1600") << QStringLiteral("1600/12/31") << false;
+        QTest::newRow("no such day") << QStringLiteral("2024/02/30") << false;
+        QTest::newRow("system shape") << QStringLiteral("12-05-2024") << false;
+    }
+    void shouldCheckTheFixedDate()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, good);
+        SettingsRecord r;
+        r.seirikenInfo.FixedDate = date;
+        const QStringList problems = in4text::check(in4::write(r));
+        const QString problem = QStringLiteral("FixedDate = \"%1\": not a date yyyy/mm/dd of the years 1601 to 9999 "
+                                               "(the ticket prints it as it stands)")
+                                    .arg(date);
+        QCOMPARE(problems, good ? QStringList() : QStringList{problem});
+    }
+
     void shouldExitByWhatItFound()
     {
         QTemporaryDir dir;

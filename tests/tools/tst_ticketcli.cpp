@@ -74,6 +74,15 @@ private Q_SLOTS:
         QTest::newRow("bad date") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
                                                  QStringLiteral("--ticket"), QStringLiteral("1"),
                                                  QStringLiteral("--date"), QStringLiteral("2024/02/30"), o, out};
+        QTest::newRow("year 0") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
+                                               QStringLiteral("--ticket"), QStringLiteral("1"),
+                                               QStringLiteral("--date"), QStringLiteral("0000/12/05"), o, out};
+        QTest::newRow("year 1600") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
+                                                  QStringLiteral("--ticket"), QStringLiteral("1"),
+                                                  QStringLiteral("--date"), QStringLiteral("1600/12/31"), o, out};
+        QTest::newRow("negative year") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
+                                                      QStringLiteral("--ticket"), QStringLiteral("1"),
+                                                      QStringLiteral("--date"), QStringLiteral("-1/12/05"), o, out};
         QTest::newRow("bad time") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
                                                  QStringLiteral("--ticket"), QStringLiteral("1"),
                                                  QStringLiteral("--time"), QStringLiteral("7:08"), o, out};
@@ -84,6 +93,23 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QCOMPARE(run(args), 2);
+    }
+
+    void barcodeThatCannotBeDrawnFails()
+    {
+        // A negative ticket number has no ITF symbol: status 1 with the
+        // reason, and no picture.
+        QVERIFY(test::writeFile(path("itf.4SP"), "carnea-ticket-plugin 1\nPrevWidth 120\nPrevHeight 40\n"
+                                                 "barcode itf \"{ticket:3}\" x=2 y=4 h=20\n"));
+        const QStringList args{path("itf.4SP"), QStringLiteral("--stop"), QStringLiteral("a"), QStringLiteral("-o"),
+                               path("itf.png"), QStringLiteral("--ticket")};
+        QByteArray err;
+        QCOMPARE(run(args + QStringList{QStringLiteral("-5")}, nullptr, &err), 1);
+        QVERIFY2(err.startsWith(path("itf.4SP").toUtf8() + ": line 4, column 1: the barcode cannot be drawn with \"-005\""),
+                 err.constData());
+        QVERIFY(!QFile::exists(path("itf.png")));
+        QCOMPARE(run(args + QStringList{QStringLiteral("5")}), 0);
+        QVERIFY(QFile::exists(path("itf.png")));
     }
 
     void drawsTheTicket()

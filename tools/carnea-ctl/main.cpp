@@ -3,6 +3,7 @@
 // per stop, for scripts, game bridges and overlays.
 #include "core/base/boardbus.h"
 #include "core/base/commandline.h"
+#include "core/io/writefile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -179,6 +180,8 @@ std::optional<int> choice(const QString &word, const QStringList &words)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     QCommandLineParser parser;
     const CommandLineForm form{kName, QString::fromUtf8(kDescription), -1};
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do (see above)"),

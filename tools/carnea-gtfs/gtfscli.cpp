@@ -1,5 +1,6 @@
 #include "gtfscli.h"
 
+#include "core/io/writefile.h"
 #include "gtfs/gtfs.h"
 #include "zipsource.h"
 
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace carnea::gtfs {
 namespace {
@@ -146,25 +146,16 @@ QString parseImport(const QStringList &args, ImportArgs &a)
 }
 
 // Both files are written beside their targets and put in place only when
-// both are complete.
+// both are complete; on an error neither is replaced.
 bool writeFiles(const QString &hy3Path, const QByteArray &hy3, const QString &csvPath, const QByteArray &csv,
                 QTextStream &err)
 {
-    QSaveFile hy3File(hy3Path);
-    QSaveFile csvFile(csvPath);
-    for (auto [file, data] : {std::pair{&hy3File, &hy3}, std::pair{&csvFile, &csv}}) {
-        if (!file->open(QIODevice::WriteOnly) || file->write(*data) != data->size()) {
-            err << file->fileName() << ": " << file->errorString() << '\n';
-            return false;
-        }
-    }
-    for (QSaveFile *file : {&hy3File, &csvFile}) {
-        if (!file->commit()) {
-            err << file->fileName() << ": " << file->errorString() << '\n';
-            return false;
-        }
-    }
-    return true;
+    int failed = 0;
+    const FileWriteResult written = writeFilesSafely({{hy3Path, hy3}, {csvPath, csv}}, &failed);
+    if (written.ok())
+        return true;
+    err << (failed == 0 ? hy3Path : csvPath) << ": " << written.text() << "; nothing written\n";
+    return false;
 }
 
 int import(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -2,6 +2,7 @@
 #include "gtfscli.h"
 
 #include "core/base/commandline.h"
+#include "core/io/writefile.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     // The command line is checked in the form every tool shares; the
     // commands then read their own arguments.

@@ -3,10 +3,10 @@
 
 #include "core/base/commandline.h"
 #include "core/io/regularfile.h"
+#include "core/io/writefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -104,9 +104,9 @@ int build(const QString &csvPath, const QString &outPath)
         return kBadData;
     }
     // Written beside the target and renamed over it only when complete.
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(r.hy3) != r.hy3.size() || !out.commit()) {
-        err(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
+    const carnea::FileWriteResult written = carnea::writeFileSafely(outPath, r.hy3);
+    if (!written.ok()) {
+        err(QStringLiteral("%1: %2; not written").arg(outPath, written.text()));
         return kUsage;
     }
     return kGood;
@@ -131,6 +131,8 @@ int check(const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const carnea::FileFormatTool tool{
         {QStringLiteral("carnea-hy3"), QString::fromUtf8(kDescription)},

@@ -2,6 +2,7 @@
 
 #include "core/io/cp932.h"
 #include "core/settings/settingsrecord.h"
+#include "core/ticket/ticketdate.h"
 
 #include <QHash>
 #include <QList>
@@ -227,9 +228,15 @@ QStringList check(const QByteArray &bytes)
         const in4::RawValue &v = file.values[i];
         if (f.isText()) {
             bool ok = false;
-            cp932::decode(v.text, &ok);
+            const QString text = cp932::decode(v.text, &ok);
             if (!ok)
                 problems << QStringLiteral("%1: the text is no valid CP932").arg(f.name);
+            else if (int(i) == Field::FixedDate && !parseFixedDate(text))
+                problems << QStringLiteral("FixedDate = \"%1\": not a date yyyy/mm/dd of the years %2 to %3 (the "
+                                           "ticket prints it as it stands)")
+                                .arg(text.left(40))
+                                .arg(kFirstTicketYear)
+                                .arg(kLastTicketYear);
             continue;
         }
         if (f.kind == FieldKind::List || f.kind == FieldKind::Check) {

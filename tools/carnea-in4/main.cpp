@@ -3,10 +3,10 @@
 
 #include "core/base/commandline.h"
 #include "core/io/regularfile.h"
+#include "core/io/writefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -98,9 +98,10 @@ int build(const QString &textPath, const QString &outPath)
         err(QStringLiteral("%1: not written").arg(outPath));
         return kBadData;
     }
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(r.bytes) != r.bytes.size() || !out.commit()) {
-        err(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
+    // Written beside the target and renamed over it only when complete.
+    const carnea::FileWriteResult written = carnea::writeFileSafely(outPath, r.bytes);
+    if (!written.ok()) {
+        err(QStringLiteral("%1: %2; not written").arg(outPath, written.text()));
         return kUsage;
     }
     return kGood;
@@ -125,6 +126,8 @@ int check(const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const carnea::FileFormatTool tool{
         {QStringLiteral("carnea-in4"), QString::fromUtf8(kDescription)},

@@ -4,6 +4,7 @@
 #include "core/base/apperror.h"
 #include "core/base/commandline.h"
 #include "core/base/clock.h"
+#include "core/io/writefile.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
 
@@ -39,6 +40,8 @@ constexpr qint64 kDeviceReadyTimeoutMs = 3000;
 
 int main(int argc, char **argv)
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QCommandLineParser parser;

@@ -3,6 +3,7 @@
 // the voice would speak (--reading), for checking the readings of names
 // before a route's announcements are written.
 #include "core/base/commandline.h"
+#include "core/io/writefile.h"
 #include "core/tape/pcmstream.h"
 #include "core/tape/readingsfile.h"
 #include "platform/realspeechengine.h"
@@ -12,7 +13,6 @@
 #include "sound/speechoutput.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 
@@ -75,6 +75,8 @@ bool intOption(const QCommandLineParser &parser, const QCommandLineOption &optio
 
 int main(int argc, char **argv)
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
@@ -130,10 +132,10 @@ int main(int argc, char **argv)
 
     if (parser.isSet(outputOption)) {
         const std::vector<qint16> samples = engine->synth().synthesize(kana, engine->voice());
-        QSaveFile file(parser.value(outputOption));
-        if (!file.open(QIODevice::WriteOnly) || file.write(wavFile(samples, engine->synth().sampleRate())) < 0
-            || !file.commit()) {
-            std::fprintf(stderr, "carnea-say: cannot write %s\n", qPrintable(parser.value(outputOption)));
+        const QString out = parser.value(outputOption);
+        const FileWriteResult written = writeFileSafely(out, wavFile(samples, engine->synth().sampleRate()));
+        if (!written.ok()) {
+            std::fprintf(stderr, "carnea-say: %s: %s; not written\n", qPrintable(out), qPrintable(written.text()));
             return 1;
         }
         return 0;

@@ -13,20 +13,20 @@
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
-#include "app/frmctl.h"
 #include "app/lcdboard.h"
 #include "app/lcdface.h"
+#include "app/panelcommands.h"
 #include "core/base/clock.h"
 #include "core/base/commandline.h"
 #include "core/base/messages.h"
 #include "core/fare/stopnames.h"
 #include "core/io/writefile.h"
 #include "platform/kanareader.h"
+#include "platform/savepicture.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QImage>
 #include <QPainter>
@@ -67,6 +67,8 @@ int fail(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     // Never a window on screen, never a sound.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -157,15 +159,16 @@ int main(int argc, char *argv[])
     lcdBoard.setVoiceReader([&kanaReader](const QString &name) {
         return kanaReader ? kanaReader->reading(name) : QString();
     });
-    app.ctl().Option4[size_t(backlightState)]->setChecked(true);
-    app.ctl().Option4_Click(qint16(backlightState));
+    const carnea::PanelCommand backlightCommands[] = {carnea::PanelCommand::BacklightOff,
+                                                      carnea::PanelCommand::BacklightOn1,
+                                                      carnea::PanelCommand::BacklightOn2};
+    app.panelCommands().press(backlightCommands[backlightState]);
     app.settings().dataDirInfo.FareDataDir = parser.value(data);
     // The readings file of the names lies with the announcements, here beside
     // the fare data.
     app.settings().dataDirInfo.AnnounceDataDir = parser.value(data);
-    app.ctl().Check2->setChecked(parser.isSet(lateNight));
-    app.ctl().Label2[0]->setText(routeText);
-    app.ctl().Label2[2]->setText(sectionText);
+    app.settingsStore().set(carnea::Field::LateNight, parser.isSet(lateNight) ? 1 : 0);
+    op.setKeypadEntry(routeText, sectionText);
     if (!op.Command1_Click(1))
         return 1;
 
@@ -211,18 +214,11 @@ int main(int argc, char *argv[])
             p.setClipRegion(board.mask());
         board.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    const carnea::FileWriteResult written = carnea::writeFileSafely(parser.value(output), png);
-    const bool saved = !png.isEmpty() && written.ok();
+    const carnea::FileWriteResult saved = carnea::savePng(image, parser.value(output));
     carnea::mdlSndAPI::CloseAllSnd();
     carnea::mdlSndAPI::setBackend(nullptr);
     carnea::MessageService::install(nullptr);
-    if (!saved)
-        return fail(QStringLiteral("%1: cannot write the picture (%2)").arg(parser.value(output), written.text()));
+    if (!saved.ok())
+        return fail(QStringLiteral("%1: %2; not written").arg(parser.value(output), saved.text()));
     return 0;
 }

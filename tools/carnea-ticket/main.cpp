@@ -8,11 +8,15 @@
 // Without --date the ticket carries today's date as the preview passes it
 // ("mm-dd-yyyy"); without --time the time of now. check prints the lines the
 // options page lists for the plug-in, or why the file is rejected, with line
-// and column. Exit status: 0 done, 1 the plug-in is rejected or the picture
+// and column. Exit status: 0 done, 1 the plug-in is rejected, a barcode cannot
+// be drawn with the values given (nothing is written then) or the picture
 // cannot be written, 2 wrong arguments.
 #include "core/base/commandline.h"
 #include "core/fare/faredisplay.h"
+#include "core/io/writefile.h"
+#include "core/ticket/ticketdate.h"
 #include "core/ticket/ticketplugin.h"
+#include "platform/savepicture.h"
 #include "platform/ticketengine.h"
 
 #include <QCommandLineParser>
@@ -54,6 +58,8 @@ bool toNumber(const QString &text, qint64 min, qint64 max, qint64 &out)
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, not the program.
+    carnea::ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQt);
@@ -93,7 +99,8 @@ int main(int argc, char *argv[])
                        "(mm-dd-yyyy); without --time the time of now. check prints the lines the\n"
                        "options page lists for the plug-in, or why the file is rejected.\n"
                        "\n"
-                       "Exit status: 0 done, 1 the plug-in is rejected or the picture cannot be\n"
+                       "Exit status: 0 done, 1 the plug-in is rejected, a barcode cannot be drawn\n"
+                       "with the values given (nothing is written then) or the picture cannot be\n"
                        "written, 2 wrong arguments."),
         -1};
     if (const std::optional<int> status = parseCommandLine(parser, form, QCoreApplication::arguments()))
@@ -134,9 +141,10 @@ int main(int argc, char *argv[])
     QString dateText = carnea::systemDateText(QDate::currentDate());
     if (parser.isSet(date)) {
         dateText = parser.value(date);
-        static const QRegularExpression pattern(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-        if (!pattern.match(dateText).hasMatch() || !QDate::fromString(dateText, QStringLiteral("yyyy/MM/dd")).isValid())
-            return usage(QStringLiteral("--date takes a date yyyy/mm/dd"));
+        if (!carnea::parseFixedDate(dateText))
+            return usage(QStringLiteral("--date takes a date yyyy/mm/dd of the years %1 to %2")
+                             .arg(carnea::kFirstTicketYear)
+                             .arg(carnea::kLastTicketYear));
     }
     QString timeText = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     if (parser.isSet(time)) {
@@ -151,11 +159,20 @@ int main(int argc, char *argv[])
         return rejected(args[0], error);
     QImage image(loaded->plugin.info.PrevWidth, loaded->plugin.info.PrevHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
-    carnea::QV4_DrawSeiriken(args[0], image, parser.value(stop), dateText, timeText, qint32(routeNo),
-                             qint16(ticketNo), qint16(rowNo), qint16(companyNo));
+    const QList<carnea::TicketPluginError> problems
+        = engine.draw(*loaded, image,
+                      carnea::ticketFieldsOf(loaded->plugin, parser.value(stop), dateText, timeText, qint32(routeNo),
+                                             qint16(ticketNo), qint16(rowNo), qint16(companyNo)));
+    if (!problems.isEmpty()) {
+        // A ticket without its barcode is no ticket the plug-in describes.
+        for (const carnea::TicketPluginError &problem : problems)
+            rejected(args[0], problem);
+        return 1;
+    }
     const QString out = parser.value(output);
-    if (!image.save(out, "PNG")) {
-        std::fprintf(stderr, "carnea-ticket: cannot write %s\n", out.toLocal8Bit().constData());
+    if (const carnea::FileWriteResult written = carnea::savePng(image, out); !written.ok()) {
+        std::fprintf(stderr, "carnea-ticket: %s: %s; not written\n", out.toLocal8Bit().constData(),
+                     written.text().toLocal8Bit().constData());
         return 1;
     }
     return 0;

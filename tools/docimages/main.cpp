@@ -2,6 +2,7 @@
 // cells in the four size classes, lit values over unlit 8s, enlarged with
 // whole pixels so that single pixels stay visible, and one row at true size.
 #include "controls/k_degit.h"
+#include "platform/savepicture.h"
 
 #include <QApplication>
 #include <QFont>
@@ -114,8 +115,8 @@ int main(int argc, char **argv)
     }
     p.end();
 
-    if (!image.save(out)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+    if (const carnea::FileWriteResult written = carnea::savePng(image, out); !written.ok()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(out), qPrintable(written.text()));
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 //   carnea-stopnameimages [output.png]     (default docs/images/stop-names.png)
 
 #include "controls/chimeictl_c2.h"
+#include "platform/savepicture.h"
 
 #include <QApplication>
 #include <QFont>
@@ -98,8 +99,8 @@ int main(int argc, char **argv)
     p.end();
 
     QTextStream err(stderr);
-    if (!sheet.save(out)) {
-        err << "cannot write " << out << "\n";
+    if (const carnea::FileWriteResult written = carnea::savePng(sheet, out); !written.ok()) {
+        err << out << ": " << written.text() << "\n";
         return 1;
     }
     err << "wrote " << out << "\n";

@@ -1,5 +1,7 @@
 #include "core/display/chimeilayout.h"
 
+#include "core/io/cp932.h"
+
 #include <array>
 
 namespace carnea {
@@ -48,6 +50,47 @@ ChimeiLayout chimeiLayout(qint32 byteCount, bool withPrefix)
         layout.stripWidth = ChimeiLayout::kCellWidth * h;
     }
     return layout;
+}
+
+namespace {
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+} // namespace
+
+ChimeiPieces chimeiPieces(const QString &name)
+{
+    const QByteArray bytes = cp932::encode(name);
+    ChimeiPieces out;
+    bool anyFull = false;
+    bool anyHalf = false;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const bool full = isLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+        qsizetype length = 1;
+        if (full) {
+            length = 2;
+            anyFull = true;
+        } else {
+            anyHalf = true;
+            // Two half-width characters share a piece.
+            if (i + 1 < bytes.size() && !isLeadByte(static_cast<unsigned char>(bytes[i + 1])))
+                length = 2;
+        }
+        out.pieces.append(cp932::decode(bytes.mid(i, length)));
+        i += length;
+    }
+    out.trailingHalf = !anyFull && anyHalf && bytes.size() % 2 == 1;
+    return out;
+}
+
+ChimeiLayout chimeiLayout(const ChimeiPieces &pieces, bool withPrefix)
+{
+    const auto n = static_cast<qint32>(pieces.pieces.size());
+    return chimeiLayout(pieces.trailingHalf ? 2 * n - 1 : 2 * n, withPrefix);
 }
 
 } // namespace carnea

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,7 +116,25 @@ QString FileWriteResult::text() const
     return QString();
 }
 
-FileWriteResult writeFileSafely(const QString &path, QByteArrayView data)
+void ignoreFileSizeSignal()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+namespace {
+
+// One file written beside its target: the temporary file holds the whole
+// data, flushed and closed, ready to be renamed over the target.
+struct Written
+{
+    QByteArray target;
+    QByteArray temp;
+};
+
+FileWriteResult writeBeside(const QString &path, QByteArrayView data, Written &out)
 {
     FileWriteResult result;
     if (path.isEmpty())
@@ -153,12 +172,48 @@ FileWriteResult writeFileSafely(const QString &path, QByteArrayView data)
         ::unlink(temp.constData());
         return ioError(e);
     }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temp.constData());
-        return ioError(e);
-    }
+    out = Written{target, temp};
     return result;
+}
+
+} // namespace
+
+FileWriteResult writeFileSafely(const QString &path, QByteArrayView data)
+{
+    return writeFilesSafely({{path, data}});
+}
+
+FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArrayView>> &files, int *failed)
+{
+    ignoreFileSizeSignal();
+    std::vector<Written> written;
+    written.reserve(files.size());
+    const auto dropAll = [&] {
+        for (const Written &w : written)
+            ::unlink(w.temp.constData());
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        Written w;
+        const FileWriteResult result = writeBeside(files[i].first, files[i].second, w);
+        if (!result.ok()) {
+            dropAll();
+            if (failed)
+                *failed = int(i);
+            return result;
+        }
+        written.push_back(std::move(w));
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (::rename(written[i].temp.constData(), written[i].target.constData()) != 0) {
+            const int e = errno;
+            for (size_t j = i; j < written.size(); ++j)
+                ::unlink(written[j].temp.constData());
+            if (failed)
+                *failed = int(i);
+            return ioError(e);
+        }
+    }
+    return FileWriteResult();
 }
 
 void setWriteFaultForTesting(std::function<int(qint64 written)> fault)

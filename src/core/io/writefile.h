@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace carnea {
 
@@ -30,6 +32,18 @@ struct FileWriteResult
 };
 
 FileWriteResult writeFileSafely(const QString &path, QByteArrayView data);
+
+// Several files that belong together (a route's fare data and announcement
+// files): every one is written beside its target first, and only when all
+// are complete are they renamed into place. On an error nothing is
+// replaced, and failed (when given) receives the index of the file.
+FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArrayView>> &files,
+                                 int *failed = nullptr);
+
+// A file size limit (ulimit -f) makes a write fail with EFBIG instead of
+// ending the process by SIGXFSZ. writeFileSafely sets this up itself; the
+// program and the tools call it at start as well, for every other write.
+void ignoreFileSizeSignal();
 
 // Tests only: while set, every write of file data made by writeFileSafely
 // calls fault with the bytes written so far; a non-zero return is taken as

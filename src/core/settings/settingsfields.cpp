@@ -20,23 +20,22 @@ std::vector<SettingsField> buildFields()
 {
     std::vector<SettingsField> fields;
     fields.reserve(kSettingsFieldCount);
-#define CARNEA_FIELD_ENTRY(item, group, name, kind, def, control, count)                 \
+#define CARNEA_FIELD_ENTRY(item, group, name, kind, def, count)                 \
     fields.push_back(SettingsField{item, QStringLiteral(#name), FieldKind::kind,        \
-                                   detail::defaultNumber(def), detail::defaultText(def), \
-                                   QStringLiteral(control), count});
+                                   detail::defaultNumber(def), detail::defaultText(def), count});
     CARNEA_SETTINGS_FIELDS(CARNEA_FIELD_ENTRY)
 #undef CARNEA_FIELD_ENTRY
     for (int i = 0; i < kCustColorCount; ++i)
         fields.push_back(SettingsField{9, QStringLiteral("CustColors(%1)").arg(i), FieldKind::Colour, 0,
-                                       TextDefault::Empty, QString(), 0});
+                                       TextDefault::Empty, 0});
     fields.push_back(SettingsField{10, QStringLiteral("CellCount"), FieldKind::Int16, kFareCellCount,
-                                   TextDefault::Empty, QString(), 0});
+                                   TextDefault::Empty, 0});
     static const char *const parts[] = {"Shift", "ZeroMode", "FillZero"};
     for (int cell = 1; cell <= kFareCellCount; ++cell)
         for (const char *part : parts)
             fields.push_back(SettingsField{11,
                                            QStringLiteral("DegitSetInfo(%1).%2").arg(cell).arg(QLatin1StringView(part)),
-                                           FieldKind::Int16, 0, TextDefault::Empty, QString(), 0});
+                                           FieldKind::Int16, 0, TextDefault::Empty, 0});
     Q_ASSERT(int(fields.size()) == kSettingsFieldCount);
     return fields;
 }
@@ -47,20 +46,15 @@ const std::vector<SettingsField> &fields()
     return list;
 }
 
-const QHash<QString, int> &indexBy(bool control)
+const QHash<QString, int> &indexByName()
 {
-    static const auto build = [](bool byControl) {
+    static const QHash<QString, int> byName = [] {
         QHash<QString, int> h;
-        for (int i = 0; i < kSettingsFieldCount; ++i) {
-            const QString &key = byControl ? fields()[i].control : fields()[i].name;
-            if (!key.isEmpty())
-                h.insert(key, i);
-        }
+        for (int i = 0; i < kSettingsFieldCount; ++i)
+            h.insert(fields()[size_t(i)].name, i);
         return h;
-    };
-    static const QHash<QString, int> byName = build(false);
-    static const QHash<QString, int> byControl = build(true);
-    return control ? byControl : byName;
+    }();
+    return byName;
 }
 
 } // namespace
@@ -107,12 +101,7 @@ const SettingsField &settingsField(int index)
 
 int findSettingsField(QStringView name)
 {
-    return indexBy(false).value(name.toString(), -1);
-}
-
-int findSettingsControl(QStringView control)
-{
-    return indexBy(true).value(control.toString(), -1);
+    return indexByName().value(name.toString(), -1);
 }
 
 const QList<QList<int>> &settingsOptionGroups()
@@ -150,7 +139,7 @@ QString settingsItemName(int item)
 FieldRef fieldRef(SettingsRecord &r, int field)
 {
     switch (field) {
-#define CARNEA_FIELD_REF(item, group, name, kind, def, control, count)                   \
+#define CARNEA_FIELD_REF(item, group, name, kind, def, count)                   \
     case Field::name:                                                                    \
         return &r.group.name;
         CARNEA_SETTINGS_FIELDS(CARNEA_FIELD_REF)

@@ -1,13 +1,13 @@
 // The declared settings list: every field of the settings record, once, in
 // the order the settings file stores them, with its item, its record name,
-// its kind, its default, the control it stands for and, for a drop-down list,
-// how many entries the list has.
+// its kind, its default and, for a drop-down list, how many entries the list
+// has. Which control of the options dialog shows a field is the dialog's own
+// business (settings/optionbinder.h).
 //
 // The item structs of settingsrecord.h are generated from the lists below, so
 // the record's members, their order and their start-up defaults cannot drift
 // from the list. The settings file's reader and writer walk the list by index
-// (settingsField(i) for i in 0 .. kSettingsFieldCount - 1), the options dialog
-// binds its controls by the control names, and typed access by index
+// (settingsField(i) for i in 0 .. kSettingsFieldCount - 1), and typed access by index
 // (numberOf / setNumber, textOf / setText) reaches any field of a record.
 //
 // Items 9 to 11 are arrays in the record (seventeen custom colours, the cell
@@ -46,105 +46,103 @@ inline constexpr TextDefault kEmptyText = TextDefault::Empty;
 inline constexpr TextDefault kStartDate = TextDefault::StartDate;
 
 // The lists. Columns: item, member of SettingsRecord holding the item, field
-// name, kind, default, control, entries of the list (0 for no list).
-// Control names of items 7 and 8 are qualified by their window; the options
-// dialog binds only items 1 to 6.
+// name, kind, default, entries of the list (0 for no list).
 
 #define CARNEA_DATADIRINFO_FIELDS(X)                                                   \
-    X(1, dataDirInfo, FareDataDir, Text, kEmptyText, "Text2(0)", 0)                   \
-    X(1, dataDirInfo, AnnounceDataDir, Text, kEmptyText, "Text2(1)", 0)
+    X(1, dataDirInfo, FareDataDir, Text, kEmptyText, 0)                                \
+    X(1, dataDirInfo, AnnounceDataDir, Text, kEmptyText, 0)
 
 #define CARNEA_PANELINFO_FIELDS(X)                                                     \
-    X(2, panelInfo, UseSeiriNumAuto, Check, 1, "Check1", 0)                           \
-    X(2, panelInfo, SeiriNumColorOff, Colour, 0x008000, "Command5(0)", 0)              \
-    X(2, panelInfo, SeiriNumColorOn1, Colour, 0x00C000, "Command5(1)", 0)              \
-    X(2, panelInfo, SeiriNumColorOn2, Colour, 0x00C000, "Command5(2)", 0)              \
-    X(2, panelInfo, SeiriNumStyle, List, 0, "Combo2", 12)                              \
-    X(2, panelInfo, SeiriNumZeroPad, Check, 0, "Check2", 0)                            \
-    X(2, panelInfo, PanelAuto, Option, -1, "Option3(0)", 0)                            \
-    X(2, panelInfo, PanelIndividual, Option, 0, "Option3(1)", 0)                       \
-    X(2, panelInfo, PanelOffBuiltIn, Option, -1, "Option3(7)", 0)                      \
-    X(2, panelInfo, PanelOffUser, Option, 0, "Option3(6)", 0)                          \
-    X(2, panelInfo, PanelOn1BuiltIn, Option, -1, "Option3(3)", 0)                      \
-    X(2, panelInfo, PanelOn1User, Option, 0, "Option3(2)", 0)                          \
-    X(2, panelInfo, PanelOn2BuiltIn, Option, -1, "Option3(4)", 0)                      \
-    X(2, panelInfo, PanelOn2User, Option, 0, "Option3(5)", 0)                          \
-    X(2, panelInfo, PanelOffFile, Text, kEmptyText, "txtSelectPanel(0)", 0)            \
-    X(2, panelInfo, PanelOn1File, Text, kEmptyText, "txtSelectPanel(1)", 0)            \
-    X(2, panelInfo, PanelOn2File, Text, kEmptyText, "txtSelectPanel(2)", 0)
+    X(2, panelInfo, UseSeiriNumAuto, Check, 1, 0)                                      \
+    X(2, panelInfo, SeiriNumColorOff, Colour, 0x008000, 0)                             \
+    X(2, panelInfo, SeiriNumColorOn1, Colour, 0x00C000, 0)                             \
+    X(2, panelInfo, SeiriNumColorOn2, Colour, 0x00C000, 0)                             \
+    X(2, panelInfo, SeiriNumStyle, List, 0, 12)                                        \
+    X(2, panelInfo, SeiriNumZeroPad, Check, 0, 0)                                      \
+    X(2, panelInfo, PanelAuto, Option, -1, 0)                                          \
+    X(2, panelInfo, PanelIndividual, Option, 0, 0)                                     \
+    X(2, panelInfo, PanelOffBuiltIn, Option, -1, 0)                                    \
+    X(2, panelInfo, PanelOffUser, Option, 0, 0)                                        \
+    X(2, panelInfo, PanelOn1BuiltIn, Option, -1, 0)                                    \
+    X(2, panelInfo, PanelOn1User, Option, 0, 0)                                        \
+    X(2, panelInfo, PanelOn2BuiltIn, Option, -1, 0)                                    \
+    X(2, panelInfo, PanelOn2User, Option, 0, 0)                                        \
+    X(2, panelInfo, PanelOffFile, Text, kEmptyText, 0)                                 \
+    X(2, panelInfo, PanelOn1File, Text, kEmptyText, 0)                                 \
+    X(2, panelInfo, PanelOn2File, Text, kEmptyText, 0)
 
 #define CARNEA_DEGITINFO_FIELDS(X)                                                     \
-    X(3, degitInfo, DegitBackColor, Colour, 0x808080, "Command8(0)", 0)                \
-    X(3, degitInfo, DegitBaseForeColor, Colour, 0x969696, "Command8(1)", 0)            \
-    X(3, degitInfo, DegitLitColor, Colour, 0x72D2F8, "Command8(2)", 0)                 \
-    X(3, degitInfo, InfoStopOrderOn, Check, 0, "Check3(0)", 0)                         \
-    X(3, degitInfo, InfoStopOrderCell, List, 0, "Combo4(0)", 50)                       \
-    X(3, degitInfo, InfoStopOrderFromZero, Check, 0, "Check3(4)", 0)                   \
-    X(3, degitInfo, InfoSeiriNumOn, Check, 0, "Check3(1)", 0)                          \
-    X(3, degitInfo, InfoSeiriNumCell, List, 0, "Combo4(1)", 50)                        \
-    X(3, degitInfo, InfoRouteOn, Check, 0, "Check3(2)", 0)                             \
-    X(3, degitInfo, InfoRouteCell, List, 0, "Combo4(2)", 50)                           \
-    X(3, degitInfo, InfoColumnOn, Check, 0, "Check3(3)", 0)                            \
-    X(3, degitInfo, InfoColumnNo, List, 0, "Combo4(4)", 150)                           \
-    X(3, degitInfo, InfoColumnCell, List, 0, "Combo4(3)", 50)
+    X(3, degitInfo, DegitBackColor, Colour, 0x808080, 0)                               \
+    X(3, degitInfo, DegitBaseForeColor, Colour, 0x969696, 0)                           \
+    X(3, degitInfo, DegitLitColor, Colour, 0x72D2F8, 0)                                \
+    X(3, degitInfo, InfoStopOrderOn, Check, 0, 0)                                      \
+    X(3, degitInfo, InfoStopOrderCell, List, 0, 50)                                    \
+    X(3, degitInfo, InfoStopOrderFromZero, Check, 0, 0)                                \
+    X(3, degitInfo, InfoSeiriNumOn, Check, 0, 0)                                       \
+    X(3, degitInfo, InfoSeiriNumCell, List, 0, 50)                                     \
+    X(3, degitInfo, InfoRouteOn, Check, 0, 0)                                          \
+    X(3, degitInfo, InfoRouteCell, List, 0, 50)                                        \
+    X(3, degitInfo, InfoColumnOn, Check, 0, 0)                                         \
+    X(3, degitInfo, InfoColumnNo, List, 0, 150)                                        \
+    X(3, degitInfo, InfoColumnCell, List, 0, 50)
 
 // The three lists have no entry chosen until the operator or a settings file
 // chooses one.
 #define CARNEA_CHIMEIINFO_FIELDS(X)                                                    \
-    X(4, chimeiInfo, ChimeiBackColor, Colour, 0x808080, "Command9(0)", 0)              \
-    X(4, chimeiInfo, ChimeiForeColor, Colour, 0x00FFFF, "Command9(1)", 0)              \
-    X(4, chimeiInfo, ChimeiFontMode, List, -1, "Combo3", 5)                            \
-    X(4, chimeiInfo, ChimeiFontBold, Check, 0, "Check4", 0)                            \
-    X(4, chimeiInfo, ChimeiTsugiwaMode, List, -1, "Combo6", 3)                         \
-    X(4, chimeiInfo, ChimeiTsugiwaColor, Colour, 0x00FFFF, "Command9(2)", 0)           \
-    X(4, chimeiInfo, ChimeiTsugiwaFontMode, List, -1, "Combo5", 4)                     \
-    X(4, chimeiInfo, ChimeiTsugiwaBold, Check, 0, "Check5", 0)
+    X(4, chimeiInfo, ChimeiBackColor, Colour, 0x808080, 0)                             \
+    X(4, chimeiInfo, ChimeiForeColor, Colour, 0x00FFFF, 0)                             \
+    X(4, chimeiInfo, ChimeiFontMode, List, -1, 5)                                      \
+    X(4, chimeiInfo, ChimeiFontBold, Check, 0, 0)                                      \
+    X(4, chimeiInfo, ChimeiTsugiwaMode, List, -1, 3)                                   \
+    X(4, chimeiInfo, ChimeiTsugiwaColor, Colour, 0x00FFFF, 0)                          \
+    X(4, chimeiInfo, ChimeiTsugiwaFontMode, List, -1, 4)                               \
+    X(4, chimeiInfo, ChimeiTsugiwaBold, Check, 0, 0)
 
 #define CARNEA_SOUNDINFO_FIELDS(X)                                                     \
-    X(5, soundInfo, SndRouteSet, Text, kEmptyText, "txtSelectSound(0)", 0)             \
-    X(5, soundInfo, SndReset, Text, kEmptyText, "txtSelectSound(1)", 0)                \
-    X(5, soundInfo, SndStepFixed, Option, -1, "Option2(0)", 0)                         \
-    X(5, soundInfo, SndStepByColumn, Option, 0, "Option2(1)", 0)                       \
-    X(5, soundInfo, SndStepSync, Option, 0, "Option6(0)", 0)                           \
-    X(5, soundInfo, SndStepAsync, Option, -1, "Option6(1)", 0)                         \
-    X(5, soundInfo, SndStepFile, Text, kEmptyText, "txtSelectSound(7)", 0)             \
-    X(5, soundInfo, SndStepColumn, List, 0, "Combo1", 150)                             \
-    X(5, soundInfo, SndStepFile1, Text, kEmptyText, "txtSelectSound(8)", 0)            \
-    X(5, soundInfo, SndStepFile2, Text, kEmptyText, "txtSelectSound(9)", 0)            \
-    X(5, soundInfo, SndStepFile3, Text, kEmptyText, "txtSelectSound(10)", 0)           \
-    X(5, soundInfo, SndAnnFixed, Option, -1, "Option2(2)", 0)                          \
-    X(5, soundInfo, SndAnnByFlag, Option, 0, "Option2(3)", 0)                          \
-    X(5, soundInfo, SndAnnSync, Option, -1, "Option7(0)", 0)                           \
-    X(5, soundInfo, SndAnnAsync, Option, 0, "Option7(1)", 0)                           \
-    X(5, soundInfo, SndAnnFile, Text, kEmptyText, "txtSelectSound(3)", 0)              \
-    X(5, soundInfo, SndAnnFile1, Text, kEmptyText, "txtSelectSound(4)", 0)             \
-    X(5, soundInfo, SndAnnFile2, Text, kEmptyText, "txtSelectSound(5)", 0)             \
-    X(5, soundInfo, SndAnnFile3, Text, kEmptyText, "txtSelectSound(6)", 0)
+    X(5, soundInfo, SndRouteSet, Text, kEmptyText, 0)                                  \
+    X(5, soundInfo, SndReset, Text, kEmptyText, 0)                                     \
+    X(5, soundInfo, SndStepFixed, Option, -1, 0)                                       \
+    X(5, soundInfo, SndStepByColumn, Option, 0, 0)                                     \
+    X(5, soundInfo, SndStepSync, Option, 0, 0)                                         \
+    X(5, soundInfo, SndStepAsync, Option, -1, 0)                                       \
+    X(5, soundInfo, SndStepFile, Text, kEmptyText, 0)                                  \
+    X(5, soundInfo, SndStepColumn, List, 0, 150)                                       \
+    X(5, soundInfo, SndStepFile1, Text, kEmptyText, 0)                                 \
+    X(5, soundInfo, SndStepFile2, Text, kEmptyText, 0)                                 \
+    X(5, soundInfo, SndStepFile3, Text, kEmptyText, 0)                                 \
+    X(5, soundInfo, SndAnnFixed, Option, -1, 0)                                        \
+    X(5, soundInfo, SndAnnByFlag, Option, 0, 0)                                        \
+    X(5, soundInfo, SndAnnSync, Option, -1, 0)                                         \
+    X(5, soundInfo, SndAnnAsync, Option, 0, 0)                                         \
+    X(5, soundInfo, SndAnnFile, Text, kEmptyText, 0)                                   \
+    X(5, soundInfo, SndAnnFile1, Text, kEmptyText, 0)                                  \
+    X(5, soundInfo, SndAnnFile2, Text, kEmptyText, 0)                                  \
+    X(5, soundInfo, SndAnnFile3, Text, kEmptyText, 0)
 
 #define CARNEA_SEIRIKENINFO_FIELDS(X)                                                  \
-    X(6, seirikenInfo, UseSeiriPrev, Check, 0, "chkUseSeiriPrev", 0)                   \
-    X(6, seirikenInfo, SeiriPlgPath, Text, kEmptyText, "txtSeiriPlgDir", 0)            \
-    X(6, seirikenInfo, DateOnPrint, Option, -1, "Option4(0)", 0)                       \
-    X(6, seirikenInfo, DateAtRouteSet, Option, 0, "Option4(1)", 0)                     \
-    X(6, seirikenInfo, DateFixed, Option, 0, "Option4(2)", 0)                          \
-    X(6, seirikenInfo, FixedDate, Text, kStartDate, "Label10", 0)
+    X(6, seirikenInfo, UseSeiriPrev, Check, 0, 0)                                      \
+    X(6, seirikenInfo, SeiriPlgPath, Text, kEmptyText, 0)                              \
+    X(6, seirikenInfo, DateOnPrint, Option, -1, 0)                                     \
+    X(6, seirikenInfo, DateAtRouteSet, Option, 0, 0)                                   \
+    X(6, seirikenInfo, DateFixed, Option, 0, 0)                                        \
+    X(6, seirikenInfo, FixedDate, Text, kStartDate, 0)
 
 // EntryMode 0: the digit-list frame went back, so the keypad is in front;
 // 1: the keypad went back, so the digit lists are in front. The control
 // panel's position is filled by its bottom-right placement at start-up; the
 // list alone cannot know the screen.
 #define CARNEA_CTRLDATAINFO_FIELDS(X)                                                  \
-    X(7, ctrlDataInfo, EntryMode, Int16, 0, "frmCtl.EntryMode", 0)                     \
-    X(7, ctrlDataInfo, ScrollSpeed, Int32, 1, "frmCtl.HScroll1(0)", 0)                 \
-    X(7, ctrlDataInfo, ScrollInterval, Int32, 0, "frmCtl.HScroll1(1)", 0)              \
-    X(7, ctrlDataInfo, LateNight, Check, 0, "frmCtl.Check2", 0)                        \
-    X(7, ctrlDataInfo, PreviewOpen, Check, 0, "frmCtl.Check4", 0)                      \
-    X(7, ctrlDataInfo, CtlLeft, Int32, 0, "frmCtl.Left", 0)                            \
-    X(7, ctrlDataInfo, CtlTop, Int32, 0, "frmCtl.Top", 0)
+    X(7, ctrlDataInfo, EntryMode, Int16, 0, 0)                                         \
+    X(7, ctrlDataInfo, ScrollSpeed, Int32, 1, 0)                                       \
+    X(7, ctrlDataInfo, ScrollInterval, Int32, 0, 0)                                    \
+    X(7, ctrlDataInfo, LateNight, Check, 0, 0)                                         \
+    X(7, ctrlDataInfo, PreviewOpen, Check, 0, 0)                                       \
+    X(7, ctrlDataInfo, CtlLeft, Int32, 0, 0)                                           \
+    X(7, ctrlDataInfo, CtlTop, Int32, 0, 0)
 
 #define CARNEA_FORMINFO_FIELDS(X)                                                      \
-    X(8, formInfo, FormLeft, Int32, 0, "Form1.Left", 0)                                \
-    X(8, formInfo, FormTop, Int32, 0, "Form1.Top", 0)
+    X(8, formInfo, FormLeft, Int32, 0, 0)                                              \
+    X(8, formInfo, FormTop, Int32, 0, 0)
 
 #define CARNEA_SETTINGS_FIELDS(X)                                                      \
     CARNEA_DATADIRINFO_FIELDS(X)                                                       \
@@ -184,7 +182,7 @@ template<FieldKind K, typename D> FieldType<K> initialValue(D d)
 // Field indices: Field::SeiriNumStyle and so on, then the array items.
 namespace Field {
 enum Id : int {
-#define CARNEA_FIELD_ID(item, group, name, kind, def, control, count) name,
+#define CARNEA_FIELD_ID(item, group, name, kind, def, count) name,
     CARNEA_SETTINGS_FIELDS(CARNEA_FIELD_ID)
 #undef CARNEA_FIELD_ID
     CustColors0,                     // 17 colours
@@ -208,7 +206,6 @@ struct SettingsField
     FieldKind kind = FieldKind::Int16;
     qint64 defaultNumber = 0;
     TextDefault defaultText = TextDefault::Empty;
-    QString control;        // empty for items 9 to 11
     int listEntries = 0;    // entries of a drop-down list, 0 otherwise
 
     [[nodiscard]] bool isText() const { return kind == FieldKind::Text; }
@@ -221,9 +218,8 @@ struct SettingsField
 
 // The field at index 0 .. kSettingsFieldCount - 1.
 const SettingsField &settingsField(int index);
-// The index of a field by record name or by control name, or -1.
+// The index of a field by record name, or -1.
 int findSettingsField(QStringView name);
-int findSettingsControl(QStringView control);
 
 // The option groups: the buttons of which exactly one is chosen in normal
 // use, each group in file order.

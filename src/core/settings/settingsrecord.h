@@ -6,7 +6,7 @@
 // Value forms: Check = 0 clear / 1 ticked; Option = -1 chosen / 0 not (one
 // field per option button); List = zero-based index, -1 for no entry chosen;
 // Colour = 0x00BBGGRR; Text = held in CP932 when stored. Every field, its
-// kind, default and control are declared once, in settingsfields.h.
+// kind and default are declared once, in settingsfields.h.
 #pragma once
 
 #include "core/settings/settingsfields.h"
@@ -34,7 +34,7 @@ constexpr bool isChosen(Option o)
 
 // Items 1 to 8: their members, in file order, with their start-up defaults,
 // are generated from the declared settings list (settingsfields.h).
-#define CARNEA_DECLARE_FIELD(item, group, name, kind, def, control, count)               \
+#define CARNEA_DECLARE_FIELD(item, group, name, kind, def, count)               \
     FieldType<FieldKind::kind> name = detail::initialValue<FieldKind::kind>(def);
 
 struct DataDirInfo { CARNEA_DATADIRINFO_FIELDS(CARNEA_DECLARE_FIELD) };     // 1

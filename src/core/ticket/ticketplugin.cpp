@@ -1,6 +1,9 @@
 #include "core/ticket/ticketplugin.h"
 
+#include "core/ticket/ticketdate.h"
+
 #include <array>
+#include <optional>
 
 namespace carnea {
 namespace {
@@ -51,9 +54,45 @@ QStringList plgInfoLines(const PlgInfo &info)
     return lines;
 }
 
+bool FieldTemplate::isNumber(Field field)
+{
+    switch (field) {
+    case Field::Route:
+    case Field::Ticket:
+    case Field::Row:
+    case Field::Year:
+    case Field::Month:
+    case Field::Day:
+    case Field::EraYear:
+    case Field::CompanyNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+QString padded(qint64 v, int width)
+{
+    QString digits = QString::number(v < 0 ? -v : v);
+    if (digits.size() < width)
+        digits = QString(width - digits.size(), u'0') + digits;
+    return (v < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+} // namespace
+
 QString FieldTemplate::expand(const TicketFields &f) const
 {
     QString out;
+    // The date is taken apart only when a piece asks for one of its parts.
+    std::optional<std::optional<QDate>> day;
+    auto dayOf = [&]() -> const std::optional<QDate> & {
+        if (!day)
+            day = parseTicketDate(f.date);
+        return *day;
+    };
     for (const Piece &p : m_pieces) {
         switch (p.field) {
         case Field::Literal:
@@ -72,13 +111,42 @@ QString FieldTemplate::expand(const TicketFields &f) const
             out += f.company;
             break;
         case Field::Route:
+            out += padded(f.route, p.width);
+            break;
         case Field::Ticket:
-        case Field::Row: {
-            const qint64 v = p.field == Field::Route ? f.route : p.field == Field::Ticket ? f.ticket : f.row;
-            QString digits = QString::number(v < 0 ? -v : v);
-            if (digits.size() < p.width)
-                digits = QString(p.width - digits.size(), u'0') + digits;
-            out += (v < 0 ? QStringLiteral("-") : QString()) + digits;
+            out += padded(f.ticket, p.width);
+            break;
+        case Field::Row:
+            out += padded(f.row, p.width);
+            break;
+        case Field::CompanyNo:
+            out += padded(f.companyPosition, p.width);
+            break;
+        case Field::Year:
+        case Field::Month:
+        case Field::Day:
+        case Field::Era:
+        case Field::EraName:
+        case Field::EraYear:
+        case Field::Weekday: {
+            const std::optional<QDate> &d = dayOf();
+            if (!d)
+                break;
+            if (p.field == Field::Year)
+                out += padded(d->year(), p.width);
+            else if (p.field == Field::Month)
+                out += padded(d->month(), p.width);
+            else if (p.field == Field::Day)
+                out += padded(d->day(), p.width);
+            else if (p.field == Field::Era)
+                out += japaneseEraText(*d);
+            else if (p.field == Field::Weekday)
+                out += japaneseWeekday(*d);
+            else {
+                const JapaneseEra era = japaneseEraOf(*d);
+                if (!era.name.isEmpty())
+                    out += p.field == Field::EraName ? era.name : padded(era.year, p.width);
+            }
             break;
         }
         }
@@ -93,6 +161,11 @@ QString TicketPlugin::companyAt(int index) const
     if (index < 0 || index >= companies.size())
         return companies.first();
     return companies.at(index);
+}
+
+int TicketPlugin::companyPositionAt(int index) const
+{
+    return index < 0 || index >= companies.size() ? 0 : index;
 }
 
 QString TicketPluginError::toString() const

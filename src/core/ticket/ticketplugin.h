@@ -65,21 +65,30 @@ QStringList plgInfoLines(const PlgInfo &info);
 struct TicketFields
 {
     QString stop;
-    QString date;
+    QString date; // "MM-dd-yyyy" or "yyyy/MM/dd" (core/ticket/ticketdate.h)
     QString time;
     qint32 route = 0;
     qint16 ticket = 0;
     qint16 row = 0;
     QString company;
+    int companyPosition = 0; // the printed company's place in the list, 0 first
 };
 
-// A text with fields: "{stop}", "{date}", "{time}", "{company}", and the
-// numbers "{route}", "{ticket}", "{row}", which may carry a width of zero
-// padding ("{route:3}" gives 007). "{{" and "}}" stand for the braces.
+// A text with fields: "{stop}", "{date}", "{time}", "{company}", the parts
+// of the date "{era}" (令和8年), "{eraname}" (令和), "{weekday}" (日), and
+// the numbers "{route}", "{ticket}", "{row}", "{year}", "{month}", "{day}",
+// "{erayear}", "{companyno}", which may carry a width of zero padding
+// ("{route:3}" gives 007). "{{" and "}}" stand for the braces. The date's
+// parts are empty when the date text is neither of its two shapes.
 class FieldTemplate
 {
 public:
-    enum class Field { Literal, Stop, Date, Time, Route, Ticket, Row, Company };
+    enum class Field {
+        Literal, Stop, Date, Time, Route, Ticket, Row, Company,
+        Year, Month, Day, Era, EraName, EraYear, Weekday, CompanyNo
+    };
+    // Whether a field is a number (and so takes a width).
+    static bool isNumber(Field field);
     struct Piece
     {
         Field field = Field::Literal;
@@ -143,6 +152,9 @@ struct TicketPlugin
     // The company printed for list position index: that entry, or the first
     // one when index is -1 or outside the list; empty without companies.
     QString companyAt(int index) const;
+    // The list position of that company: index, or 0 where the first one
+    // stands in.
+    int companyPositionAt(int index) const;
 };
 
 struct TicketPluginError

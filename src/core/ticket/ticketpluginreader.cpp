@@ -289,6 +289,14 @@ bool Reader::fieldTemplate(const Token &t, FieldTemplate &out)
             {QStringLiteral("ticket"), FieldTemplate::Field::Ticket},
             {QStringLiteral("row"), FieldTemplate::Field::Row},
             {QStringLiteral("company"), FieldTemplate::Field::Company},
+            {QStringLiteral("year"), FieldTemplate::Field::Year},
+            {QStringLiteral("month"), FieldTemplate::Field::Month},
+            {QStringLiteral("day"), FieldTemplate::Field::Day},
+            {QStringLiteral("era"), FieldTemplate::Field::Era},
+            {QStringLiteral("eraname"), FieldTemplate::Field::EraName},
+            {QStringLiteral("erayear"), FieldTemplate::Field::EraYear},
+            {QStringLiteral("weekday"), FieldTemplate::Field::Weekday},
+            {QStringLiteral("companyno"), FieldTemplate::Field::CompanyNo},
         };
         FieldTemplate::Piece piece;
         bool known = false;
@@ -300,14 +308,13 @@ bool Reader::fieldTemplate(const Token &t, FieldTemplate &out)
         }
         if (!known)
             return fail(m_line, col,
-                        QStringLiteral("unknown field {%1} (stop, date, time, route, ticket, row, company)")
+                        QStringLiteral("unknown field {%1} (stop, date, time, route, ticket, row, company, year, "
+                                           "month, day, era, eraname, erayear, weekday, companyno)")
                             .arg(name.left(40)));
         if (colon >= 0) {
-            const bool number = piece.field == FieldTemplate::Field::Route
-                                || piece.field == FieldTemplate::Field::Ticket
-                                || piece.field == FieldTemplate::Field::Row;
-            if (!number)
-                return fail(m_line, col, QStringLiteral("only route, ticket and row take a width"));
+            if (!FieldTemplate::isNumber(piece.field))
+                return fail(m_line, col, QStringLiteral("only the number fields (route, ticket, row, year, month, "
+                                                        "day, erayear, companyno) take a width"));
             bool ok = false;
             const QString widthText = inner.mid(colon + 1);
             const int width = widthText.toInt(&ok);
@@ -329,24 +336,26 @@ bool Reader::fieldTemplate(const Token &t, FieldTemplate &out)
 bool Reader::barcodeData(const Token &t, BarcodeKind kind, const FieldTemplate &data)
 {
     using F = FieldTemplate::Field;
-    QSet<F> allowed;
+    // Every number field fits every kind; the date and time texts fit those
+    // that hold '-', '/' and ':'; names only a QR code.
+    const QSet<F> numbers = {F::Route, F::Ticket, F::Row, F::Year, F::Month, F::Day, F::EraYear, F::CompanyNo};
+    QSet<F> allowed = numbers;
     QString chars; // allowed literal characters; empty: any
     switch (kind) {
     case BarcodeKind::Codabar:
-        allowed = {F::Route, F::Ticket, F::Row, F::Date, F::Time};
+        allowed += QSet<F>{F::Date, F::Time};
         chars = QStringLiteral("0123456789-$:/.+ABCD");
         break;
     case BarcodeKind::Itf:
-        allowed = {F::Route, F::Ticket, F::Row};
         chars = QStringLiteral("0123456789");
         break;
     case BarcodeKind::Code128:
-        allowed = {F::Route, F::Ticket, F::Row, F::Date, F::Time};
+        allowed += QSet<F>{F::Date, F::Time};
         for (char16_t c = 0x20; c < 0x7F; ++c)
             chars.append(QChar(c));
         break;
     case BarcodeKind::Qr:
-        allowed = {F::Stop, F::Date, F::Time, F::Route, F::Ticket, F::Row, F::Company};
+        allowed += QSet<F>{F::Stop, F::Date, F::Time, F::Company, F::Era, F::EraName, F::Weekday};
         break;
     }
     const QList<FieldTemplate::Piece> &pieces = data.pieces();

@@ -20,6 +20,10 @@ private Q_SLOTS:
     void shouldCountOddNamesByWholePieces_data();
     void shouldCountOddNamesByWholePieces();
     void shouldLayOutNothingForEmptyText();
+    void shouldCutNamesAtCharacterBoundaries_data();
+    void shouldCutNamesAtCharacterBoundaries();
+    void shouldLayOutNamesOfOneWidthAsByBytes_data();
+    void shouldLayOutNamesOfOneWidthAsByBytes();
 };
 
 void TestChimeiLayout::shouldPlaceEveryPiece_data()
@@ -150,6 +154,81 @@ void TestChimeiLayout::shouldLayOutNothingForEmptyText()
     QCOMPARE(layout.lastPiece(), 0);
     QCOMPARE(layout.stripWidth, 432);
     QVERIFY(!layout.scrolls());
+}
+
+void TestChimeiLayout::shouldCutNamesAtCharacterBoundaries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<bool>("trailingHalf");
+    QTest::addColumn<QList<int>>("cells");
+
+    const auto s = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    QTest::newRow("digit before kanji")
+        << s("高砂5丁目") << QStringList{s("高"), s("砂"), s("5"), s("丁"), s("目")} << false
+        << QList<int>{27, 108, 189, 270, 351};
+    QTest::newRow("three letters before kanji")
+        << s("NHK前") << QStringList{s("NH"), s("K"), s("前")} << false << QList<int>{54, 189, 324};
+    QTest::newRow("leading digit") << s("3号通") << QStringList{s("3"), s("号"), s("通")} << false
+                                   << QList<int>{54, 189, 324};
+    QTest::newRow("two digits share a piece")
+        << s("北12条") << QStringList{s("北"), s("12"), s("条")} << false << QList<int>{54, 189, 324};
+    QTest::newRow("half-width kana") << s("ｶﾅ駅") << QStringList{s("ｶﾅ"), s("駅")} << false
+                                     << QList<int>{81, 297};
+    QTest::newRow("mixed name ending half-width")
+        << s("国道1") << QStringList{s("国"), s("道"), s("1")} << false << QList<int>{54, 189, 324};
+    QTest::newRow("only full-width") << s("市民病院") << QStringList{s("市"), s("民"), s("病"), s("院")}
+                                     << false << QList<int>{27, 135, 243, 351};
+    QTest::newRow("only half-width, odd")
+        << s("ABC") << QStringList{s("AB"), s("C")} << true << QList<int>{188, 188};
+}
+
+void TestChimeiLayout::shouldCutNamesAtCharacterBoundaries()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, pieces);
+    QFETCH(bool, trailingHalf);
+    QFETCH(QList<int>, cells);
+
+    const ChimeiPieces cut = chimeiPieces(name);
+    QCOMPARE(cut.pieces, pieces);
+    QCOMPARE(cut.trailingHalf, trailingHalf);
+    QCOMPARE(cut.pieces.join(QString()), name);
+    const ChimeiLayout layout = chimeiLayout(cut, false);
+    QCOMPARE(layout.lastPiece(), pieces.size());
+    QList<int> placed;
+    for (int i = 1; i <= layout.lastPiece(); ++i)
+        placed << layout.cellX(i);
+    QCOMPARE(placed, cells);
+}
+
+void TestChimeiLayout::shouldLayOutNamesOfOneWidthAsByBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("bytes");
+
+    QTest::newRow("one full-width") << QStringLiteral("駅") << 2;
+    QTest::newRow("nine full-width") << QStringLiteral("一二三四五六七八九") << 18;
+    QTest::newRow("one half-width") << QStringLiteral("A") << 1;
+    QTest::newRow("three half-width") << QStringLiteral("ABC") << 3;
+    QTest::newRow("seventeen half-width") << QStringLiteral("ABCDEFGHIJKLMNOPQ") << 17;
+    QTest::newRow("half-width kana") << QStringLiteral("ﾊﾞｽ") << 3;
+}
+
+void TestChimeiLayout::shouldLayOutNamesOfOneWidthAsByBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(int, bytes);
+
+    for (const bool prefix : {false, true}) {
+        const ChimeiLayout byPieces = chimeiLayout(chimeiPieces(name), prefix);
+        const ChimeiLayout byBytes = chimeiLayout(bytes, prefix);
+        QCOMPARE(byPieces.byteCount, byBytes.byteCount);
+        QCOMPARE(byPieces.start, byBytes.start);
+        QCOMPARE(byPieces.step, byBytes.step);
+        QCOMPARE(byPieces.count, byBytes.count);
+        QCOMPARE(byPieces.stripWidth, byBytes.stripWidth);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChimeiLayout)

@@ -36,36 +36,31 @@ private Q_SLOTS:
         QCOMPARE(texts, 17);
     }
 
-    void shouldFindFieldsByNameAndControl_data()
+    void shouldFindFieldsByName_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("control");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("entries");
-        QTest::newRow("first") << "FareDataDir" << "Text2(0)" << int(Field::FareDataDir) << 0;
-        QTest::newRow("style list") << "SeiriNumStyle" << "Combo2" << int(Field::SeiriNumStyle) << 12;
-        QTest::newRow("column list") << "InfoColumnNo" << "Combo4(4)" << int(Field::InfoColumnNo) << 150;
-        QTest::newRow("font list") << "ChimeiFontMode" << "Combo3" << int(Field::ChimeiFontMode) << 5;
-        QTest::newRow("prefix list") << "ChimeiTsugiwaMode" << "Combo6" << int(Field::ChimeiTsugiwaMode) << 3;
-        QTest::newRow("after the step sound") << "SndStepColumn" << "Combo1" << int(Field::SndStepColumn) << 150;
-        QTest::newRow("date") << "FixedDate" << "Label10" << int(Field::FixedDate) << 0;
-        QTest::newRow("panel bar") << "ScrollSpeed" << "frmCtl.HScroll1(0)" << int(Field::ScrollSpeed) << 0;
-        QTest::newRow("colour 16") << "CustColors(16)" << "" << custColorField(16) << 0;
-        QTest::newRow("count") << "CellCount" << "" << int(Field::CellCount) << 0;
-        QTest::newRow("cell 50") << "DegitSetInfo(50).FillZero" << "" << degitSetField(50, 2) << 0;
+        QTest::newRow("first") << "FareDataDir" << int(Field::FareDataDir) << 0;
+        QTest::newRow("style list") << "SeiriNumStyle" << int(Field::SeiriNumStyle) << 12;
+        QTest::newRow("column list") << "InfoColumnNo" << int(Field::InfoColumnNo) << 150;
+        QTest::newRow("font list") << "ChimeiFontMode" << int(Field::ChimeiFontMode) << 5;
+        QTest::newRow("prefix list") << "ChimeiTsugiwaMode" << int(Field::ChimeiTsugiwaMode) << 3;
+        QTest::newRow("after the step sound") << "SndStepColumn" << int(Field::SndStepColumn) << 150;
+        QTest::newRow("date") << "FixedDate" << int(Field::FixedDate) << 0;
+        QTest::newRow("panel bar") << "ScrollSpeed" << int(Field::ScrollSpeed) << 0;
+        QTest::newRow("colour 16") << "CustColors(16)" << custColorField(16) << 0;
+        QTest::newRow("count") << "CellCount" << int(Field::CellCount) << 0;
+        QTest::newRow("cell 50") << "DegitSetInfo(50).FillZero" << degitSetField(50, 2) << 0;
     }
-    void shouldFindFieldsByNameAndControl()
+    void shouldFindFieldsByName()
     {
         QFETCH(QString, name);
-        QFETCH(QString, control);
         QFETCH(int, index);
         QFETCH(int, entries);
         QCOMPARE(findSettingsField(name), index);
         QCOMPARE(settingsField(index).name, name);
-        QCOMPARE(settingsField(index).control, control);
         QCOMPARE(settingsField(index).listEntries, entries);
-        if (!control.isEmpty())
-            QCOMPARE(findSettingsControl(control), index);
         QCOMPARE(findSettingsField(u"NoSuchField"), -1);
     }
 

@@ -1,3 +1,4 @@
+#include "core/ticket/ticketdate.h"
 #include "core/ticket/ticketpluginreader.h"
 
 #include <QTest>
@@ -30,6 +31,12 @@ private Q_SLOTS:
     void rejects();
     void fieldsExpand_data();
     void fieldsExpand();
+    void dateParts_data();
+    void dateParts();
+    void fixedDates_data();
+    void fixedDates();
+    void barcodesHoldTheNumberParts_data();
+    void barcodesHoldTheNumberParts();
     void companyAtFallsBackToTheFirst();
     void insidePaths_data();
     void insidePaths();
@@ -257,6 +264,7 @@ void TestTicketPlugin::fieldsExpand_data()
     QTest::newRow("widths") << QByteArray("A{route:3}{ticket:3}{row:1}B") << QStringLiteral("A0120034B");
     QTest::newRow("braces") << QByteArray("{{{ticket}}}") << QStringLiteral("{3}");
     QTest::newRow("wide route") << QByteArray("{route:1}") << QStringLiteral("12");
+    QTest::newRow("company position") << QByteArray("{companyno}|{companyno:2}") << QStringLiteral("1|01");
 }
 
 void TestTicketPlugin::fieldsExpand()
@@ -267,8 +275,106 @@ void TestTicketPlugin::fieldsExpand()
     const auto p = parseTicketPlugin(kHeader + "text \"" + tmpl + "\" x=0 y=0\n", &error);
     QVERIFY2(p, qPrintable(error.toString()));
     TicketFields f{QStringLiteral("駅前"), QStringLiteral("01-05-2024"), QStringLiteral("07:08:09"), 12, 3, 4,
-                   QStringLiteral("市営")};
+                   QStringLiteral("市営"), 1};
     QCOMPARE(p->items.first().text.expand(f), expected);
+}
+
+void TestTicketPlugin::dateParts_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QByteArray>("tmpl");
+    QTest::addColumn<QString>("expected");
+    const QByteArray western = "{year}年{month}月{day}日";
+    const QByteArray era = "{era}{month}月{day}日";
+    // One shape whatever the date rule gives.
+    QTest::newRow("system date, western") << "12-20-2026" << western << "2026年12月20日";
+    QTest::newRow("fixed date, western") << "2026/12/20" << western << "2026年12月20日";
+    QTest::newRow("system date, era") << "12-20-2026" << era << "令和8年12月20日";
+    QTest::newRow("fixed date, era") << "2026/12/20" << era << "令和8年12月20日";
+    QTest::newRow("weekday") << "2026/12/20" << QByteArray("{month}/{day}({weekday})") << "12/20(日)";
+    QTest::newRow("widths") << "01-05-2024" << QByteArray("{year:2}{month:2}{day:2}|{erayear:2}")
+                            << "20240105|06";
+    QTest::newRow("era name and year") << "2024/01/05" << QByteArray("{eraname}{erayear}") << "令和6";
+    QTest::newRow("the date text kept") << "01-05-2024" << QByteArray("{date}") << "01-05-2024";
+    // Where the eras meet; the first year of an era is 元年.
+    QTest::newRow("last day of 平成") << "2019/04/30" << QByteArray("{era}") << "平成31年";
+    QTest::newRow("first day of 令和") << "2019/05/01" << QByteArray("{era}") << "令和元年";
+    QTest::newRow("last day of 昭和") << "1989/01/07" << QByteArray("{era}") << "昭和64年";
+    QTest::newRow("first day of 平成") << "1989/01/08" << QByteArray("{era}") << "平成元年";
+    QTest::newRow("last day of 大正") << "1926/12/24" << QByteArray("{era}") << "大正15年";
+    QTest::newRow("first day of 昭和") << "1926/12/25" << QByteArray("{era}") << "昭和元年";
+    QTest::newRow("last day of 明治") << "1912/07/29" << QByteArray("{era}") << "明治45年";
+    QTest::newRow("first day of 大正") << "1912/07/30" << QByteArray("{era}") << "大正元年";
+    QTest::newRow("first day of 明治") << "1868/09/08" << QByteArray("{era}") << "明治元年";
+    QTest::newRow("before 明治") << "1868/09/07" << QByteArray("[{era}{eraname}{erayear}]{year}") << "[]1868";
+    // A date text of neither shape has no parts.
+    QTest::newRow("negative year") << "-1/12/05" << western << "年月日";
+    QTest::newRow("year 1600") << "1600/12/31" << western << "年月日";
+    QTest::newRow("no such day") << "02-30-2024" << western << "年月日";
+}
+
+void TestTicketPlugin::dateParts()
+{
+    QFETCH(QString, date);
+    QFETCH(QByteArray, tmpl);
+    QFETCH(QString, expected);
+    TicketPluginError error;
+    const auto p = parseTicketPlugin(kHeader + "text \"" + tmpl + "\" x=0 y=0\n", &error);
+    QVERIFY2(p, qPrintable(error.toString()));
+    const TicketFields f{QStringLiteral("駅前"), date, QStringLiteral("07:08:09"), 12, 3, 4, QString(), 0};
+    QCOMPARE(p->items.first().text.expand(f), expected);
+}
+
+void TestTicketPlugin::fixedDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("a day") << "2024/01/05" << QDate(2024, 1, 5);
+    QTest::newRow("first year") << "1601/01/01" << QDate(1601, 1, 1);
+    QTest::newRow("last year") << "9999/12/31" << QDate(9999, 12, 31);
+    QTest::newRow("leap day") << "2024/02/29" << QDate(2024, 2, 29);
+    QTest::newRow("year 1600") << "1600/12/31" << QDate();
+    QTest::newRow("year 0") << "0000/01/01" << QDate();
+    QTest::newRow("negative year") << "-1/12/05" << QDate();
+    QTest::newRow("five-digit year") << "10000/01/01" << QDate();
+    QTest::newRow("no leap day") << "2023/02/29" << QDate();
+    QTest::newRow("one-digit month") << "2024/1/05" << QDate();
+    QTest::newRow("system shape") << "01-05-2024" << QDate();
+    QTest::newRow("full-width digits") << "２０２４/01/05" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+}
+
+void TestTicketPlugin::fixedDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    const std::optional<QDate> parsed = parseFixedDate(text);
+    QCOMPARE(parsed.value_or(QDate()), date);
+    if (date.isValid())
+        QCOMPARE(fixedDateText(date), text);
+}
+
+void TestTicketPlugin::barcodesHoldTheNumberParts_data()
+{
+    QTest::addColumn<QByteArray>("statement");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("itf date numbers and company") << QByteArray("barcode itf \"{year}{month:2}{day:2}{companyno:2}\" h=9")
+                                                  << true;
+    QTest::newRow("code128 era year") << QByteArray("barcode code128 \"{erayear:2}\" h=9") << true;
+    QTest::newRow("codabar company") << QByteArray("barcode codabar \"A{companyno}{ticket:3}A\" h=9") << true;
+    QTest::newRow("qr era and weekday") << QByteArray("barcode qr \"{era}{weekday}\"") << true;
+    QTest::newRow("itf era") << QByteArray("barcode itf \"{era}\" h=9") << false;
+    QTest::newRow("code128 weekday") << QByteArray("barcode code128 \"{weekday}\" h=9") << false;
+    QTest::newRow("width on era") << QByteArray("text \"{era:2}\"") << false;
+}
+
+void TestTicketPlugin::barcodesHoldTheNumberParts()
+{
+    QFETCH(QByteArray, statement);
+    QFETCH(bool, accepted);
+    TicketPluginError error;
+    const auto p = parseTicketPlugin(kHeader + statement + " x=0 y=0\n", &error);
+    QVERIFY2(bool(p) == accepted, qPrintable(error.toString()));
 }
 
 void TestTicketPlugin::companyAtFallsBackToTheFirst()
@@ -279,6 +385,10 @@ void TestTicketPlugin::companyAtFallsBackToTheFirst()
     QCOMPARE(p.companyAt(-1), QStringLiteral("甲"));
     QCOMPARE(p.companyAt(1), QStringLiteral("乙"));
     QCOMPARE(p.companyAt(2), QStringLiteral("甲"));
+    // The position printed goes with the company printed.
+    QCOMPARE(p.companyPositionAt(-1), 0);
+    QCOMPARE(p.companyPositionAt(1), 1);
+    QCOMPARE(p.companyPositionAt(2), 0);
 }
 
 void TestTicketPlugin::insidePaths_data()
