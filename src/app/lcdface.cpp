@@ -4,6 +4,10 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QStaticText>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -14,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace carnea {
 namespace {
@@ -61,38 +66,172 @@ Colours coloursOf(Theme theme)
 
 QFont faceFont(const QString &language, qreal pixels, bool bold = false)
 {
+    // Made once a language, size and weight: looking a face up costs more
+    // than painting with it.
+    static QHash<QString, QFont> fonts;
+    const int px = std::max(1, qRound(pixels));
+    const QString key = language + QLatin1Char('/') + QString::number(px) + (bold ? QStringLiteral("b") : QString());
+    if (const auto it = fonts.constFind(key); it != fonts.cend())
+        return *it;
     QFont font(LcdFace::familyFor(language));
-    font.setPixelSize(std::max(1, qRound(pixels)));
+    font.setPixelSize(px);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
+    return *fonts.insert(key, font);
 }
 
-// Text drawn with every digit in a slot of the widest digit's advance, so
-// that numbers stand in columns whatever the face's own digits do. Aligned
-// in rect by align (left, right or centre; vertically centred).
+// The glyphs of the face's numbers (digits, "/", ":") in one font, with
+// every digit given the advance of the widest, so that numbers stand in
+// columns whatever the face's own digits do. Made once a font.
+struct TabularFont
+{
+    QRawFont raw;
+    QHash<char16_t, quint32> glyph;
+    QHash<char16_t, qreal> advance;
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
+const TabularFont &tabularFont(const QFont &font)
+{
+    static QHash<QString, TabularFont> fonts;
+    const QString key = font.key();
+    if (const auto it = fonts.constFind(key); it != fonts.cend())
+        return *it;
+    TabularFont t;
+    t.raw = QRawFont::fromFont(font);
+    const QString chars = QStringLiteral("0123456789/:");
+    const QList<quint32> glyphs = t.raw.glyphIndexesForString(chars);
+    const QList<QPointF> advances = t.raw.advancesForGlyphIndexes(glyphs);
+    qreal slot = 0;
+    for (qsizetype i = 0; i < 10 && i < advances.size(); ++i)
+        slot = std::max(slot, advances.at(i).x());
+    for (qsizetype i = 0; i < chars.size() && i < glyphs.size(); ++i) {
+        t.glyph.insert(chars.at(i).unicode(), glyphs.at(i));
+        t.advance.insert(chars.at(i).unicode(), i < 10 ? slot : advances.at(i).x());
+    }
+    t.ascent = t.raw.ascent();
+    t.descent = t.raw.descent();
+    return *fonts.insert(key, t);
+}
+
+// Numbers ("170", "1/2", "9:05") of one font gathered into one glyph run,
+// each aligned in its rectangle (left, right or centre; vertically
+// centred), and drawn with one call.
+class TabularRun
+{
+public:
+    explicit TabularRun(const QFont &font) : m_font(tabularFont(font)) {}
+
+    void add(const QString &text, const QRectF &rect, Qt::Alignment align)
+    {
+        qreal width = 0;
+        for (QChar c : text)
+            width += m_font.advance.value(c.unicode());
+        qreal x = rect.left();
+        if (align & Qt::AlignRight)
+            x = rect.right() - width;
+        else if (align & Qt::AlignHCenter)
+            x = rect.center().x() - width / 2;
+        const qreal y = rect.center().y() + (m_font.ascent - m_font.descent) / 2;
+        for (QChar c : text) {
+            const auto g = m_font.glyph.constFind(c.unicode());
+            if (g == m_font.glyph.cend())
+                continue;
+            m_glyphs.append(*g);
+            m_positions.append(QPointF(x, y));
+            x += m_font.advance.value(c.unicode());
+        }
+    }
+
+    void draw(QPainter &p) const
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font.raw);
+        run.setGlyphIndexes(m_glyphs);
+        run.setPositions(m_positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+    }
+
+private:
+    const TabularFont &m_font;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+};
+
 void drawTabular(QPainter &p, const QString &text, const QRectF &rect, Qt::Alignment align)
 {
-    const QFontMetricsF m(p.font());
-    qreal slot = 0;
-    for (char c = '0'; c <= '9'; ++c)
-        slot = std::max(slot, m.horizontalAdvance(QLatin1Char(c)));
-    qreal width = 0;
-    for (QChar c : text)
-        width += c.isDigit() ? slot : m.horizontalAdvance(c);
-    qreal x = rect.left();
-    if (align & Qt::AlignRight)
-        x = rect.right() - width;
-    else if (align & Qt::AlignHCenter)
-        x = rect.center().x() - width / 2;
-    const qreal baseline = rect.center().y() + (m.ascent() - m.descent()) / 2;
-    for (QChar c : text) {
-        const qreal advance = m.horizontalAdvance(c);
-        const qreal w = c.isDigit() ? slot : advance;
-        p.drawText(QPointF(x + (w - advance) / 2, baseline), QString(c));
-        x += w;
+    TabularRun run(p.font());
+    run.add(text, rect, align);
+    run.draw(p);
+}
+
+// Glyphs larger than the painter caches (the stop name) drawn once a font,
+// scale and colour into a picture, then only copied: a route's names share
+// most of their characters, so a step paints the name from pictures.
+struct GlyphPicture
+{
+    QImage image;
+    QPoint offset; // of the picture's top left from the pen position
+};
+
+const QRawFont &rawFont(const QFont &font)
+{
+    static QHash<QString, QRawFont> fonts;
+    const QString key = font.key();
+    if (const auto it = fonts.constFind(key); it != fonts.cend())
+        return *it;
+    return *fonts.insert(key, QRawFont::fromFont(font));
+}
+
+const GlyphPicture &glyphPicture(const QFont &font, quint32 glyph, qreal sx, qreal sy, QRgb colour)
+{
+    static QHash<QString, GlyphPicture> pictures;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(font.key()).arg(glyph).arg(sx).arg(sy).arg(colour);
+    if (const auto it = pictures.constFind(key); it != pictures.cend())
+        return *it;
+    if (pictures.size() > 4000)
+        pictures.clear();
+    const QPainterPath path = QTransform::fromScale(sx, sy).map(rawFont(font).pathForGlyph(glyph));
+    const QRectF bounds = path.boundingRect();
+    GlyphPicture g;
+    g.offset = QPoint(int(std::floor(bounds.left())) - 1, int(std::floor(bounds.top())) - 1);
+    g.image = QImage(std::max(1, int(std::ceil(bounds.right())) - g.offset.x() + 1),
+                     std::max(1, int(std::ceil(bounds.bottom())) - g.offset.y() + 1),
+                     QImage::Format_ARGB32_Premultiplied);
+    g.image.fill(Qt::transparent);
+    QPainter gp(&g.image);
+    gp.setRenderHint(QPainter::Antialiasing);
+    gp.translate(-g.offset);
+    gp.fillPath(path, QColor::fromRgba(colour));
+    gp.end();
+    return *pictures.insert(key, g);
+}
+
+// Text in font from origin (the start of its baseline), narrowed by squeeze,
+// from glyph pictures.
+void drawFromPictures(QPainter &p, const QString &text, const QFont &font, QPointF origin, qreal squeeze)
+{
+    const QRawFont &raw = rawFont(font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    const QTransform device = p.deviceTransform();
+    const qreal sx = device.m11() * squeeze;
+    const qreal sy = device.m22();
+    const QRgb colour = p.pen().color().rgba();
+    p.save();
+    p.resetTransform();
+    qreal x = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QPointF at = device.map(QPointF(origin.x() + x * squeeze, origin.y()));
+        const GlyphPicture &g = glyphPicture(font, glyphs.at(i), sx, sy, colour);
+        p.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g.offset, g.image);
+        x += i < advances.size() ? advances.at(i).x() : 0;
     }
+    p.restore();
 }
 
 // Text at the largest size up to maxPixels that fits rect's width, no smaller
@@ -110,12 +249,38 @@ void drawFitted(QPainter &p, const QString &text, const QRectF &rect, const QStr
     }
     const QFontMetricsF m(font);
     const qreal squeeze = width > rect.width() ? rect.width() / width : 1.0;
+    const QPointF origin(rect.left(), rect.bottom() - m.descent());
+    // Up to this size on the device the painter keeps glyphs itself.
+    constexpr qreal kCachedGlyphPixels = 60;
+    if (font.pixelSize() * p.deviceTransform().m22() > kCachedGlyphPixels) {
+        drawFromPictures(p, text, font, origin, squeeze);
+        return;
+    }
     p.save();
     p.setFont(font);
-    p.translate(rect.left(), rect.bottom() - m.descent());
+    p.translate(origin);
     p.scale(squeeze, 1.0);
     p.drawText(QPointF(0, 0), text);
     p.restore();
+}
+
+// Cell i (0-based) of the page.
+QRectF cellRect(int i)
+{
+    const int col = i % lcd::kColumns;
+    const int row = i / lcd::kColumns;
+    return {qreal(kMargin + col * kCellWidth + kCellInset), qreal(kGridRect.top() + 4 + row * kCellHeight),
+            qreal(kCellWidth - 2 * kCellInset), qreal(kCellHeight - 2 * kCellInset)};
+}
+
+// A cell without its texts: its field, its band with rounded top corners.
+void drawCellBackground(QPainter &p, const QRectF &cell, const Colours &c)
+{
+    p.setBrush(c.cell);
+    p.drawRoundedRect(cell, 6, 6);
+    p.setBrush(c.band);
+    p.drawRoundedRect(QRectF(cell.left(), cell.top(), cell.width(), kBandHeight + 6), 6, 6);
+    p.fillRect(QRectF(cell.left(), cell.top() + kBandHeight, cell.width(), 6), c.cell);
 }
 
 QColor optionColour(quint32 colour)
@@ -350,40 +515,65 @@ void LcdFace::paintFace(QPainter &p, const QRect &clip) const
         const QFont numberFont = faceFont(QStringLiteral("en"), 24, true);
         const QFont fareFont = faceFont(QStringLiteral("en"), 40, true);
         const QFont yenFont = faceFont(QString(), 20, true);
+        static const QStaticText yen = [&yenFont] {
+            QStaticText t(QStringLiteral("円"));
+            t.prepare(QTransform(), yenFont);
+            return t;
+        }();
+        const qreal yenWidth = yen.size().width();
+        // The cells without their texts, drawn once a theme, cell count and
+        // scale.
+        const qreal scale = p.deviceTransform().m11();
+        const int count = std::min(int(s.tickets.size()), lcd::kCellsPerPage);
+        if (m_grid.image.isNull() || m_grid.theme != s.theme || m_grid.count != count || m_grid.scale != scale) {
+            m_grid.image = QImage((QSizeF(kGridRect.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_grid.image.fill(c.background);
+            QPainter g(&m_grid.image);
+            g.setRenderHint(QPainter::Antialiasing);
+            g.scale(scale, scale);
+            g.translate(0, -kGridRect.top());
+            g.setPen(Qt::NoPen);
+            for (int i = 0; i < count; ++i)
+                drawCellBackground(g, cellRect(i), c);
+            m_grid.theme = s.theme;
+            m_grid.count = count;
+            m_grid.scale = scale;
+        }
+        {
+            const QTransform t = p.transform();
+            p.save();
+            p.resetTransform();
+            p.drawImage(t.map(QPointF(kGridRect.topLeft())), m_grid.image);
+            p.restore();
+        }
+        // Every number of one kind in one run: the ticket numbers, the fares,
+        // the yen marks.
+        TabularRun numbers(numberFont);
+        TabularRun fares(fareFont);
+        QList<QPointF> yenAt;
         for (size_t i = 0; i < s.tickets.size() && i < size_t(lcd::kCellsPerPage); ++i) {
-            const int col = int(i) % lcd::kColumns;
-            const int row = int(i) / lcd::kColumns;
-            const QRectF cell(kMargin + col * kCellWidth + kCellInset, kGridRect.top() + 4 + row * kCellHeight,
-                              kCellWidth - 2 * kCellInset, kCellHeight - 2 * kCellInset);
+            const QRectF cell = cellRect(int(i));
             if (!clip.intersects(cell.toAlignedRect()))
                 continue;
-            p.setPen(Qt::NoPen);
-            p.setBrush(c.cell);
-            p.drawRoundedRect(cell, 6, 6);
-            QPainterPath band;
-            band.addRoundedRect(QRectF(cell.left(), cell.top(), cell.width(), kBandHeight + 6), 6, 6);
-            QPainterPath bottom;
-            bottom.addRect(QRectF(cell.left(), cell.top() + kBandHeight, cell.width(), 6));
-            p.fillPath(band.subtracted(bottom), c.band);
-            p.setPen(c.bandInk);
-            p.setFont(numberFont);
             const lcd::Ticket &t = s.tickets[i];
-            drawTabular(p, QString::number(t.number), QRectF(cell.left(), cell.top(), cell.width(), kBandHeight),
+            numbers.add(QString::number(t.number), QRectF(cell.left(), cell.top(), cell.width(), kBandHeight),
                         Qt::AlignHCenter);
             if (t.fare < 0)
                 continue;
             const QRectF fareArea(cell.left() + 8, cell.top() + kBandHeight + 1, cell.width() - 16,
                                   cell.height() - kBandHeight - 2);
-            p.setPen(c.ink);
-            p.setFont(yenFont);
-            const qreal yenWidth = QFontMetricsF(yenFont).horizontalAdvance(QStringLiteral("円"));
-            p.drawText(QRectF(fareArea.right() - yenWidth, fareArea.top(), yenWidth, fareArea.height() - 6),
-                       Qt::AlignRight | Qt::AlignBottom, QStringLiteral("円"));
-            p.setFont(fareFont);
-            drawTabular(p, QString::number(t.fare),
-                        QRectF(fareArea.left(), fareArea.top(), fareArea.width() - yenWidth - 4, fareArea.height()),
-                        Qt::AlignRight);
+            yenAt.append(QPointF(fareArea.right() - yenWidth, fareArea.bottom() - yen.size().height() - 4));
+            fares.add(QString::number(t.fare),
+                      QRectF(fareArea.left(), fareArea.top(), fareArea.width() - yenWidth - 4, fareArea.height()),
+                      Qt::AlignRight);
         }
+        p.setPen(c.bandInk);
+        numbers.draw(p);
+        p.setPen(c.ink);
+        fares.draw(p);
+        p.setFont(yenFont);
+        for (const QPointF &at : yenAt)
+            p.drawStaticText(at, yen);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/display/lcdface.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -67,6 +68,15 @@ private:
     [[nodiscard]] QPointF origin() const;
 
     lcd::Scene m_scene;
+    // The cells of the grid without their texts, as last drawn.
+    struct GridBackground
+    {
+        QImage image;
+        lcd::Theme theme = lcd::Theme::Dark;
+        int count = -1;
+        qreal scale = 0;
+    };
+    mutable GridBackground m_grid;
     int m_zoom = 1;
     bool m_fullScreen = false;
 };
