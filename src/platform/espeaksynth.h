@@ -30,6 +30,15 @@ struct SpeechVoice
     friend bool operator==(const SpeechVoice &, const SpeechVoice &) = default;
 };
 
+// How a voice's volume is made: eSpeak NG's own volume, and the gain the
+// samples then get before the peak limiter (core/tape/peaklimiter.h).
+struct EspeakLevel
+{
+    int espeakVolume = 0;
+    float gain = 1.0f;
+};
+EspeakLevel espeakLevelOf(int volume);
+
 class EspeakSynth
 {
 public:
@@ -45,7 +54,8 @@ public:
     [[nodiscard]] int sampleRate() const { return m_rate; }
 
     // Queues kana (already made speakable) to be spoken into stream, which
-    // it finishes at the end; returns at once. Cancelling the stream stops
+    // it first rewrites where the voice would spell a kana out
+    // (voiceSafeKana) and finishes at the end; returns at once. Cancelling the stream stops
     // the synthesis within one buffer of 10 ms of speech. Streams still being
     // made when the synthesiser goes are cancelled.
     void speak(const QString &kana, const SpeechVoice &voice, std::shared_ptr<PcmStream> stream);

@@ -1,5 +1,7 @@
 #include "platform/kanareader.h"
 
+#include "core/tape/kanarules.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -106,15 +108,22 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings)
                 break;
             }
         }
-        if (!match) {
+        FixedReading fixed;
+        if (match)
+            fixed = {match->written.size(), match->reading};
+        if (fixed.length == 0)
+            fixed = readNumberAt(normal, i);
+        if (fixed.length == 0)
+            fixed = readLatinAt(normal, i);
+        if (fixed.length == 0) {
             plain += normal[i];
             ++i;
             continue;
         }
         out += readPlain(plain);
         plain.clear();
-        out += match->reading;
-        i += match->written.size();
+        out += fixed.kana;
+        i += fixed.length;
     }
     out += readPlain(plain);
     return speakableKana(out);

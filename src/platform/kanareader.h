@@ -1,5 +1,7 @@
 // Turns an announcement into the kana the voice speaks. The readings of the
-// readings file come first (longest written form first); the rest goes through
+// readings file come first (longest written form first), then numbers with
+// their counters and Latin letters by rule (core/tape/kanarules.h); the rest
+// goes through
 // MeCab with the IPA dictionary, of which we take the pronunciation (ツギワ
 // for 次は, so particles sound as spoken), not the reading (ツギハ). A word the
 // dictionary has no pronunciation for is read character by character where

@@ -1,5 +1,6 @@
 #include "platform/realspeechengine.h"
 
+#include "core/tape/kanarules.h"
 #include "core/tape/pcmstream.h"
 #include "platform/speechadjustdialog.h"
 #include "platform/speechsettings.h"
@@ -56,11 +57,10 @@ namespace {
 // file can still say differently.
 QList<Reading> builtInReadings()
 {
-    return {
-        {QStringLiteral("お降り"), QStringLiteral("オオリ")},
-        {QStringLiteral("お降りの方"), QStringLiteral("オオリノカタ")},
-        {QStringLiteral("降車"), QStringLiteral("コーシャ")},
-    };
+    QList<Reading> out;
+    for (const auto &[written, kana] : announcementPhrases())
+        out.append({written, kana});
+    return out;
 }
 
 } // namespace

@@ -335,7 +335,8 @@ private Q_SLOTS:
 
             // Over the session bus the same chooser; a bad face changes nothing.
             PanelCommands commands(ctl(), op());
-            BoardService service(ctl(), op(), commands, board, m_app->fareTable(), m_app->routeState());
+            BoardService service(ctl(), op(), commands, board, m_app->fareTable(), m_app->routeState(),
+                                 m_app->tape());
             service.setFaces(&faces);
             QCOMPARE(service.Face(), QStringLiteral("both"));
             service.SetFace(QStringLiteral("lcd"));

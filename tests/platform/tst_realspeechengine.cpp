@@ -1,5 +1,8 @@
+#include "core/io/regularfile.h"
 #include "core/io/writefile.h"
 #include "core/tape/pcmstream.h"
+#include "core/tape/readingsfile.h"
+#include "core/tape/tapefile.h"
 #include "platform/kanareader.h"
 #include "platform/realspeechengine.h"
 #include "platform/speechadjustdialog.h"
@@ -81,6 +84,8 @@ private Q_SLOTS:
     void shouldNeverHandTheVoiceAKanji_data();
     void shouldNeverHandTheVoiceAKanji();
     void shouldSpeakAKanjiTextAsLongAsItsKana();
+    void shouldNeverSpellAKanaOut();
+    void shouldSayTheSampleRouteWithoutSpelling();
     void shouldStopThePcmOnSilence();
     void shouldAnswerMinusOneWhenNoOutputTakesTheSpeech();
     void shouldKeepTheVoiceOfTheAdjustDialog();
@@ -127,9 +132,21 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
                                                << QStringLiteral("オオリクダサイ");
     QTest::newRow("built-in reading of お降りの方") << QStringLiteral("お降りの方は")
                                                    << QStringLiteral("オオリノカタワ");
-    QTest::newRow("digits and katakana pass") << QStringLiteral("第2ロープウェイ")
-                                              << QStringLiteral("ダイ2ロープウェイ");
-    QTest::newRow("full-width digits folded") << QStringLiteral("１２") << QStringLiteral("12");
+    QTest::newRow("digits read as a number, katakana pass") << QStringLiteral("第2ロープウェイ")
+                                                            << QStringLiteral("ダイニロープウェイ");
+    QTest::newRow("full-width digits folded") << QStringLiteral("１２") << QStringLiteral("ジューニ");
+    QTest::newRow("counter after digits") << QStringLiteral("高砂5丁目") << QStringLiteral("タカサゴゴチョーメ");
+    QTest::newRow("counter after a kanji numeral") << QStringLiteral("本町一丁目")
+                                                   << QStringLiteral("ホンマチイッチョーメ");
+    QTest::newRow("号 after digits") << QStringLiteral("国道4号線") << QStringLiteral("コクドーヨンゴーセン");
+    QTest::newRow("条 after digits") << QStringLiteral("北7条西") << QStringLiteral("キタシチジョーニシ");
+    QTest::newRow("Latin initials") << QStringLiteral("JR駅前") << QStringLiteral("ジェイアールエキマエ");
+    QTest::newRow("Latin initials before a kanji") << QStringLiteral("NHK前")
+                                                   << QStringLiteral("エヌエイチケーマエ");
+    QTest::newRow("方 of a person after の") << QStringLiteral("お乗り換えの方はお知らせください")
+                                            << QStringLiteral("オノリカエノカタワオシラセクダサイ");
+    QTest::newRow("お客様") << QStringLiteral("お客様にお願いします")
+                           << QStringLiteral("オキャクサマニオネガイシマス");
 }
 
 void TestRealSpeechEngine::shouldReadKanjiAsWords()
@@ -141,7 +158,7 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords()
 
 void TestRealSpeechEngine::shouldLetAReadingWinOverTheDictionary()
 {
-    QCOMPARE(m_engine->kana(QStringLiteral("本町一丁目")), QStringLiteral("ホンマチイチチョーメ"));
+    QCOMPARE(m_engine->kana(QStringLiteral("本町一丁目")), QStringLiteral("ホンマチイッチョーメ"));
     m_engine->setReadings({{QStringLiteral("本町"), QStringLiteral("ホンチョー")},
                            {QStringLiteral("本町一丁目"), QStringLiteral("モトマチイッチョーメ")}});
     // The longest written form wins.
@@ -189,6 +206,57 @@ void TestRealSpeechEngine::shouldSpeakAKanjiTextAsLongAsItsKana()
     QVERIFY(qAbs(samples - qint64(kana.size())) < 100);
     const double seconds = double(samples) / m_log.streams[0]->sampleRate();
     QVERIFY2(seconds > 0.5 && seconds < 2.0, qPrintable(QString::number(seconds)));
+}
+
+void TestRealSpeechEngine::shouldNeverSpellAKanaOut()
+{
+    // eSpeak NG spells a kana it cannot say as "Japanese letter", 0.7 s and
+    // more of English; said, a kana takes about 0.1 s. Every katakana alone
+    // and every kana with a small kana after it, inside a word (ロープ…イ,
+    // where the voice is most easily thrown), must stay well below that.
+    const SpeechVoice voice;
+    const int rate = m_engine->synth().sampleRate();
+    const auto seconds = [&](const QString &kana) {
+        return double(m_engine->synth().synthesize(kana, voice).size()) / rate;
+    };
+    const double plain = seconds(QStringLiteral("ロープカイ"));
+    QVERIFY(plain > 0.2);
+    const QString smalls = QStringLiteral("ァィゥェォャュョヮッ");
+    QStringList items;
+    for (char16_t c = u'ァ'; c <= u'ヺ'; ++c) {
+        items << QString(QChar(c));
+        if (!smalls.contains(QChar(c))) {
+            for (const QChar s : smalls)
+                items << QString(QChar(c)) + s;
+        }
+    }
+    items << QStringLiteral("ー") << QStringLiteral("ンー") << QStringLiteral("ッー");
+    QStringList spelled;
+    for (const QString &item : items) {
+        const QString word = QStringLiteral("ロープ") + item + QStringLiteral("イ");
+        if (seconds(word) > plain + 0.45)
+            spelled << word;
+    }
+    QVERIFY2(spelled.isEmpty(), qPrintable(spelled.join(u' ')));
+}
+
+void TestRealSpeechEngine::shouldSayTheSampleRouteWithoutSpelling()
+{
+    const QString samples = QStringLiteral(CARNEA_SOURCE_DIR "/samples/");
+    const FileReadResult file = readRegularFile(samples + QStringLiteral("12tp.csv"), 1 << 20);
+    QVERIFY(file.ok());
+    TapeTable table;
+    QCOMPARE(loadTapeData(file.data, table), TapeLoadError::None);
+    m_engine->setReadings(readReadingsFile(samples + QStringLiteral("readings.csv")).entries);
+    const SpeechVoice voice;
+    const int rate = m_engine->synth().sampleRate();
+    QVERIFY(table.entries.size() > 20);
+    for (const TapeEntry &entry : table.entries) {
+        // Said, a kana takes about 0.14 s; a spelled-out one adds 0.7 s.
+        const QString kana = m_engine->kana(entry.TapeText);
+        const double seconds = double(m_engine->synth().synthesize(kana, voice).size()) / rate;
+        QVERIFY2(seconds < 0.2 * kana.size() + 0.3, qPrintable(QStringLiteral("%1: %2 s").arg(kana).arg(seconds)));
+    }
 }
 
 void TestRealSpeechEngine::shouldStopThePcmOnSilence()

@@ -1,6 +1,7 @@
 #include "gtfscli.h"
 
 #include "core/io/writefile.h"
+#include "core/trip/triptimes.h"
 #include "gtfs/gtfs.h"
 #include "zipsource.h"
 
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace carnea::gtfs {
 namespace {
@@ -18,7 +21,8 @@ const char kHelp[] =
     "      the routes of the feed and the stop patterns of their trips\n"
     "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
     "                     [--ticket-per-stop | --merge-equal-fares]\n"
-    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements) and\n"
+    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements),\n"
+    "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play) and\n"
     "      DIR/N-names.csv (names in English, Chinese and Korean and readings)\n"
     "  carnea-gtfs --help\n"
     "\n"
@@ -145,16 +149,15 @@ QString parseImport(const QStringList &args, ImportArgs &a)
     return QString();
 }
 
-// Both files are written beside their targets and put in place only when
-// both are complete; on an error neither is replaced.
-bool writeFiles(const QString &hy3Path, const QByteArray &hy3, const QString &csvPath, const QByteArray &csv,
-                QTextStream &err)
+// The route's files are written beside their targets and put in place only
+// when all are complete; on an error none is replaced.
+bool writeFiles(const std::vector<std::pair<QString, QByteArrayView>> &files, QTextStream &err)
 {
     int failed = 0;
-    const FileWriteResult written = writeFilesSafely({{hy3Path, hy3}, {csvPath, csv}}, &failed);
+    const FileWriteResult written = writeFilesSafely(files, &failed);
     if (written.ok())
         return true;
-    err << (failed == 0 ? hy3Path : csvPath) << ": " << written.text() << "; nothing written\n";
+    err << files[size_t(failed)].first << ": " << written.text() << "; nothing written\n";
     return false;
 }
 
@@ -203,20 +206,30 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     const QDir dir(a.folder);
     const QString hy3Path = dir.filePath(number + QStringLiteral(".hy3"));
     const QString csvPath = dir.filePath(number + QStringLiteral("tp.csv"));
-    if (!writeFiles(hy3Path, route.hy3, csvPath, route.tapeCsv, err))
-        return kUsage;
+    // The timetable beside them: the route as entered here, from its first
+    // stop.
+    const QString timesPath = dir.filePath(number + QStringLiteral("times.csv"));
+    const QByteArray timesCsv = route.times.empty() ? QByteArray() : trip::serialize({number, 1, route.times});
+    std::vector<std::pair<QString, QByteArrayView>> files{{hy3Path, route.hy3}, {csvPath, route.tapeCsv}};
+    if (!route.times.empty())
+        files.emplace_back(timesPath, timesCsv);
     // The names of the liquid-crystal face, written also when the feed has
     // none, so that no names of an earlier import stay beside the new route.
     const QString namesPath = dir.filePath(number + QStringLiteral("-names.csv"));
-    if (const FileWriteResult written = writeFileSafely(namesPath, route.namesCsv); !written.ok()) {
-        err << namesPath << ": " << written.text() << '\n';
+    files.emplace_back(namesPath, route.namesCsv);
+    if (!writeFiles(files, err))
         return kUsage;
-    }
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
         << " (" << route.announcements.size() << " announcements) and " << namesPath << " (" << route.names.size()
         << " names)\n";
+    if (!route.times.empty()) {
+        const auto interpolated = std::count_if(route.times.begin(), route.times.end(),
+                                                [](const trip::TimedStop &s) { return s.interpolated; });
+        out << "wrote " << timesPath << " (" << trip::timeText(route.times.front().departure) << " to "
+            << trip::timeText(route.times.back().arrival) << ", " << interpolated << " times interpolated)\n";
+    }
     out.flush();
     return kGood;
 }

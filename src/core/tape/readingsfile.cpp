@@ -77,26 +77,19 @@ ReadingsFile parseReadingsFile(const QByteArray &bytes)
 {
     ReadingsFile result;
     static const QByteArray bom("\xEF\xBB\xBF");
-    const QString text = bytes.startsWith(bom) ? QString::fromUtf8(bytes.mid(bom.size()))
-                                               : cp932::decode(bytes);
+    // UTF-8 with or without the byte order mark, or CP932: a CP932 file of
+    // Japanese text is practically never valid UTF-8 as well.
+    QString text;
+    if (bytes.startsWith(bom)) {
+        text = QString::fromUtf8(bytes.mid(bom.size()));
+    } else {
+        const QString asUtf8 = QString::fromUtf8(bytes);
+        text = asUtf8.contains(QChar::ReplacementCharacter) ? cp932::decode(bytes) : asUtf8;
+    }
     QString normalisedLineEnds = text;
     normalisedLineEnds.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalisedLineEnds.replace(u'\r', u'\n');
     const QStringList lines = normalisedLineEnds.split(u'\n');
-    if (!bytes.startsWith(bom)) {
-        bool cp932Valid = true;
-        cp932::decode(bytes, &cp932Valid);
-        const QString asUtf8 = QString::fromUtf8(bytes);
-        const bool utf8Valid = !asUtf8.contains(QChar::ReplacementCharacter);
-        bool multiByte = false;
-        for (const char c : bytes)
-            multiByte = multiByte || (uchar(c) & 0x80);
-        if (multiByte && utf8Valid && !cp932Valid) {
-            result.problems.append({0, QStringLiteral("the file looks like UTF-8 without a byte order mark; "
-                                                      "save it as CP932 or as UTF-8 with BOM")});
-            return result;
-        }
-    }
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))

@@ -6,9 +6,9 @@
 //     本町,ほんちょう
 //     "お降り",おおり
 //
-// The file is CP932, or UTF-8 when it starts with the UTF-8 byte order mark
-// (a file that is UTF-8 without the mark, and no valid CP932, is refused with
-// a problem that says so, rather than read as garbled names).
+// The file is UTF-8, with or without the byte order mark, or CP932 (a file
+// that is not valid UTF-8 is read as CP932). Problems name the line as an
+// editor counts it, from 1, empty and comment lines included.
 // Lines end with CR LF, CR or LF; empty lines and lines starting with "#" are
 // skipped; a field may be quoted ("" inside quotes is one quote). A line that
 // is not an entry (one field, an empty written form, a reading that is not

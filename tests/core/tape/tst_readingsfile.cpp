@@ -25,6 +25,8 @@ void TestReadingsFile::shouldReadEntries_data()
     QTest::newRow("CP932, CR LF") << cp932::encode(QStringLiteral("本町,ほんちょう\r\n")) << QList<Reading>{honcho};
     QTest::newRow("UTF-8 with BOM, LF") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("本町,ほんちょう\n").toUtf8()
                                         << QList<Reading>{honcho};
+    QTest::newRow("UTF-8 without BOM, as an editor saves it")
+        << QStringLiteral("本町,ほんちょう\n").toUtf8() << QList<Reading>{honcho};
     QTest::newRow("quoted, spaces, katakana") << cp932::encode(QStringLiteral(" \"本町\" , ホンチョウ \r"))
                                               << QList<Reading>{honcho};
     QTest::newRow("comments and empty lines") << cp932::encode(QStringLiteral("# 地名\r\n\r\n本町,ほんちょう"))
@@ -52,7 +54,10 @@ void TestReadingsFile::shouldReportLinesThatAreNoEntries_data()
     QTest::newRow("empty written form") << cp932::encode(QStringLiteral(",ほんちょう\r\n")) << 1;
     QTest::newRow("reading not kana") << cp932::encode(QStringLiteral("\r\n本町,本町\r\n")) << 2;
     QTest::newRow("empty reading") << cp932::encode(QStringLiteral("本町,\r\n")) << 1;
-    QTest::newRow("UTF-8 without BOM") << QStringLiteral("本町,ほんちょう\n大滝,おおたき\n").toUtf8() << 0;
+    QTest::newRow("UTF-8 without BOM, its own line")
+        << QStringLiteral("# 地名\n本町,ほんちょう\n\n大滝,大滝\n").toUtf8() << 4;
+    QTest::newRow("UTF-8 with BOM, its own line")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("本町,ほんちょう\r\n本町\r\n").toUtf8() << 2;
 }
 
 void TestReadingsFile::shouldReportLinesThatAreNoEntries()

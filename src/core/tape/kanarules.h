@@ -1,0 +1,50 @@
+// Rules that turn the parts of an announcement the dictionary reads badly
+// into the kana a Japanese reader says, and the kana into what eSpeak NG's
+// Japanese voice can say.
+//
+// - Numbers: digits (half- or full-width) always, kanji numerals before a
+//   counter, as they are said: 1丁目 イッチョーメ, 6丁目 ロクチョーメ, 北4条
+//   キタヨジョー, 300 サンビャク, 2024 ニセンニジューヨン.
+// - Latin letters by their Japanese names: JR ジェイアール, NHK エヌエイチケー.
+// - Announcement words with their fixed reading: お乗り換えの方 オノリカエノカタ.
+// - Safe kana: the small-kana sequences and long-vowel marks the voice cannot
+//   say (it spells them out in its English voice as "Japanese letter") are
+//   written as ones it can: ウェ ウエ, ヴァ バ, ロープ ロオプ.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace carnea {
+
+// A stretch of the text that has a fixed reading.
+struct FixedReading
+{
+    qsizetype length = 0; // characters of the text it replaces, 0: none
+    QString kana;         // katakana
+};
+
+// The number at position i of text (NFKC-folded) with the counter after it,
+// read; length 0 when no number starts there. Kanji numerals count only
+// before a counter (一ツ橋 and 十日町 stay words).
+FixedReading readNumberAt(const QString &text, qsizetype i);
+
+// The reading of n as a plain number (0 to 99,999,999).
+QString numberKana(qint64 n);
+
+// The Latin letters starting at i, by their names; length 0 when there is
+// no letter at i.
+FixedReading readLatinAt(const QString &text, qsizetype i);
+
+// Phrases of bus announcements the dictionary reads otherwise, longest first.
+const QList<QPair<QString, QString>> &announcementPhrases();
+
+// Katakana rewritten so that eSpeak NG says every character: small kana it
+// cannot join to the one before become full-size (ウェ ウエ, ヴァ バ), ー
+// becomes the vowel it lengthens (and is dropped where nothing is to be
+// lengthened), ッ before a vowel is dropped, ヵ ヶ ヮ ヰ ヱ ヲ their usual
+// forms. Anything that is not
+// katakana passes unchanged.
+QString voiceSafeKana(const QString &katakana);
+
+} // namespace carnea
