@@ -6,6 +6,7 @@
 #include "app/frmctl.h"
 #include "app/panelcommands.h"
 #include "core/base/commandline.h"
+#include "core/base/installation.h"
 #include "core/io/writefile.h"
 #include "platform/companion.h"
 #include "platform/qtmessageservice.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -31,7 +33,8 @@ int main(int argc, char *argv[])
             QFileInfo(QFile::decodeName(argv[0])).completeBaseName(),
             QStringLiteral("The fare display board of a route bus and its control panel (集中操作盤).\n"
                            "Everything else is set in the program's options; the fare data files are\n"
-                           "read from the fare data folder chosen there, the working folder by default."),
+                           "read from the fare data folder chosen there: by default the working folder, or the\n"
+                           "samples installed with the program for an installed program."),
             0};
         if (const std::optional<int> status = parseCommandLine(parser, form, carnea::argumentsOf(argc, argv)))
             return *status;
@@ -43,6 +46,15 @@ int main(int argc, char *argv[])
     // The name it was started by, not the target of a link to it.
     QApplication::setApplicationName(QFileInfo(QApplication::arguments().value(0)).completeBaseName());
 
+    // Docks and task bars match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CARNEA_APP_ID));
+    {
+        QIcon icon;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    }
+
     // Qt's own buttons and dialogs in Japanese (はい, いいえ, キャンセル).
     if (!carnea::installJapaneseTranslations(&app))
         qWarning("carnea: Qt's Japanese translation (qtbase_ja) is not installed");
@@ -51,9 +63,11 @@ int main(int argc, char *argv[])
     carnea::MessageService::install(&messages);
 
     carnea::Application carnea;
-    // The settings file beside the program, or in the user's configuration
-    // folder when the program's folder cannot be written.
+    // The settings file in the user's configuration folder (beside the
+    // program in its build tree or a portable copy); an installed program
+    // starts with its samples as the data folders.
     carnea.setSettingsFile(carnea::IniFileLocation::standard());
+    carnea.setDefaultDataFolder(carnea::Installation::current().samplesFolder());
     // Ended from outside (the session, kill, the terminal): the orderly
     // shutdown without the question, settings saved.
     carnea::TerminationSignals termination;
@@ -69,7 +83,7 @@ int main(int argc, char *argv[])
     // board runs on without it when there is no bus or another board has
     // the name.
     carnea::BoardService service(carnea.ctl(), carnea.fareOperation(), carnea.panelCommands(),
-                                 carnea.form1(), carnea.fareTable(), carnea.routeState());
+                                 carnea.form1(), carnea.fareTable(), carnea.routeState(), carnea.tape());
     if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
         qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));
     // Open the audio device once the windows stand, so that the first chime

@@ -17,9 +17,10 @@
 namespace carnea {
 
 namespace farefile_messages {
-QString missingFile()
+QString missingFile(const QString &path)
 {
-    return QStringLiteral("指定した系統のデータがありません...");
+    // The file looked for, on a line of its own under the message.
+    return QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：%1").arg(QDir::toNativeSeparators(path));
 }
 QString noRecords()
 {
@@ -91,7 +92,7 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
     const FileReadError opened =
         openRegularFile(file, path, &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (opened == FileReadError::NotFound && sysErrno == ENOENT && info.dir().exists()) {
-        fail(farefile_messages::missingFile());
+        fail(farefile_messages::missingFile(path));
         return false;
     }
     if (opened != FileReadError::None) {

@@ -257,7 +257,9 @@ private Q_SLOTS:
         RecordingMessageService messages;
         QVERIFY(!ReadFareFile(m_dir.path(), m_route, m_table));
         QCOMPARE(messages.messages().size(), size_t(1));
-        QCOMPARE(messages.messages().front().text, farefile_messages::missingFile());
+        // The message names the file it looked for under its first line.
+        QCOMPARE(messages.messages().front().text,
+                 QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：") + m_dir.filePath(QStringLiteral("44.hy3")));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("44.hy3"))));
         QCOMPARE(m_route.RowCount, 77);
         QCOMPARE(m_route.CurrentIndex, 5);
