@@ -80,8 +80,6 @@ public:
     [[nodiscard]] bool lateNightShown() const { return m_lateNightShown; }
 
 Q_SIGNALS:
-    // "系統設定" is shown with every segment lit, before the pause.
-    void routeSettingShown();
     // A route was set: the fare table holds it, its first row comes next.
     void routeSet();
     // Row n is on the board: its fares, digits and stop name are set.
