@@ -6,6 +6,7 @@
 #include "controls/k_degit.h"
 #include "core/fare/faretable.h"
 #include "core/settings/settingsrecord.h"
+#include "sound/mdlk_tape.h"
 
 #include <QAbstractButton>
 #include <QDBusConnection>
@@ -47,7 +48,7 @@ private:
 
 BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands,
                            Form1 &board, const FareTable &fareTable, const RouteState &route,
-                           QObject *parent)
+                           const mdlK_Tape &tape, QObject *parent)
     : QObject(parent)
     , m_ctl(ctl)
     , m_fareOperation(fareOperation)
@@ -55,6 +56,7 @@ BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const Pane
     , m_board(board)
     , m_fareTable(fareTable)
     , m_route(route)
+    , m_tape(tape)
 {
     connect(&fareOperation, &FareOperation::rowShown, this, &BoardService::onRowShown);
     connect(&fareOperation, &FareOperation::displayCleared, this, [this] {
@@ -135,6 +137,39 @@ int BoardService::Backlight() const
             return i;
     }
     return 0;
+}
+
+QStringList BoardService::StopNames() const
+{
+    QStringList names;
+    const int rows = qBound(0, int(m_route.RowCount), kFareRows);
+    names.reserve(rows);
+    for (int r = 1; r <= rows; ++r)
+        names << m_fareTable.row(r).Chimei;
+    return names;
+}
+
+bool BoardService::TapeLoaded() const
+{
+    // A button inside a disabled frame is disabled too.
+    return m_commands.button(PanelCommand::TapeForward)->isEnabled();
+}
+
+int BoardService::TapePosition() const
+{
+    return m_tape.TapePos();
+}
+
+int BoardService::TapeCount() const
+{
+    return m_tape.TapeCount();
+}
+
+bool BoardService::TapeNextSteps() const
+{
+    // The button steps the fares by the entry it lands on, which is the last
+    // one again at the end of the table.
+    return m_tape.TapeDataStep(qMin(m_tape.TapePos() + 1, m_tape.TapeCount())) == 1;
 }
 
 void BoardService::onRowShown(int row)

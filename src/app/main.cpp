@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
     // board runs on without it when there is no bus or another board has
     // the name.
     carnea::BoardService service(carnea.ctl(), carnea.fareOperation(), carnea.panelCommands(),
-                                 carnea.form1(), carnea.fareTable(), carnea.routeState());
+                                 carnea.form1(), carnea.fareTable(), carnea.routeState(), carnea.tape());
     if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
         qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));
     // Open the audio device once the windows stand, so that the first chime

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/fare/hy3format.h"
+#include "core/trip/triptimes.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -134,6 +135,14 @@ struct Route
     QString agencyId;
 };
 
+// The times of a trip at one of its stops, as stop_times.txt gives them.
+struct StopTime
+{
+    int arrival = -1;    // seconds after the trip's midnight, -1 when not given
+    int departure = -1;
+    double distance = -1; // shape_dist_traveled, -1 when not given
+};
+
 struct Trip
 {
     QString id;
@@ -141,6 +150,7 @@ struct Trip
     QString headsign;
     QString firstStopHeadsign; // stop_headsign at the trip's first stop
     std::vector<int> stops;    // stop indices in stop_sequence order
+    std::vector<StopTime> times; // beside stops
     int pattern = -1;          // index into Feed::patterns
 };
 
@@ -193,7 +203,17 @@ struct ImportedRoute
     QByteArray hy3;        // the fare data file
     QByteArray tapeCsv;    // the announcement data file (CP932, CR LF)
     int ticketCount = 0;
+    // The timetable, one stop a record, row 1 first; empty when the trip has
+    // no times at its first or last stop.
+    std::vector<trip::TimedStop> times;
 };
+
+// The times of a trip, those the feed leaves out worked out between the
+// known ones: by shape_dist_traveled where the stops on the way all have it,
+// otherwise evenly by stop. Empty, with a warning, when the first or the last
+// stop has no time or the times go back.
+std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const QStringList &names,
+                                       Problems &problems);
 
 // Imports the stop sequence of trip `trip` (an index into feed.trips) of its
 // route: reads fare_attributes.txt, fare_rules.txt and translations.txt.

@@ -4,6 +4,7 @@
 #include "gtfs/gtfstable.h"
 #include "core/io/regularfile.h"
 #include "core/io/utf8.h"
+#include "core/trip/triptimes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -352,12 +353,13 @@ bool parseSequence(QByteArrayView text, qint64 &out)
     return true;
 }
 
-struct StopTime
+struct StopTimeRow
 {
     int trip;
     qint64 sequence;
     int stop;
     int line;
+    StopTime times;
 };
 
 bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
@@ -369,8 +371,21 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
     const int stopCol = t.column("stop_id");
     const int seqCol = t.column("stop_sequence");
     const int headsignCol = t.column("stop_headsign");
+    const int arrivalCol = t.column("arrival_time");
+    const int departureCol = t.column("departure_time");
+    const int distanceCol = t.column("shape_dist_traveled");
+    int badTimes = 0;
+    auto timeAt = [&](int column) {
+        const QByteArrayView text = t.at(column);
+        if (text.isEmpty())
+            return -1;
+        const std::optional<int> v = trip::parseTime(text);
+        if (!v)
+            ++badTimes;
+        return v.value_or(-1);
+    };
 
-    std::vector<StopTime> times;
+    std::vector<StopTimeRow> times;
     // Rows of one trip usually follow each other: look up only a new trip_id.
     QByteArray lastTrip;
     int lastTripIndex = -1;
@@ -405,7 +420,13 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
                                                    .arg(t.text(seqCol)));
             continue;
         }
-        times.push_back(StopTime{lastTripIndex, sequence, lastStopIndex, t.line()});
+        StopTime at{timeAt(arrivalCol), timeAt(departureCol), -1};
+        if (distanceCol >= 0 && !t.at(distanceCol).isEmpty()) {
+            bool ok = false;
+            const double d = t.at(distanceCol).toDouble(&ok);
+            at.distance = ok && d >= 0 ? d : -1;
+        }
+        times.push_back(StopTimeRow{lastTripIndex, sequence, lastStopIndex, t.line(), at});
         const size_t ti = static_cast<size_t>(lastTripIndex);
         if (headsignCol >= 0 && (headsignSequence[ti] < 0 || sequence < headsignSequence[ti])) {
             headsignSequence[ti] = sequence;
@@ -418,12 +439,16 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         problems.warnings.append(QStringLiteral("stop_times.txt: %1 rows name trips that trips.txt does not hold; "
                                                 "they are left out")
                                      .arg(unknownTrips));
+    if (badTimes > 0)
+        problems.warnings.append(QStringLiteral("stop_times.txt: %1 times are not HH:MM:SS; they are taken as "
+                                                "not given")
+                                     .arg(badTimes));
 
-    std::stable_sort(times.begin(), times.end(), [](const StopTime &a, const StopTime &b) {
+    std::stable_sort(times.begin(), times.end(), [](const StopTimeRow &a, const StopTimeRow &b) {
         return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
     });
     for (size_t i = 0; i < times.size(); ++i) {
-        const StopTime &st = times[i];
+        const StopTimeRow &st = times[i];
         if (i > 0 && times[i - 1].trip == st.trip && times[i - 1].sequence == st.sequence) {
             if (problems.errors.size() < Table::kMaxErrors)
                 problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
@@ -433,6 +458,7 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
             continue;
         }
         feed.trips[static_cast<size_t>(st.trip)].stops.push_back(st.stop);
+        feed.trips[static_cast<size_t>(st.trip)].times.push_back(st.times);
     }
     for (size_t i = 0; i < feed.trips.size(); ++i)
         feed.trips[i].firstStopHeadsign = headsigns[i];

@@ -406,6 +406,12 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     for (size_t i = 0; i < out.announcements.size(); ++i)
         toCp932(out.announcements[i].text, QStringLiteral("announcement %1").arg(i + 1), problems);
 
+    // Phase 5: the timetable, under the names the board will show.
+    QStringList names;
+    for (const hy3::Record &rec : out.records)
+        names.append(cp932::decode(rec.name));
+    out.times = tripTimes(feed, trip, names, problems);
+
     out.hy3 = hy3::serialize(out.records);
     out.tapeCsv = announcementCsv(out.announcements);
     return true;

@@ -131,7 +131,8 @@ private Q_SLOTS:
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
         m_app->settings().dataDirInfo.AnnounceDataDir = m_dir.path();
         m_service = std::make_unique<BoardService>(ctl(), m_app->fareOperation(), m_app->panelCommands(),
-                                                   m_app->form1(), m_app->fareTable(), m_app->routeState());
+                                                   m_app->form1(), m_app->fareTable(), m_app->routeState(),
+                                                   m_app->tape());
         QString why;
         QVERIFY2(m_service->registerOn(QDBusConnection::sessionBus(), &why), qPrintable(why));
     }
@@ -147,7 +148,7 @@ private Q_SLOTS:
     void shouldRefuseASecondBoard()
     {
         BoardService second(ctl(), m_app->fareOperation(), m_app->panelCommands(), m_app->form1(),
-                            m_app->fareTable(), m_app->routeState());
+                            m_app->fareTable(), m_app->routeState(), m_app->tape());
         QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                               QStringLiteral("second"));
         QString why;

@@ -6,6 +6,7 @@
 #include "gtfs/gtfs.h"
 #include "core/base/messages.h"
 #include "core/tape/tapefile.h"
+#include "core/trip/triptimes.h"
 #include "gtfscli.h"
 #include "testsupport.h"
 #include "zipsource.h"
@@ -618,7 +619,8 @@ private Q_SLOTS:
         QVERIFY(err.contains(QStringLiteral("--merge-equal-fares")));
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
-        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        // The route's files and its times file, nothing left beside them.
+        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
     void writtenRouteLoadsOnTheBoard()
@@ -650,6 +652,70 @@ private Q_SLOTS:
         QCOMPARE(tape.entry(1)->TapeText, u("ご乗車ありがとうございます。このバスは、?野台行きです。"));
         QCOMPARE(tape.entry(1)->TapeDataStep, qint16(0));
         QCOMPARE(*tape.entry(4), (TapeEntry{u("次は、終点、よしのだいです。"), 1, 1}));
+
+        // The times file names the stops as the board shows them (𠮷 is
+        // not in CP932), route 31 from its first stop.
+        QString why;
+        const std::optional<trip::TripTimes> times =
+            trip::parse(test::readFile(outDir + QStringLiteral("/31times.csv")), why);
+        QVERIFY2(times, qPrintable(why));
+        QCOMPARE(times->route, QStringLiteral("31"));
+        QCOMPARE(times->section, 1);
+        QCOMPARE(times->stops.size(), size_t(4));
+        for (const trip::TimedStop &s : times->stops)
+            QCOMPARE(s.stop, table.row(s.row).Chimei);
+        QCOMPARE(trip::timeText(times->stops.back().arrival), QStringLiteral("09:15:00"));
+    }
+
+    // Times the feed leaves out are worked out between the known ones:
+    // by shape_dist_traveled where the stops on the way have it, otherwise
+    // evenly; one of arrival and departure stands for both.
+    void timesOfTheTrip_data()
+    {
+        QTest::addColumn<QByteArray>("rows"); // trip_id,stop_id,stop_sequence,arrival,departure,distance
+        QTest::addColumn<QStringList>("expected"); // arrival departure interpolated
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("all given, past midnight")
+            << QByteArray("T,S1,1,24:58:00,24:58:00,\nT,S2,2,25:01:00,25:01:30,\nT,S3,3,25:04:00,,\nT,S4,4,,25:06:00,\n")
+            << QStringList{u("24:58:00 24:58:00 0"), u("25:01:00 25:01:30 0"), u("25:04:00 25:04:00 0"),
+                           u("25:06:00 25:06:00 0")}
+            << QString();
+        QTest::newRow("evenly")
+            << QByteArray("T,S1,1,07:00:00,07:00:00,\nT,S2,2,,,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+            << QStringList{u("07:00:00 07:00:00 0"), u("07:02:00 07:02:00 1"), u("07:04:00 07:04:00 1"),
+                           u("07:06:00 07:06:00 0")}
+            << QStringLiteral("no times at 2 stops");
+        QTest::newRow("by distance")
+            << QByteArray("T,S1,1,07:00:00,07:00:00,0\nT,S2,2,,,100\nT,S3,3,,,400\nT,S4,4,07:10:00,07:10:00,1000\n")
+            << QStringList{u("07:00:00 07:00:00 0"), u("07:01:00 07:01:00 1"), u("07:04:00 07:04:00 1"),
+                           u("07:10:00 07:10:00 0")}
+            << QStringLiteral("no times at 2 stops");
+        QTest::newRow("no time at the first stop")
+            << QByteArray("T,S1,1,,,\nT,S2,2,07:02:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+            << QStringList() << QStringLiteral("no time at its first stop: no times file written");
+        QTest::newRow("going back")
+            << QByteArray("T,S1,1,07:00:00,07:00:00,\nT,S2,2,06:59:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+            << QStringList() << QStringLiteral("stop 2 \"Stop2\" (06:59:00) is before the one before it");
+    }
+    void timesOfTheTrip()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, warning);
+        MemorySource source = lineFeed(4);
+        source.files.insert(QStringLiteral("stop_times.txt"),
+                            "trip_id,stop_id,stop_sequence,arrival_time,departure_time,shape_dist_traveled\n" + rows);
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QStringList got;
+        for (const trip::TimedStop &s : r.route.times)
+            got << QStringLiteral("%1 %2 %3").arg(trip::timeText(s.arrival), trip::timeText(s.departure)).arg(int(s.interpolated));
+        QCOMPARE(got, expected);
+        const QString warnings = r.problems.warnings.join(QLatin1Char('\n'));
+        if (warning.isEmpty())
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+        else
+            QVERIFY2(warnings.contains(warning), qPrintable(warnings));
     }
 
     void usage_data()

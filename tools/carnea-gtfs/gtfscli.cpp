@@ -1,11 +1,14 @@
 #include "gtfscli.h"
 
 #include "core/io/writefile.h"
+#include "core/trip/triptimes.h"
 #include "gtfs/gtfs.h"
 #include "zipsource.h"
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace carnea::gtfs {
 namespace {
@@ -16,7 +19,8 @@ const char kHelp[] =
     "      the routes of the feed and the stop patterns of their trips\n"
     "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
     "                     [--ticket-per-stop | --merge-equal-fares]\n"
-    "      writes DIR/N.hy3 (fare data) and DIR/Ntp.csv (announcements)\n"
+    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements) and\n"
+    "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play)\n"
     "  carnea-gtfs --help\n"
     "\n"
     "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
@@ -142,16 +146,15 @@ QString parseImport(const QStringList &args, ImportArgs &a)
     return QString();
 }
 
-// Both files are written beside their targets and put in place only when
-// both are complete; on an error neither is replaced.
-bool writeFiles(const QString &hy3Path, const QByteArray &hy3, const QString &csvPath, const QByteArray &csv,
-                QTextStream &err)
+// The route's files are written beside their targets and put in place only
+// when all are complete; on an error none is replaced.
+bool writeFiles(const std::vector<std::pair<QString, QByteArrayView>> &files, QTextStream &err)
 {
     int failed = 0;
-    const FileWriteResult written = writeFilesSafely({{hy3Path, hy3}, {csvPath, csv}}, &failed);
+    const FileWriteResult written = writeFilesSafely(files, &failed);
     if (written.ok())
         return true;
-    err << (failed == 0 ? hy3Path : csvPath) << ": " << written.text() << "; nothing written\n";
+    err << files[size_t(failed)].first << ": " << written.text() << "; nothing written\n";
     return false;
 }
 
@@ -200,12 +203,25 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     const QDir dir(a.folder);
     const QString hy3Path = dir.filePath(number + QStringLiteral(".hy3"));
     const QString csvPath = dir.filePath(number + QStringLiteral("tp.csv"));
-    if (!writeFiles(hy3Path, route.hy3, csvPath, route.tapeCsv, err))
+    // The timetable beside them: the route as entered here, from its first
+    // stop.
+    const QString timesPath = dir.filePath(number + QStringLiteral("times.csv"));
+    const QByteArray timesCsv = route.times.empty() ? QByteArray() : trip::serialize({number, 1, route.times});
+    std::vector<std::pair<QString, QByteArrayView>> files{{hy3Path, route.hy3}, {csvPath, route.tapeCsv}};
+    if (!route.times.empty())
+        files.emplace_back(timesPath, timesCsv);
+    if (!writeFiles(files, err))
         return kUsage;
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
         << " (" << route.announcements.size() << " announcements)\n";
+    if (!route.times.empty()) {
+        const auto interpolated = std::count_if(route.times.begin(), route.times.end(),
+                                                [](const trip::TimedStop &s) { return s.interpolated; });
+        out << "wrote " << timesPath << " (" << trip::timeText(route.times.front().departure) << " to "
+            << trip::timeText(route.times.back().arrival) << ", " << interpolated << " times interpolated)\n";
+    }
     out.flush();
     return kGood;
 }
