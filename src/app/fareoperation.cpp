@@ -181,6 +181,7 @@ void FareOperation::showRouteSetting()
     // Input waits until it has passed.
     for (int k = 1; k <= kFareCellCount; ++k)
         m_board.Degit[k]->ResetDegit(true);
+    Q_EMIT routeSettingShown();
     QCoreApplication::processEvents();
     Clock::instance().sleepMs(kRouteSetPauseMs);
 }
@@ -197,6 +198,7 @@ void FareOperation::startRoute()
     m_board.ChimeiCtl->setTsugiwaMode(m_savedTsugiwaMode);
 
     // The chosen stop.
+    Q_EMIT routeSet();
     DispData(m_route.CurrentIndex + 1);
 }
 
@@ -209,8 +211,8 @@ void FareOperation::DispData(int n)
 
     // Fares from the section's cell on, then the information digits; all
     // worked out before the first cell changes.
-    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo,
-                                                         settings.ctrlDataInfo.LateNight == 1, n);
+    const bool lateNight = settings.ctrlDataInfo.LateNight == 1;
+    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo, lateNight, n);
     for (const CellWrite &w : writes) {
         K_Degit *cell = board.Degit[w.cell];
         // An information digit is read without the fare's unit.
@@ -220,6 +222,7 @@ void FareOperation::DispData(int n)
             cell->setSpokenUnit(fareUnit(), noFareText());
         cell->setValue(w.value);
     }
+    m_lateNightShown = lateNight;
 
     // The ticket of this stop in the preview.
     const QString dateText = ticketDateText(settings.seirikenInfo, route, QDate::currentDate());

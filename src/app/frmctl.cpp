@@ -241,6 +241,7 @@ void frmCtl::Option4_Click(qint16 index)
         }
     }
     board.setSeiriLabelColour(colour);
+    Q_EMIT backlightShown(index);
 }
 
 void frmCtl::showBacklightError(int number)
