@@ -89,9 +89,6 @@ private Q_SLOTS:
         QTest::newRow("/dev/zero as route file") << QStringList{QStringLiteral("--route"), QStringLiteral("7"),
                                                                 QStringLiteral("--section"), QStringLiteral("1")}
                                                  << QStringLiteral("パス名が無効です。");
-        QTest::newRow("route not digits") << QStringList{QStringLiteral("--route"), QStringLiteral("12a"),
-                                                         QStringLiteral("--section"), QStringLiteral("1")}
-                                          << QStringLiteral("--route");
     }
     void badInputGivesTheMessageAndStatus1()
     {
@@ -101,6 +98,19 @@ private Q_SLOTS:
         QFile::remove(out());
         QCOMPARE(run(QStringList{QStringLiteral("--data"), m_dir.path(), QStringLiteral("-o"), out()} + args, &err), 1);
         QVERIFY2(QString::fromUtf8(err).contains(message), err.constData());
+        QVERIFY2(err.startsWith("carnea-snapshot: "), err.constData());
+        QVERIFY(!QFile::exists(out()));
+    }
+
+    // A value the command line cannot hold is wrong usage, as for every tool.
+    void wrongValuesAreUsage()
+    {
+        QByteArray err;
+        QCOMPARE(run({QStringLiteral("--data"), m_dir.path(), QStringLiteral("-o"), out(), QStringLiteral("--route"),
+                      QStringLiteral("12a"), QStringLiteral("--section"), QStringLiteral("1")},
+                     &err),
+                 2);
+        QVERIFY2(err.startsWith("carnea-snapshot: --route needs 1 to 5 digits"), err.constData());
         QVERIFY(!QFile::exists(out()));
     }
 };

@@ -111,7 +111,7 @@ private Q_SLOTS:
             QCOMPARE(r.status, 0);
             QVERIFY2(r.out.startsWith("Usage: " + name.toUtf8() + ' '), r.out.constData());
             QVERIFY(r.out.contains("  -h, --help "));
-            QVERIFY(r.out.contains("  -v, --version "));
+            QVERIFY(r.out.contains("  -V, -v, --version "));
             QVERIFY(!r.out.contains("help-all"));
             QCOMPARE(r.err, QByteArray());
         }
@@ -126,9 +126,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, path);
-        const Run r = run(path, {QStringLiteral("--version")}, withoutDisplay());
-        QCOMPARE(r.status, 0);
-        QCOMPARE(QString::fromUtf8(r.out), name + QStringLiteral(" 4.0.0 ServiceRelease 1\n"));
+        for (const QString &option : {QStringLiteral("--version"), QStringLiteral("-v"), QStringLiteral("-V")}) {
+            const Run r = run(path, {option}, withoutDisplay());
+            QCOMPARE(r.status, 0);
+            QCOMPARE(QString::fromUtf8(r.out), name + QStringLiteral(" 4.0.0 ServiceRelease 1\n"));
+        }
     }
 
     void unknownOptionsAreRefused_data()
