@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/fare/hy3format.h"
+#include "core/fare/stopnames.h"
 #include "core/trip/triptimes.h"
 
 #include <QByteArray>
@@ -178,6 +179,8 @@ struct ImportedRoute
     std::vector<AnnouncementEntry> announcements;
     QByteArray hy3;        // the fare data file
     QByteArray tapeCsv;    // the announcement data file (CP932, CR LF)
+    QList<StopName> names; // by row: en, zh-Hans, ko, and the reading (ja-Hrkt)
+    QByteArray namesCsv;   // the names file of the liquid-crystal face (UTF-8)
     int ticketCount = 0;
     // The timetable, one stop a record, row 1 first; empty when the trip has
     // no times at its first or last stop.
@@ -192,7 +195,8 @@ std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const
                                        Problems &problems);
 
 // Imports the stop sequence of trip `trip` (an index into feed.trips) of its
-// route: reads fare_attributes.txt, fare_rules.txt and translations.txt.
+// route: reads fare_attributes.txt, fare_rules.txt and translations.txt (the
+// readings and the names in other languages).
 bool importTrip(FeedSource &source, const Feed &feed, int trip, TicketMode mode, ImportedRoute &out,
                 Problems &problems);
 

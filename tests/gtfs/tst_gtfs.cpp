@@ -314,6 +314,50 @@ private Q_SLOTS:
         QCOMPARE(texts(r.route), expected);
     }
 
+    // The names of the liquid-crystal face from either form of
+    // translations.txt: by stop_id (or the parent station's) and by name;
+    // zh-CN is simplified Chinese; the reading rides along as ja-Hrkt.
+    void namesInOtherLanguages_data()
+    {
+        QTest::addColumn<QByteArray>("translations");
+        QTest::newRow("current") << QByteArray("table_name,field_name,language,translation,record_id,field_value\n"
+                                               "stops,stop_name,en,Station,S_EKI,\n"
+                                               "stops,stop_name,zh-CN,站前,S_EKI,\n"
+                                               "stops,stop_name,ko,역앞,S_EKI,\n"
+                                               "stops,stop_name,EN,City Hall,,市役所前\n"
+                                               "stops,stop_name,zh-Hans,\"北町, 终点\",ST5,\n"
+                                               "stops,stop_name,fr,Hôpital,ST4,\n"
+                                               "stops,stop_name,ja-Hrkt,びょういん,ST4,\n"
+                                               "routes,route_long_name,en,Ekimae Line,R1,\n");
+        QTest::newRow("older") << QByteArray("trans_id,lang,translation\n"
+                                             "駅前,en,Station\n"
+                                             "駅前,zh-CN,站前\n"
+                                             "駅前,ko,역앞\n"
+                                             "市役所前,EN,City Hall\n"
+                                             "北町,zh-Hans,\"北町, 终点\"\n"
+                                             "病院,fr,Hôpital\n"
+                                             "病院,ja-Hrkt,びょういん\n");
+    }
+    void namesInOtherLanguages()
+    {
+        QFETCH(QByteArray, translations);
+        MemorySource source = fixture();
+        source.files.insert(QStringLiteral("translations.txt"), translations);
+        const Imported r = importFrom(source, QStringLiteral("T101"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        const QList<StopName> expected{{1, u("en"), u("Station")},
+                                       {1, u("zh-Hans"), u("站前")},
+                                       {1, u("ko"), u("역앞")},
+                                       {2, u("en"), u("City Hall")},
+                                       {2, u("ja-Hrkt"), u("しやくしょまえ")},
+                                       {4, u("ja-Hrkt"), u("びょういん")},
+                                       {5, u("zh-Hans"), u("北町, 终点")}};
+        QCOMPARE(r.route.names, expected);
+        const StopNamesFile file = parseStopNames(r.route.namesCsv);
+        QVERIFY(file.problems.isEmpty());
+        QCOMPARE(file.names.name(5, u("zh-Hans")), u("北町, 终点"));
+    }
+
     void readingsWithoutTranslations()
     {
         MemorySource source = fixture();
@@ -560,6 +604,7 @@ private Q_SLOTS:
         QVERIFY(csv.endsWith("\",1,1\r\n"));
         QCOMPARE(csv.count("\r\n"), 5);
         QVERIFY(cp932::decode(csv).contains(u("次は、終点、北町です。")));
+        QVERIFY(test::readFile(outDir + QStringLiteral("/12-names.csv")).contains(u("1,en,Ekimae").toUtf8()));
 
         // A failing import leaves both files as they were.
         MemorySource big = lineFeed(52);
@@ -574,8 +619,10 @@ private Q_SLOTS:
         QVERIFY(err.contains(QStringLiteral("--merge-equal-fares")));
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
-        // The route's files and its times file, nothing left beside them.
-        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        // The route's files, its times file and its names file, nothing left
+        // beside them.
+        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        QVERIFY(QFile::exists(outDir + QStringLiteral("/12-names.csv")));
     }
 
     void writtenRouteLoadsOnTheBoard()

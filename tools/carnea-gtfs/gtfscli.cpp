@@ -5,6 +5,8 @@
 #include "gtfs/gtfs.h"
 #include "zipsource.h"
 
+#include "core/io/writefile.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -19,8 +21,9 @@ const char kHelp[] =
     "      the routes of the feed and the stop patterns of their trips\n"
     "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
     "                     [--ticket-per-stop | --merge-equal-fares]\n"
-    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements) and\n"
-    "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play)\n"
+    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements),\n"
+    "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play) and\n"
+    "      DIR/N-names.csv (names in English, Chinese and Korean and readings)\n"
     "  carnea-gtfs --help\n"
     "\n"
     "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
@@ -210,12 +213,17 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     std::vector<std::pair<QString, QByteArrayView>> files{{hy3Path, route.hy3}, {csvPath, route.tapeCsv}};
     if (!route.times.empty())
         files.emplace_back(timesPath, timesCsv);
+    // The names of the liquid-crystal face, written also when the feed has
+    // none, so that no names of an earlier import stay beside the new route.
+    const QString namesPath = dir.filePath(number + QStringLiteral("-names.csv"));
+    files.emplace_back(namesPath, route.namesCsv);
     if (!writeFiles(files, err))
         return kUsage;
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
-        << " (" << route.announcements.size() << " announcements)\n";
+        << " (" << route.announcements.size() << " announcements) and " << namesPath << " (" << route.names.size()
+        << " names)\n";
     if (!route.times.empty()) {
         const auto interpolated = std::count_if(route.times.begin(), route.times.end(),
                                                 [](const trip::TimedStop &s) { return s.interpolated; });

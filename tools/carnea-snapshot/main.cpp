@@ -1,18 +1,27 @@
 // carnea-snapshot: the display window of one stop of a route as a PNG,
 // rendered offscreen exactly as the program shows it.
 //
-//   carnea-snapshot --data DIR --route R --section S [--stop N] [--late-night] -o board.png
+//   carnea-snapshot --data DIR --route R --section S [--stop N] [--late-night]
+//                   [--backlight off|on1|on2] [--face led|lcd [--language L] [--page P]]
+//                   -o board.png
 //
 // Runs the route setting (without its three-second pause) and then N - S
-// data forward steps. Failures print the program's own message on standard
-// error and exit with status 1.
+// data forward steps. --face lcd draws the liquid-crystal face instead of the
+// LED board, held on one language of the stop name and one page of cells.
+// Failures print the program's own message on standard error and exit with
+// status 1.
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
+#include "app/lcdboard.h"
+#include "app/lcdface.h"
+#include "app/panelcommands.h"
 #include "core/base/clock.h"
 #include "core/base/commandline.h"
 #include "core/base/messages.h"
+#include "core/fare/stopnames.h"
 #include "core/io/writefile.h"
+#include "platform/kanareader.h"
 #include "platform/savepicture.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
@@ -77,9 +86,20 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Stop to show (row number, at least the section; default the section)."),
                                   QStringLiteral("N"));
     const QCommandLineOption lateNight(QStringLiteral("late-night"), QStringLiteral("Late-night fares (doubled)."));
+    const QCommandLineOption backlight(QStringLiteral("backlight"),
+                                       QStringLiteral("Backlight: off (default), on1 or on2."), QStringLiteral("STATE"));
+    const QCommandLineOption face(QStringLiteral("face"),
+                                  QStringLiteral("led (the LED board, default) or lcd (the liquid-crystal face)."),
+                                  QStringLiteral("FACE"));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("With --face lcd: the stop name in ja (default), en, zh-Hans or ko."), QStringLiteral("L"));
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("With --face lcd: the page of ticket numbers (default 1)."),
+                                  QStringLiteral("P"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
-    parser.addOptions({data, route, section, stop, lateNight, output});
+    parser.addOptions({data, route, section, stop, lateNight, backlight, face, language, page, output});
     const carnea::CommandLineForm form{
         QStringLiteral("carnea-snapshot"),
         QStringLiteral("Renders the fare board of one stop of a route to a PNG, offscreen, as the\n"
@@ -103,6 +123,26 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--section needs 1 to 3 digits"));
     if (parser.value(output).isEmpty())
         return fail(QStringLiteral("-o FILE is needed"));
+    const QString faceName = parser.isSet(face) ? parser.value(face).toLower() : QStringLiteral("led");
+    if (faceName != u"led" && faceName != u"lcd")
+        return fail(QStringLiteral("--face needs led or lcd"));
+    const bool lcdFace = faceName == u"lcd";
+    if (!lcdFace && (parser.isSet(language) || parser.isSet(page)))
+        return fail(QStringLiteral("--language and --page are for --face lcd"));
+    QString languageTag = parser.isSet(language) ? carnea::normalizedLanguage(parser.value(language)) : QString();
+    if (languageTag == u"ja")
+        languageTag.clear();
+    int pageNumber = 1;
+    if (parser.isSet(page)) {
+        bool ok = false;
+        pageNumber = parser.value(page).toInt(&ok);
+        if (!ok || pageNumber < 1)
+            return fail(QStringLiteral("--page needs a page number from 1"));
+    }
+    const QStringList backlights{QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")};
+    const int backlightState = parser.isSet(backlight) ? int(backlights.indexOf(parser.value(backlight).toLower())) : 0;
+    if (backlightState < 0)
+        return fail(QStringLiteral("--backlight needs off, on1 or on2"));
 
     carnea::ManualClock clock; // the pause of route setting passes at once
     CountingMessageService messages;
@@ -111,7 +151,22 @@ int main(int argc, char *argv[])
     carnea::Application app;
     app.start();
     carnea::FareOperation &op = app.fareOperation();
+    carnea::LcdFace lcd;
+    carnea::LcdBoard lcdBoard(app.settings(), app.fareTable(), app.routeState(), op, app.ctl(), lcd);
+    std::unique_ptr<carnea::KanaReader> kanaReader;
+    if (lcdFace)
+        kanaReader = carnea::KanaReader::create();
+    lcdBoard.setVoiceReader([&kanaReader](const QString &name) {
+        return kanaReader ? kanaReader->reading(name) : QString();
+    });
+    const carnea::PanelCommand backlightCommands[] = {carnea::PanelCommand::BacklightOff,
+                                                      carnea::PanelCommand::BacklightOn1,
+                                                      carnea::PanelCommand::BacklightOn2};
+    app.panelCommands().press(backlightCommands[backlightState]);
     app.settings().dataDirInfo.FareDataDir = parser.value(data);
+    // The readings file of the names lies with the announcements, here beside
+    // the fare data.
+    app.settings().dataDirInfo.AnnounceDataDir = parser.value(data);
     app.settingsStore().set(carnea::Field::LateNight, parser.isSet(lateNight) ? 1 : 0);
     op.setKeypadEntry(routeText, sectionText);
     if (!op.Command1_Click(1))
@@ -137,12 +192,23 @@ int main(int argc, char *argv[])
     }
     QCoreApplication::processEvents();
 
-    // The window as it stands on screen: its rounded outline lets the desktop
-    // through, here transparency.
-    carnea::Form1 &board = app.form1();
-    QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
+    QImage image;
+    if (lcdFace) {
+        if (!lcdBoard.holdTurn(languageTag, pageNumber - 1)) {
+            if (pageNumber > 1)
+                return fail(QStringLiteral("--page %1: the stop shows %2 page(s) of ticket numbers")
+                                .arg(pageNumber)
+                                .arg(lcd.scene().pages));
+            return fail(QStringLiteral("--language %1: the names file has no such name for this stop")
+                            .arg(parser.value(language)));
+        }
+        image = lcd.picture();
+    } else {
+        // The window as it stands on screen: its rounded outline lets the
+        // desktop through, here transparency.
+        carnea::Form1 &board = app.form1();
+        image = QImage(board.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         QPainter p(&image);
         if (!board.mask().isEmpty())
             p.setClipRegion(board.mask());
