@@ -80,15 +80,15 @@ public:
     [[nodiscard]] bool lateNightShown() const { return m_lateNightShown; }
 
 Q_SIGNALS:
-    // "系統設定" is shown with every segment lit, before the pause: no row
-    // is on the board until rowShown.
-    void routeSettingShown();
     // A route was set: the fare table holds it, its first row comes next.
     void routeSet();
     // Row n is on the board: its fares, digits and stop name are set.
     void rowShown(int n);
     // Display clear blanked the board.
     void displayCleared();
+    // The route-setting pause began: "系統設定" and every segment lit, no
+    // row on the board until rowShown.
+    void routeSettingShown();
 
 private:
     struct RouteEntryText

@@ -13,9 +13,11 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace carnea::gtfs {
@@ -42,16 +44,37 @@ struct FeedFile
     QString error;        // the file is there but cannot be read
 };
 
+// One file of a feed opened to be read as a stream of records.
+struct FeedStream
+{
+    bool present = false;              // false: the feed has no such file
+    std::unique_ptr<QIODevice> device; // open for reading, when present and without error
+    QString error;                     // the file is there but cannot be opened
+    qint64 cap = 0;                    // at most this many bytes of it are read
+    QString tooLarge;                  // what to say when it holds more: "larger than 512 MiB"
+};
+
 // "larger than 512 MiB" / "larger than 4096 bytes"
 QString tooLargeText(qint64 cap);
+
+// Records of a feed file are refused beyond these: no file the import reads
+// needs a longer record or more fields, and a huge one (a file of nothing but
+// commas) is stopped where it begins instead of filling memory.
+constexpr qsizetype kMaxRecordBytes = qsizetype(1) << 20;
+constexpr qsizetype kMaxFields = 1024;
 
 class FeedSource
 {
 public:
     virtual ~FeedSource() = default;
 
-    // The file "stops.txt" etc. of the feed, within kFileCap and what is left
-    // of kTotalCap for this source.
+    // The file "stops.txt" etc. of the feed, opened for reading; at most
+    // kFileCap and what is left of kTotalCap for this source are read of it.
+    FeedStream open(const QString &name);
+    // Bytes read of a file opened here, counted against kTotalCap.
+    void countRead(qint64 bytes) { m_used += bytes; }
+
+    // The whole file, within the same caps (tests).
     FeedFile file(const QString &name);
 
     // Other caps than kFileCap and kTotalCap (tests).
@@ -62,8 +85,9 @@ public:
     }
 
 protected:
-    // The file name of the feed, at most cap bytes: a larger one is an error.
-    virtual FeedFile read(const QString &name, qint64 cap) = 0;
+    // Opens the file name of the feed; cap is what may be read of it, for a
+    // source that knows a file's size before reading it.
+    virtual FeedStream openFile(const QString &name, qint64 cap) = 0;
 
 private:
     qint64 m_fileCap = kFileCap;
@@ -78,7 +102,7 @@ public:
     explicit FolderSource(const QString &folder) : m_folder(folder) {}
 
 protected:
-    FeedFile read(const QString &name, qint64 cap) override;
+    FeedStream openFile(const QString &name, qint64 cap) override;
 
 private:
     QString m_folder;
@@ -91,7 +115,7 @@ public:
     QHash<QString, QByteArray> files;
 
 protected:
-    FeedFile read(const QString &name, qint64 cap) override;
+    FeedStream openFile(const QString &name, qint64 cap) override;
 };
 
 struct Stop

@@ -49,14 +49,9 @@ bool parsePrice(const QString &text, int &price)
 
 bool FareRules::read(FeedSource &source, Problems &problems)
 {
-    const FeedFile attributes = readFile(source, QStringLiteral("fare_attributes.txt"), true, problems);
-    const FeedFile rules = readFile(source, QStringLiteral("fare_rules.txt"), true, problems);
-    if (!problems.ok())
-        return false;
-
     QHash<QString, int> priceOf;
     {
-        Table t(QStringLiteral("fare_attributes.txt"), attributes.data);
+        Table t(source, QStringLiteral("fare_attributes.txt"));
         if (!t.open({"fare_id", "price"}, problems))
             return false;
         const int id = t.column("fare_id");
@@ -79,7 +74,7 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     if (!problems.ok())
         return false;
 
-    Table t(QStringLiteral("fare_rules.txt"), rules.data);
+    Table t(source, QStringLiteral("fare_rules.txt"));
     if (!t.open({"fare_id"}, problems))
         return false;
     const int id = t.column("fare_id");
@@ -176,17 +171,24 @@ void Readings::add(const QString &language, bool byStopId, const QString &key, c
 
 bool Readings::read(FeedSource &source, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("translations.txt"), false, problems);
-    if (!f.present)
+    Table t(source, QStringLiteral("translations.txt"));
+    if (!t.present())
         return true;
-    if (!f.error.isEmpty())
+    // The header tells the two forms apart: the current one has table_name.
+    if (!t.open({}, problems))
         return false;
-    Table probe(QStringLiteral("translations.txt"), f.data);
-    Problems ignored;
-    const bool current = probe.open({}, ignored) && probe.column("table_name") >= 0;
-    Table t(QStringLiteral("translations.txt"), f.data);
-    if (current) {
-        if (!t.open({"table_name", "field_name", "language", "translation"}, problems))
+    const auto lacks = [&](std::initializer_list<const char *> required) {
+        bool lacking = false;
+        for (const char *name : required) {
+            if (t.column(name) < 0) {
+                problems.errors.append(QStringLiteral("translations.txt: no column %1").arg(QString::fromLatin1(name)));
+                lacking = true;
+            }
+        }
+        return lacking;
+    };
+    if (t.column("table_name") >= 0) {
+        if (lacks({"field_name", "language", "translation"}))
             return false;
         const int table = t.column("table_name");
         const int field = t.column("field_name");
@@ -208,7 +210,7 @@ bool Readings::read(FeedSource &source, Problems &problems)
                 add(t.text(language), false, t.text(value), text);
         }
     } else {
-        if (!t.open({"trans_id", "lang", "translation"}, problems))
+        if (lacks({"trans_id", "lang", "translation"}))
             return false;
         const int id = t.column("trans_id");
         const int lang = t.column("lang");

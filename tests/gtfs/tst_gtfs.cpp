@@ -480,7 +480,7 @@ private Q_SLOTS:
                                       << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S9,2\n")
                                       << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
         QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
-                                   << QStringLiteral("stops.txt: not UTF-8 text");
+                                   << QStringLiteral("stops.txt line 2: not UTF-8 text");
         QTest::newRow("unclosed quote") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\"a\n")
                                         << QStringLiteral("stops.txt: line 2: a quoted field is not closed");
         QTest::newRow("empty file") << QStringLiteral("routes.txt") << QByteArray("\xEF\xBB\xBF")
@@ -505,6 +505,51 @@ private Q_SLOTS:
         const Imported r = importFrom(source, QStringLiteral("T"));
         QVERIFY(!r.ok);
         QVERIFY2(r.problems.errors.contains(error), qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+    }
+
+    // A file of one huge record, or of nothing but empty fields, is refused
+    // where the record begins, naming the file and the line; it is never
+    // held whole.
+    void hugeRecordsRefusedWhereTheyBegin_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a line of commas") << QStringLiteral("stops.txt")
+                                          << QByteArray("stop_id,stop_name\nS1,A\n" + QByteArray(8 << 20, ','))
+                                          << QStringLiteral("stops.txt: line 3: more than 1024 fields");
+        QTest::newRow("a name of 2 MiB") << QStringLiteral("stops.txt")
+                                         << QByteArray("stop_id,stop_name\nS1," + QByteArray(2 << 20, 'x') + "\n")
+                                         << QStringLiteral("stops.txt: line 2: a record longer than 1 MiB");
+        QTest::newRow("a quoted field never closed")
+            << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id,stop_sequence\n\"" + QByteArray(3 << 20, '\n'))
+            << QStringLiteral("stop_times.txt: line 2: a record longer than 1 MiB");
+    }
+    void hugeRecordsRefusedWhereTheyBegin()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        MemorySource source = lineFeed(2);
+        source.files.insert(file, content);
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors, QStringList{error});
+    }
+
+    // Rows that are each wrong stop the file after a few errors, not after
+    // millions of them.
+    void manyBadRowsStopAfterAFew()
+    {
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("stops.txt"), "stop_id,stop_name\n" + QByteArray(",x\n").repeated(100000));
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors.size(), 21);
+        QCOMPARE(problems.errors.front(), QStringLiteral("stops.txt line 2: stop_id is empty"));
+        QCOMPARE(problems.errors.back(), QStringLiteral("stops.txt: further errors left out"));
     }
 
     void capsRefuseLargeFiles()
