@@ -131,13 +131,6 @@ private Q_SLOTS:
                                                        QStringLiteral("--face"), QStringLiteral("lcd"),
                                                        QStringLiteral("--language"), QStringLiteral("ko")}
                                         << QStringLiteral("no such name");
-        QTest::newRow("language of the LED face") << QStringList{QStringLiteral("--route"), QStringLiteral("8"),
-                                                                 QStringLiteral("--section"), QStringLiteral("1"),
-                                                                 QStringLiteral("--language"), QStringLiteral("en")}
-                                                  << QStringLiteral("for --face lcd");
-        QTest::newRow("route not digits") << QStringList{QStringLiteral("--route"), QStringLiteral("12a"),
-                                                         QStringLiteral("--section"), QStringLiteral("1")}
-                                          << QStringLiteral("--route");
     }
     void badInputGivesTheMessageAndStatus1()
     {
@@ -147,6 +140,31 @@ private Q_SLOTS:
         QFile::remove(out());
         QCOMPARE(run(QStringList{QStringLiteral("--data"), m_dir.path(), QStringLiteral("-o"), out()} + args, &err), 1);
         QVERIFY2(QString::fromUtf8(err).contains(message), err.constData());
+        QVERIFY2(err.startsWith("carnea-snapshot: "), err.constData());
+        QVERIFY(!QFile::exists(out()));
+    }
+
+    // A value the command line cannot hold is wrong usage, as for every tool.
+    void wrongValuesAreUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("route not digits") << QStringList{QStringLiteral("--route"), QStringLiteral("12a"),
+                                                         QStringLiteral("--section"), QStringLiteral("1")}
+                                          << QStringLiteral("carnea-snapshot: --route needs 1 to 5 digits");
+        QTest::newRow("language of the LED face") << QStringList{QStringLiteral("--route"), QStringLiteral("8"),
+                                                                 QStringLiteral("--section"), QStringLiteral("1"),
+                                                                 QStringLiteral("--language"), QStringLiteral("en")}
+                                                  << QStringLiteral("carnea-snapshot: --language and --page are for --face lcd");
+    }
+    void wrongValuesAreUsage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QByteArray err;
+        QFile::remove(out());
+        QCOMPARE(run(QStringList{QStringLiteral("--data"), m_dir.path(), QStringLiteral("-o"), out()} + args, &err), 2);
+        QVERIFY2(QString::fromUtf8(err).startsWith(message), err.constData());
         QVERIFY(!QFile::exists(out()));
     }
 };

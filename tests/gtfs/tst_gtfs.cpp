@@ -657,9 +657,13 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("junk.zip"));
         QVERIFY(test::writeFile(path, "not a zip at all"));
         QString err;
-        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kUsage);
+        // A feed that cannot be read is bad data (status 1), said in the
+        // tools' one form.
+        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kBadData);
+        QVERIFY2(err.startsWith(QStringLiteral("carnea-gtfs: %1: ").arg(path)), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("not a zip file")), qPrintable(err));
-        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kUsage);
+        err.clear();
+        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kBadData);
         QVERIFY2(err.contains(QStringLiteral("no such file")), qPrintable(err));
     }
 

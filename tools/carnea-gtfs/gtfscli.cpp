@@ -33,15 +33,21 @@ const char kHelp[] =
     "Fares come from fare_attributes.txt and fare_rules.txt by the stops' zone_id;\n"
     "a pair of stops without a fare is written as -1 with a warning.\n"
     "\n"
-    "Exit status: 0 written (warnings may have been printed), 1 bad data,\n"
-    "2 wrong usage or a feed or folder that cannot be read.\n";
+    "Exit status: 0 written (warnings may have been printed), 1 bad data, a feed\n"
+    "that cannot be read or a folder or file that cannot be written, 2 wrong usage.\n";
 
-void report(const Problems &problems, QTextStream &err)
+// "carnea-gtfs: FILE: reason", the form of every tool's messages.
+void say(QTextStream &err, const QString &file, const QString &reason)
+{
+    err << "carnea-gtfs: " << file << ": " << reason << '\n';
+}
+
+void report(const QString &feed, const Problems &problems, QTextStream &err)
 {
     for (const QString &w : problems.warnings)
-        err << "warning: " << w << '\n';
+        say(err, feed, QStringLiteral("warning: ") + w);
     for (const QString &e : problems.errors)
-        err << "error: " << e << '\n';
+        say(err, feed, QStringLiteral("error: ") + e);
     err.flush();
 }
 
@@ -50,7 +56,7 @@ std::unique_ptr<FeedSource> open(const QString &path, QTextStream &err)
     QString error;
     std::unique_ptr<FeedSource> source = openFeed(path, error);
     if (!source)
-        err << path << ": " << error << '\n';
+        say(err, path, error);
     return source;
 }
 
@@ -58,11 +64,11 @@ int list(const QString &path, QTextStream &out, QTextStream &err)
 {
     const std::unique_ptr<FeedSource> source = open(path, err);
     if (!source)
-        return kUsage;
+        return kBadData;
     Feed feed;
     Problems problems;
     const bool read = readFeed(*source, feed, problems);
-    report(problems, err);
+    report(path, problems, err);
     if (!read)
         return kBadData;
     size_t p = 0;
@@ -157,7 +163,7 @@ bool writeFiles(const std::vector<std::pair<QString, QByteArrayView>> &files, QT
     const FileWriteResult written = writeFilesSafely(files, &failed);
     if (written.ok())
         return true;
-    err << files[size_t(failed)].first << ": " << written.text() << "; nothing written\n";
+    say(err, files[size_t(failed)].first, written.text() + QStringLiteral("; nothing written"));
     return false;
 }
 
@@ -171,11 +177,11 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const std::unique_ptr<FeedSource> source = open(a.feed, err);
     if (!source)
-        return kUsage;
+        return kBadData;
     Feed feed;
     Problems problems;
     if (!readFeed(*source, feed, problems)) {
-        report(problems, err);
+        report(a.feed, problems, err);
         return kBadData;
     }
     int trip = -1;
@@ -193,14 +199,14 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     ImportedRoute route;
     if (trip < 0 || !importTrip(*source, feed, trip, a.mode, route, problems)) {
-        report(problems, err);
+        report(a.feed, problems, err);
         return kBadData;
     }
-    report(problems, err);
+    report(a.feed, problems, err);
 
     if (!QDir().mkpath(a.folder)) {
-        err << a.folder << ": the folder cannot be made\n";
-        return kUsage;
+        say(err, a.folder, QStringLiteral("the folder cannot be made"));
+        return kBadData;
     }
     const QString number = QString::number(a.routeNumber.toInt());
     const QDir dir(a.folder);
@@ -218,7 +224,7 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString namesPath = dir.filePath(number + QStringLiteral("-names.csv"));
     files.emplace_back(namesPath, route.namesCsv);
     if (!writeFiles(files, err))
-        return kUsage;
+        return kBadData;
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -44,23 +45,37 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+const QString kName = QStringLiteral("carnea-snapshot");
+
 // The program's boxes on standard error, counted: a step that showed one
-// has failed even where the board's own handler carried on.
-class CountingMessageService : public carnea::StderrMessageService
+// has failed even where the board's own handler carried on. Each is said
+// about the fare data file, on one line.
+class CountingMessageService : public carnea::MessageService
 {
 public:
     carnea::MessageAnswer show(const carnea::Message &message) override
     {
         ++shown;
-        return StderrMessageService::show(message);
+        carnea::fileMessage(kName, fareFile, message.text.simplified());
+        // The first button, as the standard error service answers.
+        switch (message.buttons) {
+        case carnea::MessageButtons::YesNo:
+        case carnea::MessageButtons::YesNoCancel:
+            return carnea::MessageAnswer::Yes;
+        case carnea::MessageButtons::RetryCancel:
+            return carnea::MessageAnswer::Retry;
+        default:
+            return carnea::MessageAnswer::Ok;
+        }
     }
+    QString fareFile;
     int shown = 0;
 };
 
 int fail(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return 1;
+    carnea::toolMessage(kName, text);
+    return carnea::kDataStatus;
 }
 
 } // namespace
@@ -106,9 +121,9 @@ int main(int argc, char *argv[])
                        "program shows it: the route setting without its pause, then data forward\n"
                        "steps up to the stop.\n"
                        "\n"
-                       "Exit status: 0 written; 1 a value that cannot be used, a route that fails\n"
-                       "(the program's own message on standard error) or a picture that cannot be\n"
-                       "written; 2 an option or argument the tool does not take."),
+                       "Exit status: 0 written; 1 a route that fails (the program's own message on\n"
+                       "standard error), a stop beyond the route or a picture that cannot be\n"
+                       "written; 2 wrong usage: an option, argument or value the tool does not take."),
         0};
     if (const std::optional<int> status = parseCommandLine(parser, form, qapp.arguments()))
         return *status;
@@ -118,17 +133,17 @@ int main(int argc, char *argv[])
     const QString routeText = parser.value(route);
     const QString sectionText = parser.value(section);
     if (!routeDigits.match(routeText).hasMatch())
-        return fail(QStringLiteral("--route needs 1 to 5 digits"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("--route needs 1 to 5 digits"));
     if (!sectionDigits.match(sectionText).hasMatch())
-        return fail(QStringLiteral("--section needs 1 to 3 digits"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("--section needs 1 to 3 digits"));
     if (parser.value(output).isEmpty())
-        return fail(QStringLiteral("-o FILE is needed"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("-o FILE is needed"));
     const QString faceName = parser.isSet(face) ? parser.value(face).toLower() : QStringLiteral("led");
     if (faceName != u"led" && faceName != u"lcd")
-        return fail(QStringLiteral("--face needs led or lcd"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("--face needs led or lcd"));
     const bool lcdFace = faceName == u"lcd";
     if (!lcdFace && (parser.isSet(language) || parser.isSet(page)))
-        return fail(QStringLiteral("--language and --page are for --face lcd"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("--language and --page are for --face lcd"));
     QString languageTag = parser.isSet(language) ? carnea::normalizedLanguage(parser.value(language)) : QString();
     if (languageTag == u"ja")
         languageTag.clear();
@@ -137,15 +152,16 @@ int main(int argc, char *argv[])
         bool ok = false;
         pageNumber = parser.value(page).toInt(&ok);
         if (!ok || pageNumber < 1)
-            return fail(QStringLiteral("--page needs a page number from 1"));
+            return carnea::refuseCommandLine(kName, QStringLiteral("--page needs a page number from 1"));
     }
     const QStringList backlights{QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")};
     const int backlightState = parser.isSet(backlight) ? int(backlights.indexOf(parser.value(backlight).toLower())) : 0;
     if (backlightState < 0)
-        return fail(QStringLiteral("--backlight needs off, on1 or on2"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("--backlight needs off, on1 or on2"));
 
     carnea::ManualClock clock; // the pause of route setting passes at once
     CountingMessageService messages;
+    messages.fareFile = QDir(parser.value(data)).filePath(QString::number(routeText.toInt()) + QStringLiteral(".hy3"));
     carnea::MessageService::install(&messages);
 
     carnea::Application app;
@@ -178,7 +194,7 @@ int main(int argc, char *argv[])
         bool ok = false;
         target = parser.value(stop).toInt(&ok);
         if (!ok || target < first)
-            return fail(QStringLiteral("--stop needs a row number of at least the section (%1)").arg(first));
+            return carnea::refuseCommandLine(kName, QStringLiteral("--stop needs a row number of at least the section (%1)").arg(first));
     }
     for (int row = first; row < target; ++row) {
         const int before = app.routeState().CurrentIndex;
@@ -218,7 +234,9 @@ int main(int argc, char *argv[])
     carnea::mdlSndAPI::CloseAllSnd();
     carnea::mdlSndAPI::setBackend(nullptr);
     carnea::MessageService::install(nullptr);
-    if (!saved.ok())
-        return fail(QStringLiteral("%1: %2; not written").arg(parser.value(output), saved.text()));
+    if (!saved.ok()) {
+        carnea::fileMessage(kName, parser.value(output), saved.text() + QStringLiteral("; not written"));
+        return carnea::kDataStatus;
+    }
     return 0;
 }
