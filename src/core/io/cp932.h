@@ -22,4 +22,9 @@ QString decode(const QByteArray &bytes, bool *ok = nullptr);
 // True when every character of text has a CP932 form.
 bool canEncode(const QString &text);
 
+// The characters of text that CP932 cannot hold, each once, in the order
+// they first appear (a character outside the Basic Multilingual Plane as
+// one character).
+QString unencodableCharacters(const QString &text);
+
 } // namespace carnea::cp932
