@@ -63,6 +63,12 @@ BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const Pane
         m_row = 0;
         Q_EMIT RowChanged(0, QString(), Values());
     });
+    // While "系統設定" stands on the board no row is shown: the state says so
+    // at once, and RowChanged comes with the route's first row.
+    connect(&fareOperation, &FareOperation::routeSettingShown, this, [this] {
+        m_row = 0;
+        m_stopName.clear();
+    });
 }
 
 bool BoardService::registerOn(QDBusConnection connection, QString *error)

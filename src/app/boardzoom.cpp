@@ -190,8 +190,13 @@ bool BoardZoomView::forward(QMouseEvent *event)
         return false;
     if (target == m_pressed)
         local = target->mapFrom(&m_board, (event->position() - QPointF(m_origin)) / qreal(m_zoom));
-    QMouseEvent copy(event->type(), local, event->globalPosition(), event->button(), event->buttons(),
-                     event->modifiers());
+    // The copy keeps the window system's time and device: a mouse event made
+    // with no time sets the device's last press to time 0, and the second
+    // press of a double-click then looks far too late to make one.
+    const QPointF onBoard = target->mapTo(&m_board, local);
+    QMouseEvent copy(event->type(), local, onBoard, event->globalPosition(), event->button(), event->buttons(),
+                     event->modifiers(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(target, &copy);
     return true;
 }

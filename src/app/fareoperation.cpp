@@ -180,6 +180,7 @@ void FareOperation::showRouteSetting()
     // Input waits until it has passed.
     for (int k = 1; k <= kFareCellCount; ++k)
         m_board.Degit[k]->ResetDegit(true);
+    Q_EMIT routeSettingShown();
     QCoreApplication::processEvents();
     Clock::instance().sleepMs(kRouteSetPauseMs);
 }

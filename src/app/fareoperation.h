@@ -81,6 +81,9 @@ Q_SIGNALS:
     void rowShown(int n);
     // Display clear blanked the board.
     void displayCleared();
+    // The route-setting pause began: "系統設定" and every segment lit, no
+    // row on the board until rowShown.
+    void routeSettingShown();
 
 private:
     struct RouteEntryText

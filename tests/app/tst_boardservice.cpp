@@ -317,6 +317,34 @@ private Q_SLOTS:
         QCOMPARE(rowOf(call(QStringLiteral("Next"))), 2);
     }
 
+    // During the pause the board shows "系統設定" and no row: the state says
+    // Row 0, no stop name and no values, not the row shown before.
+    void shouldShowNoRowDuringTheRoutePause()
+    {
+        QCOMPARE(rowOf(call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("2")})), 2);
+        QCOMPARE(property(QStringLiteral("StopName")).toString(), QStringLiteral("停留所2"));
+        QSignalSpy rows(m_service.get(), &BoardService::RowChanged);
+        bool asked = false;
+        QVariant row, stop, values;
+        connect(&m_services->clock(), &Clock::advanced, this, [&] {
+            if (asked || !Clock::waiting())
+                return;
+            asked = true;
+            row = property(QStringLiteral("Row"));
+            stop = property(QStringLiteral("StopName"));
+            values = property(QStringLiteral("Values"));
+        });
+        QCOMPARE(rowOf(call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("3")})), 3);
+        QVERIFY(asked);
+        QCOMPARE(row, QVariant(0));
+        QCOMPARE(stop, QVariant(QString()));
+        QCOMPARE(values.toStringList(), QStringList(50, QString()));
+        // The stop that then shows is announced once.
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).at(0).toInt(), 3);
+        QCOMPARE(property(QStringLiteral("StopName")).toString(), QStringLiteral("停留所3"));
+    }
+
     // While a call of the service runs its handler, a second one is refused.
     void shouldRefuseACallWhileAnotherRuns()
     {
