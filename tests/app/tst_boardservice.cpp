@@ -8,6 +8,10 @@
 #include "appservices.h"
 #include "app/application.h"
 #include "app/boardservice.h"
+#include "app/facechooser.h"
+#include "app/form1.h"
+#include "app/lcdboard.h"
+#include "app/lcdface.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
 #include "app/frmctlform.h"
@@ -377,6 +381,46 @@ private Q_SLOTS:
         QCOMPARE(property(QStringLiteral("Row")).toInt(), 2);
         QCOMPARE(call(QStringLiteral("TapeStop")).type(), QDBusMessage::ReplyMessage);
         QCOMPARE(call(QStringLiteral("TapeBack")).type(), QDBusMessage::ReplyMessage);
+    }
+
+    // The faces chosen over the bus, by the property and the method; the
+    // liquid-crystal face steps with the LED board.
+    void shouldChooseTheFaceAndStepBothFaces()
+    {
+        LcdFace face;
+        LcdBoard lcd(m_app->settings(), m_app->fareTable(), m_app->routeState(), m_app->fareOperation(), ctl(),
+                     face);
+        FaceChooser faces(m_app->form1(), face, nullptr, QString());
+        QCOMPARE(property(QStringLiteral("Face")).toString(), QStringLiteral("led"));
+        m_service->setFaces(&faces);
+
+        QDBusMessage set = QDBusMessage::createMethodCall(QString::fromLatin1(BoardService::kServiceName),
+                                                          QString::fromLatin1(BoardService::kObjectPath),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Set"));
+        set.setArguments({QString::fromLatin1(BoardService::kInterface), QStringLiteral("Face"),
+                          QVariant::fromValue(QDBusVariant(QStringLiteral("both")))});
+        QCOMPARE(QDBusConnection(kClient).call(set, QDBus::BlockWithGui, 60000).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(faces.face(), Face::Both);
+        QVERIFY(face.isVisible() && m_app->form1().isVisible());
+        QCOMPARE(call(QStringLiteral("SetFace"), {QStringLiteral("lcd")}).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(property(QStringLiteral("Face")).toString(), QStringLiteral("lcd"));
+        QVERIFY(!m_app->form1().isVisible());
+        QVERIFY(isError(call(QStringLiteral("SetFace"), {QStringLiteral("oled")}),
+                        QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")));
+        QCOMPARE(faces.face(), Face::Lcd);
+
+        call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("1")});
+        for (int row : {2, 3, 4, 4}) {
+            QCOMPARE(rowOf(call(QStringLiteral("Next"))), row);
+            QCOMPARE(lcd.row(), row);
+            const QStringList values = property(QStringLiteral("Values")).toStringList();
+            for (const lcd::Ticket &t : lcd.tickets())
+                QCOMPARE(t.fare, values.at(t.number - 1).toInt() > 0 ? values.at(t.number - 1).toInt() : -1);
+        }
+        call(QStringLiteral("Clear"));
+        QCOMPARE(lcd.row(), 0);
+        m_service->setFaces(nullptr);
     }
 
     // The keys press the same buttons, and only where a button is usable.
