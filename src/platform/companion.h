@@ -68,7 +68,8 @@ public:
 
 // The name filter of Qt's file dialog for description/pattern pairs
 // ("Waveサウンド(*.wav)", "*.wav"); patterns of one pair are separated by
-// ";" and match in either case.
+// ";" and match in either case. The file picker hides the patterns Qt reads
+// from the end of each entry, so the operator sees the description alone.
 QString fileDialogFilter(const QList<QPair<QString, QString>> &filter);
 
 // Opens folder in the desktop's file manager, by a file URL, never through a
