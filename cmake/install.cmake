@@ -80,7 +80,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # what makes MIDI sounds, Qt's Japanese buttons and the spoken announcements
 # (MeCab's dictionary) work.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-noto-cjk")
 # xdg-utils: the options' buttons that open the data folders in the file manager.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8, xdg-utils")
 include(CPack)

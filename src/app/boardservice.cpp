@@ -1,5 +1,6 @@
 #include "app/boardservice.h"
 
+#include "app/facechooser.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
@@ -62,6 +63,12 @@ BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const Pane
     connect(&fareOperation, &FareOperation::displayCleared, this, [this] {
         m_row = 0;
         Q_EMIT RowChanged(0, QString(), Values());
+    });
+    // While "系統設定" stands on the board no row is shown: the state says so
+    // at once, and RowChanged comes with the route's first row.
+    connect(&fareOperation, &FareOperation::routeSettingShown, this, [this] {
+        m_row = 0;
+        m_stopName.clear();
     });
 }
 
@@ -137,6 +144,32 @@ int BoardService::Backlight() const
             return i;
     }
     return 0;
+}
+
+QString BoardService::Face() const
+{
+    return faceText(m_faces ? m_faces->face() : carnea::Face::Led);
+}
+
+void BoardService::setFace(const QString &face)
+{
+    SetFace(face);
+}
+
+void BoardService::SetFace(const QString &face)
+{
+    const std::optional<carnea::Face> chosen = faceFromText(face);
+    if (!chosen) {
+        fail(QDBusError::errorString(QDBusError::InvalidArgs),
+             QStringLiteral("the face is led, lcd or both, not \"%1\"").arg(face));
+        return;
+    }
+    if (!m_faces) {
+        if (*chosen != carnea::Face::Led)
+            fail(kErrorFailed, QStringLiteral("this board has no other face"));
+        return;
+    }
+    m_faces->setFace(*chosen);
 }
 
 QStringList BoardService::StopNames() const

@@ -28,6 +28,7 @@ namespace carnea {
 
 class Form1;
 class FareOperation;
+class FaceChooser;
 class FareTable;
 class frmCtl;
 class mdlK_Tape;
@@ -52,6 +53,8 @@ class BoardService : public QObject, protected QDBusContext
     Q_PROPERTY(bool LateNight READ LateNight)
     // 0 OFF, 1 ON1, 2 ON2.
     Q_PROPERTY(int Backlight READ Backlight)
+    // The faces shown: "led", "lcd" or "both".
+    Q_PROPERTY(QString Face READ Face WRITE setFace)
     // The stop names of the route's rows, row 1 first; empty before a route
     // is set.
     Q_PROPERTY(QStringList StopNames READ StopNames)
@@ -85,6 +88,12 @@ public:
     [[nodiscard]] bool Cleared() const;
     [[nodiscard]] bool LateNight() const;
     [[nodiscard]] int Backlight() const;
+    [[nodiscard]] QString Face() const;
+    // Written as a property: a face that is not led, lcd or both is refused.
+    void setFace(const QString &face);
+
+    // The faces the Face property chooses; without one only "led" is shown.
+    void setFaces(FaceChooser *faces) { m_faces = faces; }
     [[nodiscard]] QStringList StopNames() const;
     [[nodiscard]] bool TapeLoaded() const;
     [[nodiscard]] int TapePosition() const;
@@ -112,6 +121,8 @@ public Q_SLOTS:
     void TapeNext();
     void TapeBack();
     void TapeStop();
+    // The faces shown: "led", "lcd" or "both" (also the property Face).
+    void SetFace(const QString &face);
 
 Q_SIGNALS:
     // The board shows another row (or the same again), or none (row 0,
@@ -135,6 +146,7 @@ private:
     Form1 &m_board;
     const FareTable &m_fareTable;
     const RouteState &m_route;
+    FaceChooser *m_faces = nullptr;
     const mdlK_Tape &m_tape;
     int m_row = 0;
     QString m_stopName;

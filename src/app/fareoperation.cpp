@@ -8,6 +8,7 @@
 #include "core/base/clock.h"
 #include "core/fare/faredisplay.h"
 #include "core/fare/farefile.h"
+#include "core/display/spokentext.h"
 #include "core/fare/faretable.h"
 #include "core/settings/settingsstore.h"
 #include "core/base/messages.h"
@@ -180,6 +181,7 @@ void FareOperation::showRouteSetting()
     // Input waits until it has passed.
     for (int k = 1; k <= kFareCellCount; ++k)
         m_board.Degit[k]->ResetDegit(true);
+    Q_EMIT routeSettingShown();
     QCoreApplication::processEvents();
     Clock::instance().sleepMs(kRouteSetPauseMs);
 }
@@ -196,6 +198,7 @@ void FareOperation::startRoute()
     m_board.ChimeiCtl->setTsugiwaMode(m_savedTsugiwaMode);
 
     // The chosen stop.
+    Q_EMIT routeSet();
     DispData(m_route.CurrentIndex + 1);
 }
 
@@ -208,10 +211,18 @@ void FareOperation::DispData(int n)
 
     // Fares from the section's cell on, then the information digits; all
     // worked out before the first cell changes.
-    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo,
-                                                         settings.ctrlDataInfo.LateNight == 1, n);
-    for (const CellWrite &w : writes)
-        board.Degit[w.cell]->setValue(w.value);
+    const bool lateNight = settings.ctrlDataInfo.LateNight == 1;
+    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo, lateNight, n);
+    for (const CellWrite &w : writes) {
+        K_Degit *cell = board.Degit[w.cell];
+        // An information digit is read without the fare's unit.
+        if (w.info)
+            cell->setSpokenUnit(QString(), QString());
+        else
+            cell->setSpokenUnit(fareUnit(), noFareText());
+        cell->setValue(w.value);
+    }
+    m_lateNightShown = lateNight;
 
     // The ticket of this stop in the preview.
     const QString dateText = ticketDateText(settings.seirikenInfo, route, QDate::currentDate());

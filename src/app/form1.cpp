@@ -8,6 +8,7 @@
 #include "controls/k_degit.h"
 #include "core/base/colour.h"
 #include "core/display/seirikennum.h"
+#include "core/display/spokentext.h"
 #include "platform/companion.h"
 
 #include <QCloseEvent>
@@ -158,6 +159,15 @@ void Form1::createLabels()
         }
         lblSeiriNum[k] = label;
     }
+    for (int k = 1; k <= 50; ++k)
+        Degit[k]->setSpokenUnit(fareUnit(), noFareText());
+    nameFareCells();
+}
+
+void Form1::nameFareCells()
+{
+    for (int k = 1; k <= 50; ++k)
+        Degit[k]->setSpokenLabel(fareCellLabel(k, lblSeiriNum[k]->text()));
 }
 
 QFont Form1::labelNumberFont()
@@ -195,6 +205,7 @@ void Form1::SeirikenNumSet(qint16 style, qint16 zeroPad)
         if (texts.text[k])
             lblSeiriNum[k]->setText(*texts.text[k]);
     }
+    nameFareCells();
 }
 
 void Form1::setSeiriLabelColour(quint32 colour)

@@ -1,5 +1,7 @@
 #include "controls/k_degit.h"
 
+#include "core/display/spokentext.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -330,7 +332,8 @@ void K_Degit::drawText(const QString &s)
     m_drawing = PendingDrawing{m_font, s, size().expandedTo(QSize(1, 1)), m_keta,
                                rgbFromColour(m_backColor), rgbFromColour(m_baseForeColor),
                                rgbFromColour(m_degitForeColor)};
-    setAccessibleName(s.trimmed());
+    m_shownText = s;
+    nameLater();
     // One repaint for a run of writes: while a drawing is pending, the
     // repaint asked for with it is still to come.
     if (!m_pending)
@@ -350,6 +353,39 @@ void K_Degit::renderPending() const
     // right-aligned over them; the spacing is part of the selected font.
     if (!drawDegitCellFromBlocks(m_surface, *d.font, d.keta, d.text, d.back, d.unlit, d.lit))
         drawDegitCell(m_surface, *d.font, d.keta, d.text, d.back, d.unlit, d.lit);
+}
+
+void K_Degit::setSpokenLabel(const QString &label)
+{
+    if (label == m_spokenLabel)
+        return;
+    m_spokenLabel = label;
+    nameLater();
+}
+
+void K_Degit::setSpokenUnit(const QString &unit, const QString &blank)
+{
+    if (unit == m_spokenUnit && blank == m_spokenBlank)
+        return;
+    m_spokenUnit = unit;
+    m_spokenBlank = blank;
+    nameLater();
+}
+
+void K_Degit::nameLater()
+{
+    if (m_namePending)
+        return;
+    m_namePending = true;
+    QMetaObject::invokeMethod(this, [this] { updateName(); }, Qt::QueuedConnection);
+}
+
+void K_Degit::updateName()
+{
+    m_namePending = false;
+    const QString name = spokenCellText(m_spokenLabel, m_shownText, m_spokenUnit, m_spokenBlank);
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 } // namespace carnea

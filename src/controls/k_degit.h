@@ -105,6 +105,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // What a screen reader says for the cell: label (none by default), then
+    // what it shows followed by unit, or blank when it shows nothing
+    // (spokenCellText). The name follows the shown text once per pass of the
+    // event loop, so a stop that writes a cell more than once announces it
+    // once, and a cell whose text stays the same announces nothing.
+    void setSpokenLabel(const QString &label);
+    void setSpokenUnit(const QString &unit, const QString &blank);
+
 Q_SIGNALS:
     void DblClick();
 
@@ -120,6 +128,8 @@ private:
     void ensureSurfaceSize();
     // Makes the redraw asked for last, at the size the cell had then.
     void renderPending() const;
+    void nameLater();
+    void updateName();
 
     DegitDrawingConfig m_config;
     qint32 m_id;
@@ -149,6 +159,12 @@ private:
     DegitValue m_value;
     bool m_userSet = true;
     Colour m_backColor = 0x808080;
+
+    QString m_shownText;
+    QString m_spokenLabel;
+    QString m_spokenUnit;
+    QString m_spokenBlank;
+    bool m_namePending = false;
 };
 
 } // namespace carnea

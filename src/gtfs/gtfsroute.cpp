@@ -1,17 +1,22 @@
 // Turning one stop sequence of a GTFS feed into a route of the board: the
 // fares between the stops' zones, the ticket numbers, the fare data records
 // and the announcements with the stops' readings.
+#include "core/fare/stopnames.h"
 #include "core/io/cp932.h"
 #include "gtfs/gtfs.h"
 #include "gtfs/gtfstable.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace carnea::gtfs {
 namespace {
 
-const QString kReadingLanguage = QStringLiteral("ja-Hrkt");
+const QString kReadingLanguage = QString::fromUtf16(kLanguageReading);
 
 // ---------------------------------------------------------------- fares
 
@@ -26,14 +31,27 @@ class FareRules
 {
 public:
     bool read(FeedSource &source, Problems &problems);
-    std::optional<int> fare(const QString &route, const QString &origin, const QString &destination) const;
+    // The price for a trip of route from origin to destination; the rules
+    // looked at on the way are remembered for warnings().
+    std::optional<int> fare(const QString &route, const QString &origin, const QString &destination);
+    // The warnings about rules that the fares looked up so far looked at (a
+    // rule left out, or one that came again with another price), in file
+    // order, and one line that counts those about the other rules.
+    void warnings(Problems &problems) const;
 
 private:
     static QString key(const QString &route, const QString &origin, const QString &destination)
     {
         return route + QChar(0x1F) + origin + QChar(0x1F) + destination;
     }
-    QHash<QString, int> m_prices; // key -> price of the first rule with that key
+    struct Note
+    {
+        int line;
+        QString text;
+    };
+    QHash<QString, int> m_prices;        // key -> price of the first rule with that key
+    QHash<QString, QList<Note>> m_notes; // key -> what was wrong with rules of that key
+    QSet<QString> m_lookedAt;
 };
 
 bool parsePrice(const QString &text, int &price)
@@ -48,14 +66,9 @@ bool parsePrice(const QString &text, int &price)
 
 bool FareRules::read(FeedSource &source, Problems &problems)
 {
-    const FeedFile attributes = readFile(source, QStringLiteral("fare_attributes.txt"), true, problems);
-    const FeedFile rules = readFile(source, QStringLiteral("fare_rules.txt"), true, problems);
-    if (!problems.ok())
-        return false;
-
     QHash<QString, int> priceOf;
     {
-        Table t(QStringLiteral("fare_attributes.txt"), attributes.data);
+        Table t(source, QStringLiteral("fare_attributes.txt"));
         if (!t.open({"fare_id", "price"}, problems))
             return false;
         const int id = t.column("fare_id");
@@ -78,7 +91,7 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     if (!problems.ok())
         return false;
 
-    Table t(QStringLiteral("fare_rules.txt"), rules.data);
+    Table t(source, QStringLiteral("fare_rules.txt"));
     if (!t.open({"fare_id"}, problems))
         return false;
     const int id = t.column("fare_id");
@@ -88,27 +101,27 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     const int contains = t.column("contains_id");
     int skippedContains = 0;
     while (t.next(problems)) {
-        const auto price = priceOf.constFind(t.text(id));
-        if (price == priceOf.cend()) {
-            problems.warnings.append(t.where() + QStringLiteral(": fare %1 is not in fare_attributes.txt; the rule "
-                                                                "is left out")
-                                                     .arg(t.text(id)));
-            continue;
-        }
         if (!t.at(contains).isEmpty()) {
             ++skippedContains;
             continue;
         }
         const QString k = key(t.text(route), t.text(origin), t.text(destination));
+        const auto price = priceOf.constFind(t.text(id));
+        if (price == priceOf.cend()) {
+            m_notes[k].append({t.line(), t.where() + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
+                                                                    "rule is left out")
+                                                         .arg(t.text(id))});
+            continue;
+        }
         const auto known = m_prices.constFind(k);
         if (known == m_prices.cend())
             m_prices.insert(k, *price);
         else if (*known != *price)
-            problems.warnings.append(t.where() + QStringLiteral(": a rule for route \"%1\" from \"%2\" to \"%3\" "
-                                                                "came earlier with another price (%4); the earlier "
-                                                                "one holds")
-                                                     .arg(t.text(route), t.text(origin), t.text(destination))
-                                                     .arg(*known));
+            m_notes[k].append({t.line(), t.where() + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
+                                                                    "\"%3\" came earlier with another price (%4); "
+                                                                    "the earlier one holds")
+                                                         .arg(t.text(route), t.text(origin), t.text(destination))
+                                                         .arg(*known)});
     }
     if (skippedContains > 0)
         problems.warnings.append(QStringLiteral("fare_rules.txt: %1 rules with contains_id are left out")
@@ -116,7 +129,7 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     return problems.ok();
 }
 
-std::optional<int> FareRules::fare(const QString &route, const QString &origin, const QString &destination) const
+std::optional<int> FareRules::fare(const QString &route, const QString &origin, const QString &destination)
 {
     for (const QString &r : {route, QString()}) {
         if (r.isNull() && route.isEmpty())
@@ -124,6 +137,8 @@ std::optional<int> FareRules::fare(const QString &route, const QString &origin, 
         const QString keys[] = {key(r, origin, destination), key(r, origin, QString()),
                                 key(r, QString(), destination), key(r, QString(), QString())};
         for (const QString &k : keys) {
+            if (m_notes.contains(k))
+                m_lookedAt.insert(k);
             const auto it = m_prices.constFind(k);
             if (it != m_prices.cend())
                 return *it;
@@ -132,12 +147,33 @@ std::optional<int> FareRules::fare(const QString &route, const QString &origin, 
     return std::nullopt;
 }
 
+void FareRules::warnings(Problems &problems) const
+{
+    std::vector<Note> used;
+    int others = 0;
+    for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it) {
+        if (m_lookedAt.contains(it.key()))
+            used.insert(used.end(), it->cbegin(), it->cend());
+        else
+            others += int(it->size());
+    }
+    std::sort(used.begin(), used.end(), [](const Note &a, const Note &b) { return a.line < b.line; });
+    for (const Note &n : used)
+        problems.warnings.append(n.text);
+    if (others > 0)
+        problems.warnings.append(QStringLiteral("fare_rules.txt: %1 rules that this trip does not use are left out "
+                                                "or came earlier with another price")
+                                     .arg(others));
+}
+
 // ---------------------------------------------------------------- readings
 
-// Readings of stop names in kana, from translations.txt in either form:
+// Translations of stop names from translations.txt in either form:
 //  - the older one: trans_id (the text translated), lang, translation;
 //  - the current one: table_name, field_name, language, translation and
 //    record_id (the stop_id) or field_value (the text translated).
+// Kept for the readings in kana (ja-Hrkt) and the names the liquid-crystal
+// face shows (en, zh-Hans, ko; zh-CN and zh are zh-Hans).
 class Readings
 {
 public:
@@ -145,25 +181,52 @@ public:
     // The reading of a stop: its translation by stop_id, its parent's, the
     // translation of its name, tts_stop_name, and last its name.
     QString reading(const Feed &feed, int stop) const;
+    // The stop's name in language: by stop_id, its parent's, by its name;
+    // empty when the feed has none.
+    QString translation(const Feed &feed, int stop, const QString &language) const;
 
 private:
-    QHash<QString, QString> m_byStopId;
-    QHash<QString, QString> m_byName;
+    void add(const QString &language, bool byStopId, const QString &key, const QString &text);
+    // language -> stop_id or name -> translation
+    QHash<QString, QHash<QString, QString>> m_byStopId;
+    QHash<QString, QHash<QString, QString>> m_byName;
 };
+
+// The languages kept: the reading and the face's three.
+bool keptLanguage(const QString &language)
+{
+    return language == kReadingLanguage || language == QString::fromUtf16(kLanguageEnglish)
+           || language == QString::fromUtf16(kLanguageChinese) || language == QString::fromUtf16(kLanguageKorean);
+}
+
+void Readings::add(const QString &language, bool byStopId, const QString &key, const QString &text)
+{
+    const QString kept = normalizedLanguage(language);
+    if (!keptLanguage(kept) || text.isEmpty() || key.isEmpty())
+        return;
+    (byStopId ? m_byStopId : m_byName)[kept].insert(key, text);
+}
 
 bool Readings::read(FeedSource &source, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("translations.txt"), false, problems);
-    if (!f.present)
+    Table t(source, QStringLiteral("translations.txt"));
+    if (!t.present())
         return true;
-    if (!f.error.isEmpty())
+    // The header tells the two forms apart: the current one has table_name.
+    if (!t.open({}, problems))
         return false;
-    Table probe(QStringLiteral("translations.txt"), f.data);
-    Problems ignored;
-    const bool current = probe.open({}, ignored) && probe.column("table_name") >= 0;
-    Table t(QStringLiteral("translations.txt"), f.data);
-    if (current) {
-        if (!t.open({"table_name", "field_name", "language", "translation"}, problems))
+    const auto lacks = [&](std::initializer_list<const char *> required) {
+        bool lacking = false;
+        for (const char *name : required) {
+            if (t.column(name) < 0) {
+                problems.errors.append(QStringLiteral("translations.txt: no column %1").arg(QString::fromLatin1(name)));
+                lacking = true;
+            }
+        }
+        return lacking;
+    };
+    if (t.column("table_name") >= 0) {
+        if (lacks({"field_name", "language", "translation"}))
             return false;
         const int table = t.column("table_name");
         const int field = t.column("field_name");
@@ -176,46 +239,46 @@ bool Readings::read(FeedSource &source, Problems &problems)
             return false;
         }
         while (t.next(problems)) {
-            if (t.at(table) != "stops" || t.at(field) != "stop_name"
-                || t.text(language).compare(kReadingLanguage, Qt::CaseInsensitive) != 0)
+            if (t.at(table) != "stops" || t.at(field) != "stop_name")
                 continue;
             const QString text = t.text(translation);
-            if (text.isEmpty())
-                continue;
             if (!t.at(record).isEmpty())
-                m_byStopId.insert(t.text(record), text);
-            else if (!t.at(value).isEmpty())
-                m_byName.insert(t.text(value), text);
+                add(t.text(language), true, t.text(record), text);
+            else
+                add(t.text(language), false, t.text(value), text);
         }
     } else {
-        if (!t.open({"trans_id", "lang", "translation"}, problems))
+        if (lacks({"trans_id", "lang", "translation"}))
             return false;
         const int id = t.column("trans_id");
         const int lang = t.column("lang");
         const int translation = t.column("translation");
-        while (t.next(problems)) {
-            if (t.text(lang).compare(kReadingLanguage, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString text = t.text(translation);
-            if (!text.isEmpty() && !t.at(id).isEmpty())
-                m_byName.insert(t.text(id), text);
-        }
+        while (t.next(problems))
+            add(t.text(lang), false, t.text(id), t.text(translation));
     }
     return problems.ok();
+}
+
+QString Readings::translation(const Feed &feed, int stop, const QString &language) const
+{
+    const Stop &s = feed.stops[static_cast<size_t>(stop)];
+    const Stop *parent = s.parent >= 0 ? &feed.stops[static_cast<size_t>(s.parent)] : nullptr;
+    const QHash<QString, QString> byStopId = m_byStopId.value(language);
+    if (const auto it = byStopId.constFind(s.id); it != byStopId.cend())
+        return *it;
+    if (parent)
+        if (const auto it = byStopId.constFind(parent->id); it != byStopId.cend())
+            return *it;
+    return m_byName.value(language).value(feed.stopName(stop));
 }
 
 QString Readings::reading(const Feed &feed, int stop) const
 {
     const Stop &s = feed.stops[static_cast<size_t>(stop)];
     const Stop *parent = s.parent >= 0 ? &feed.stops[static_cast<size_t>(s.parent)] : nullptr;
-    if (const auto it = m_byStopId.constFind(s.id); it != m_byStopId.cend())
-        return *it;
-    if (parent)
-        if (const auto it = m_byStopId.constFind(parent->id); it != m_byStopId.cend())
-            return *it;
+    if (const QString t = translation(feed, stop, kReadingLanguage); !t.isEmpty())
+        return t;
     const QString name = feed.stopName(stop);
-    if (const auto it = m_byName.constFind(name); it != m_byName.cend())
-        return *it;
     if (!s.ttsName.isEmpty())
         return s.ttsName;
     if (parent && !parent->ttsName.isEmpty())
@@ -329,6 +392,8 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
         }
     }
 
+    rules.warnings(problems);
+
     // Phase 2: ticket numbers. Each stop issues a new number, or, when equal
     // fares are merged, a stop whose fares to every later stop equal those of
     // the stop before shares that stop's number.
@@ -385,6 +450,16 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
                 rec.fares[static_cast<size_t>(t - 1)] = static_cast<qint16>(at(first, r));
         }
         out.records.push_back(std::move(rec));
+        // The names of the liquid-crystal face, and the reading above them
+        // where the feed gives one.
+        const int stop = stops[static_cast<size_t>(r)];
+        for (const QString &language : {QString::fromUtf16(kLanguageEnglish), QString::fromUtf16(kLanguageChinese),
+                                        QString::fromUtf16(kLanguageKorean)}) {
+            if (const QString t = readings.translation(feed, stop, language); !t.isEmpty())
+                out.names.append({r + 1, language, t});
+        }
+        if (const QString reading = readings.reading(feed, stop); reading != name)
+            out.names.append({r + 1, kReadingLanguage, reading});
     }
 
     // Phase 4: the announcements: a welcome that does not step the fares,
@@ -412,6 +487,7 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
 
     out.hy3 = hy3::serialize(out.records);
     out.tapeCsv = announcementCsv(out.announcements);
+    out.namesCsv = stopNamesCsv(out.names);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <zip.h>
@@ -314,6 +315,50 @@ private Q_SLOTS:
         QCOMPARE(texts(r.route), expected);
     }
 
+    // The names of the liquid-crystal face from either form of
+    // translations.txt: by stop_id (or the parent station's) and by name;
+    // zh-CN is simplified Chinese; the reading rides along as ja-Hrkt.
+    void namesInOtherLanguages_data()
+    {
+        QTest::addColumn<QByteArray>("translations");
+        QTest::newRow("current") << QByteArray("table_name,field_name,language,translation,record_id,field_value\n"
+                                               "stops,stop_name,en,Station,S_EKI,\n"
+                                               "stops,stop_name,zh-CN,站前,S_EKI,\n"
+                                               "stops,stop_name,ko,역앞,S_EKI,\n"
+                                               "stops,stop_name,EN,City Hall,,市役所前\n"
+                                               "stops,stop_name,zh-Hans,\"北町, 终点\",ST5,\n"
+                                               "stops,stop_name,fr,Hôpital,ST4,\n"
+                                               "stops,stop_name,ja-Hrkt,びょういん,ST4,\n"
+                                               "routes,route_long_name,en,Ekimae Line,R1,\n");
+        QTest::newRow("older") << QByteArray("trans_id,lang,translation\n"
+                                             "駅前,en,Station\n"
+                                             "駅前,zh-CN,站前\n"
+                                             "駅前,ko,역앞\n"
+                                             "市役所前,EN,City Hall\n"
+                                             "北町,zh-Hans,\"北町, 终点\"\n"
+                                             "病院,fr,Hôpital\n"
+                                             "病院,ja-Hrkt,びょういん\n");
+    }
+    void namesInOtherLanguages()
+    {
+        QFETCH(QByteArray, translations);
+        MemorySource source = fixture();
+        source.files.insert(QStringLiteral("translations.txt"), translations);
+        const Imported r = importFrom(source, QStringLiteral("T101"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        const QList<StopName> expected{{1, u("en"), u("Station")},
+                                       {1, u("zh-Hans"), u("站前")},
+                                       {1, u("ko"), u("역앞")},
+                                       {2, u("en"), u("City Hall")},
+                                       {2, u("ja-Hrkt"), u("しやくしょまえ")},
+                                       {4, u("ja-Hrkt"), u("びょういん")},
+                                       {5, u("zh-Hans"), u("北町, 终点")}};
+        QCOMPARE(r.route.names, expected);
+        const StopNamesFile file = parseStopNames(r.route.namesCsv);
+        QVERIFY(file.problems.isEmpty());
+        QCOMPARE(file.names.name(5, u("zh-Hans")), u("北町, 终点"));
+    }
+
     void readingsWithoutTranslations()
     {
         MemorySource source = fixture();
@@ -436,7 +481,10 @@ private Q_SLOTS:
                                       << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S9,2\n")
                                       << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
         QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
-                                   << QStringLiteral("stops.txt: not UTF-8 text");
+                                   << QStringLiteral("stops.txt line 2: not UTF-8 text");
+        QTest::newRow("NUL in a stop name")
+            << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,A\nS2,B\0C\n", 30)
+            << QStringLiteral("stops.txt line 3: a NUL character in the text");
         QTest::newRow("unclosed quote") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\"a\n")
                                         << QStringLiteral("stops.txt: line 2: a quoted field is not closed");
         QTest::newRow("empty file") << QStringLiteral("routes.txt") << QByteArray("\xEF\xBB\xBF")
@@ -461,6 +509,79 @@ private Q_SLOTS:
         const Imported r = importFrom(source, QStringLiteral("T"));
         QVERIFY(!r.ok);
         QVERIFY2(r.problems.errors.contains(error), qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+    }
+
+    // A file of one huge record, or of nothing but empty fields, is refused
+    // where the record begins, naming the file and the line; it is never
+    // held whole.
+    void hugeRecordsRefusedWhereTheyBegin_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a line of commas") << QStringLiteral("stops.txt")
+                                          << QByteArray("stop_id,stop_name\nS1,A\n" + QByteArray(8 << 20, ','))
+                                          << QStringLiteral("stops.txt: line 3: more than 1024 fields");
+        QTest::newRow("a name of 2 MiB") << QStringLiteral("stops.txt")
+                                         << QByteArray("stop_id,stop_name\nS1," + QByteArray(2 << 20, 'x') + "\n")
+                                         << QStringLiteral("stops.txt: line 2: a record longer than 1 MiB");
+        QTest::newRow("a quoted field never closed")
+            << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id,stop_sequence\n\"" + QByteArray(3 << 20, '\n'))
+            << QStringLiteral("stop_times.txt: line 2: a record longer than 1 MiB");
+    }
+    void hugeRecordsRefusedWhereTheyBegin()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        MemorySource source = lineFeed(2);
+        source.files.insert(file, content);
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors, QStringList{error});
+    }
+
+    // Rows that are each wrong stop the file after a few errors, not after
+    // millions of them.
+    void manyBadRowsStopAfterAFew()
+    {
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("stops.txt"), "stop_id,stop_name\n" + QByteArray(",x\n").repeated(100000));
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors.size(), 21);
+        QCOMPARE(problems.errors.front(), QStringLiteral("stops.txt line 2: stop_id is empty"));
+        QCOMPARE(problems.errors.back(), QStringLiteral("stops.txt: further errors left out"));
+    }
+
+    // Of the rules that came twice with another price, or name a fare that
+    // does not exist, only those the imported trip looks at are named; the
+    // others are counted in one line.
+    void warnsOnlyAboutTheRulesOfTheTrip()
+    {
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("fare_attributes.txt"), "fare_id,price\nA,100\nB,200\n");
+        source.files.insert(QStringLiteral("fare_rules.txt"),
+                            "fare_id,route_id,origin_id,destination_id\n"
+                            "A,R2,Z1,Z2\n"
+                            "B,R2,Z1,Z2\n" // another route's rule again
+                            "A,R,Z1,Z2\n"
+                            "B,R,Z1,Z2\n" // the trip's rule again
+                            "X,R,Z1,Z2\n" // the trip's rule with no fare
+                            "X,R2,Z7,Z8\n"
+                            "B,,Z1,Z2\n"
+                            "A,,Z1,Z2\n"); // looked at only when the route's own rule is missing
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(r.route.records[1].fares[0], qint16(100));
+        QCOMPARE(r.problems.warnings.filter(QRegularExpression(QStringLiteral("^fare_rules.txt"))),
+                 (QStringList{u("fare_rules.txt line 5: a rule for route \"R\" from \"Z1\" to \"Z2\" came earlier "
+                                "with another price (100); the earlier one holds"),
+                              u("fare_rules.txt line 6: fare X is not in fare_attributes.txt; the rule is left out"),
+                              u("fare_rules.txt: 3 rules that this trip does not use are left out or came earlier "
+                                "with another price")}));
     }
 
     void capsRefuseLargeFiles()
@@ -536,9 +657,13 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("junk.zip"));
         QVERIFY(test::writeFile(path, "not a zip at all"));
         QString err;
-        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kUsage);
+        // A feed that cannot be read is bad data (status 1), said in the
+        // tools' one form.
+        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kBadData);
+        QVERIFY2(err.startsWith(QStringLiteral("carnea-gtfs: %1: ").arg(path)), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("not a zip file")), qPrintable(err));
-        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kUsage);
+        err.clear();
+        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kBadData);
         QVERIFY2(err.contains(QStringLiteral("no such file")), qPrintable(err));
     }
 
@@ -560,6 +685,7 @@ private Q_SLOTS:
         QVERIFY(csv.endsWith("\",1,1\r\n"));
         QCOMPARE(csv.count("\r\n"), 5);
         QVERIFY(cp932::decode(csv).contains(u("次は、終点、北町です。")));
+        QVERIFY(test::readFile(outDir + QStringLiteral("/12-names.csv")).contains(u("1,en,Ekimae").toUtf8()));
 
         // A failing import leaves both files as they were.
         MemorySource big = lineFeed(52);
@@ -574,8 +700,10 @@ private Q_SLOTS:
         QVERIFY(err.contains(QStringLiteral("--merge-equal-fares")));
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
-        // The route's files and its times file, nothing left beside them.
-        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        // The route's files, its times file and its names file, nothing left
+        // beside them.
+        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        QVERIFY(QFile::exists(outDir + QStringLiteral("/12-names.csv")));
     }
 
     void writtenRouteLoadsOnTheBoard()

@@ -51,6 +51,8 @@ private Q_SLOTS:
         QTest::newRow("backlight") << QStringList{QStringLiteral("backlight"), QStringLiteral("on3")}
                                    << QStringLiteral("off, on1 or on2");
         QTest::newRow("tape") << QStringList{QStringLiteral("tape")} << QStringLiteral("next, back or stop");
+        QTest::newRow("face") << QStringList{QStringLiteral("face"), QStringLiteral("oled")}
+                              << QStringLiteral("led, lcd or both");
         QTest::newRow("watch extra") << QStringList{QStringLiteral("watch"), QStringLiteral("x")}
                                      << QStringLiteral("watch takes 0");
         QTest::newRow("play without a file") << QStringList{QStringLiteral("play")}

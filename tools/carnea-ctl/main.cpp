@@ -33,6 +33,8 @@ const char kDescription[] =
     "  latenight on|off     深夜料金\n"
     "  backlight off|on1|on2\n"
     "  tape next|back|stop  the announcement tape's 送り, 戻し, ■\n"
+    "  face led|lcd|both    the board faces shown: the LED board, the liquid-crystal\n"
+    "                       board or both\n"
     "  status               the board's state as one JSON line\n"
     "  watch                one JSON line per stop shown, until the board ends\n"
     "  play TIMES [--speed N] [--from ROW] [--start now|HH:MM:SS] [--delay S] [--loop]\n"
@@ -140,6 +142,7 @@ int status(const Board &board)
     const int backlight = p.value(QStringLiteral("Backlight")).toInt();
     const QString names[] = {QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")};
     o.insert(QStringLiteral("backlight"), backlight >= 0 && backlight <= 2 ? names[backlight] : QString());
+    o.insert(QStringLiteral("face"), p.value(QStringLiteral("Face")).toString());
     printLine(o);
     return 0;
 }
@@ -246,6 +249,13 @@ int main(int argc, char *argv[])
             return refuseCommandLine(kName, QStringLiteral("tape takes next, back or stop"));
         const QString methods[] = {QStringLiteral("TapeNext"), QStringLiteral("TapeBack"), QStringLiteral("TapeStop")};
         call = Call{methods[*step], {}};
+    } else if (command == QStringLiteral("face")) {
+        const std::optional<int> face =
+            rest.size() == 1 ? choice(rest[0], {QStringLiteral("led"), QStringLiteral("lcd"), QStringLiteral("both")})
+                             : std::nullopt;
+        if (!face)
+            return refuseCommandLine(kName, QStringLiteral("face takes led, lcd or both"));
+        call = Call{QStringLiteral("SetFace"), {rest[0].toLower()}};
     } else if (command == QStringLiteral("play")) {
         if (rest.size() != 1)
             return refuseCommandLine(kName, QStringLiteral("play takes one times file"));

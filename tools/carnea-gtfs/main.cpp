@@ -43,8 +43,8 @@ int main(int argc, char *argv[])
                        "a pair of stops without a fare is written as -1 with a warning. At most 50\n"
                        "ticket numbers.\n"
                        "\n"
-                       "Exit status: 0 written (warnings may have been printed), 1 bad data,\n"
-                       "2 wrong usage or a feed or folder that cannot be read."),
+                       "Exit status: 0 written (warnings may have been printed), 1 bad data, a feed\n"
+                       "that cannot be read or a folder or file that cannot be written, 2 wrong usage."),
         2};
     if (const std::optional<int> status = parseCommandLine(parser, form, app.arguments()))
         return *status;
