@@ -12,6 +12,7 @@
 #include "settings/optionbinder.h"
 #include "settings/optionwidgets.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
@@ -233,6 +234,46 @@ private Q_SLOTS:
         for (QWidget *at = m_dialog->childAt(360, 250); at; at = at->parentWidget())
             inFrame20 = inFrame20 || at->objectName() == QLatin1String("Frame2_0");
         QVERIFY(inFrame20);
+    }
+
+    // A screen reader reads each control with the words beside it, and each
+    // frame with its own title, not the title of the page it stands on.
+    void shouldNameEveryControlAsItReads_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fare folder") << "Text2(0)" << QStringLiteral("運賃データ(*.hy3)のあるフォルダー：");
+        QTest::newRow("announcement folder")
+            << "Text2(1)" << QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー：");
+        QTest::newRow("numbering style") << "Combo2" << QStringLiteral("整理券番号表示設定");
+        QTest::newRow("sound file") << "txtSelectSound(0)" << QStringLiteral("系統設定時のサウンド：");
+        QTest::newRow("always this sound") << "txtSelectSound(7)" << QStringLiteral("常に右記のサウンドを鳴らす");
+        QTest::newRow("plug-in") << "txtSeiriPlgDir"
+                                 << QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：");
+        QTest::newRow("plug-in properties") << "List1" << QStringLiteral("上記プラグインのプロパティ：");
+        QTest::newRow("route number cell") << "Combo4(2)" << QStringLiteral("系統番号を、 コマ目に表示する。");
+        QTest::newRow("data column") << "Combo4(4)" << QStringLiteral("データの 列目の値を、");
+        QTest::newRow("data column cell") << "Combo4(3)" << QStringLiteral("列目の値を、 コマ目に表示する。");
+        QTest::newRow("nested frame") << "Frame4" << QStringLiteral("本体パネル");
+        QTest::newRow("frame in a frame") << "Frame6(1)" << QStringLiteral("ON1の画像：");
+        QTest::newRow("frame of a sub-page") << "Frame8" << QStringLiteral("再生方法");
+        QTest::newRow("untitled frame") << "Frame3" << QStringLiteral("整理券番号自動表示機能を使用");
+        QTest::newRow("page") << "Frame1(2)" << QStringLiteral("デジタル部品と情報用数字");
+    }
+    void shouldNameEveryControlAsItReads()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QWidget *target = w(control.toLatin1().constData());
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(a);
+        if (qobject_cast<QComboBox *>(target)) {
+            // A drop-down list reads its entry as its name on Linux; its words
+            // are its description.
+            QCOMPARE(a->text(QAccessible::Description), name);
+            return;
+        }
+        QCOMPARE(a->text(QAccessible::Name), name);
     }
 
     void shouldShowEveryCaption_data()
@@ -522,6 +563,62 @@ private Q_SLOTS:
         qobject_cast<QAbstractButton *>(m_dialog->control(button))->click();
         QCOMPARE(textOf(record(), field), QStringLiteral("/chosen/file"));
         QCOMPARE(qobject_cast<QLineEdit *>(m_dialog->control(box))->text(), QStringLiteral("/chosen/file"));
+    }
+
+    // A text CP932 cannot hold is refused where it is entered, typed or
+    // given by a picker: the field keeps its old text, the record too, and
+    // one message names the characters.
+    void shouldRefuseTextsTheSettingsCannotHold_data()
+    {
+        QTest::addColumn<QString>("how");    // "type", "set" or a picker button
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named"); // what the message names
+        QTest::newRow("typed folder") << "type" << "Text2(0)" << "/tmp/m\u00FAsica" << "\u00FA (U+00FA)";
+        QTest::newRow("pasted sound") << "set" << "txtSelectSound(9)" << "/s/\uB370.wav" << "\uB370 (U+B370)";
+        QTest::newRow("pasted plug-in path") << "set" << "txtSeiriPlgDir" << "/p/\U0001F68C.4SP" << "\U0001F68C (U+1F68C)";
+        QTest::newRow("folder picker") << "Command3(1)" << "Text2(1)" << "/tmp/caf\u00E9 \uB370\uC774\uD130"
+                                       << "\u00E9 (U+00E9)、\uB370 (U+B370)、\uC774 (U+C774)、\uD130 (U+D130)";
+        QTest::newRow("sound picker") << "cmdSelectSound(0)" << "txtSelectSound(0)" << "/tmp/m\u00FAsica/a.wav"
+                                      << "\u00FA (U+00FA)";
+        QTest::newRow("panel picker") << "Command6(1)" << "txtSelectPanel(1)" << "/tmp/\u00C5.bmp" << "\u00C5 (U+00C5)";
+    }
+    void shouldRefuseTextsTheSettingsCannotHold()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const int field = OptionBinder::fieldOf(box);
+        QVERIFY(field >= 0);
+        showEveryFrame();
+        m_dialog->show();
+        auto *edit = qobject_cast<QLineEdit *>(m_dialog->control(box));
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("/kept"));
+        QCOMPARE(textOf(record(), field), QStringLiteral("/kept"));
+        if (how == QLatin1String("type")) {
+            // "m" goes in, "ú" is refused at its keystroke.
+            edit->setFocus();
+            edit->end(false);
+            for (const QChar ch : text.mid(5, 2))
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        } else if (how == QLatin1String("set")) {
+            edit->setText(text);
+        } else {
+            m_pickers->files.push_back(text);
+            m_pickers->folders.push_back(text);
+            qobject_cast<QAbstractButton *>(m_dialog->control(how))->click();
+        }
+        QCOMPARE(textOf(record(), field), how == QLatin1String("type") ? QStringLiteral("/keptm") : QStringLiteral("/kept"));
+        QCOMPARE(edit->text(), textOf(record(), field));
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QVERIFY2(m_messages->messages()[0].text.contains(QStringLiteral("文字：") + named),
+                 qPrintable(m_messages->messages()[0].text));
+        // A text it can hold goes in as before.
+        edit->setText(QStringLiteral("/データ/駅前～"));
+        QCOMPARE(textOf(record(), field), QStringLiteral("/データ/駅前～"));
+        QCOMPARE(m_messages->messages().size(), size_t(1));
     }
 
     void shouldAskForTheFileTypes()
