@@ -117,8 +117,10 @@ void mdlK_Tape::LoadTape(const QString &folder, const QString &route)
     }
     m_loadFailure = why.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
     if (!m_loadFailure.isEmpty()) {
-        // No word on screen; standard error says what failed.
-        std::fprintf(stderr, "carnea: announcement data %s\n", m_loadFailure.toLocal8Bit().constData());
+        // No word on screen; standard error says what failed of a file that
+        // is there (a route without announcements is no failure to tell).
+        if (file.error != FileReadError::NotFound)
+            std::fprintf(stderr, "carnea: announcement data %s\n", m_loadFailure.toLocal8Bit().constData());
         setFrameEnabled(false);
         return;
     }
