@@ -10,7 +10,7 @@
 #include "settings/boardlooktarget.h"
 #include "settings/optionbinder.h"
 #include "settings/optionlayout.h"
-#include "settings/optionnames.h"
+#include "settings/optionaccess.h"
 #include "settings/optionwidgets.h"
 
 #include <QCloseEvent>
@@ -68,6 +68,7 @@ frmOption::frmOption(SettingsStore &store, QWidget *parent)
 
     m_controls = buildOptionControls(*this);
     nameOptionControls(m_controls);
+    putOkLast(m_controls);
     takePageFiveControls();
     Form_Load();
     connectHandlers();

@@ -276,6 +276,28 @@ private Q_SLOTS:
         QCOMPARE(a->text(QAccessible::Name), name);
     }
 
+    // Tab goes from the page button through the page in front to "OK".
+    void shouldTabThroughThePageInFrontToOk()
+    {
+        m_dialog->show();
+        m_dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        w("Option1(0)")->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int i = 0; i < 20; ++i) {
+            QWidget *now = m_dialog->focusWidget();
+            if (!now || seen.contains(now->objectName()))
+                break;
+            seen << now->objectName();
+            QTest::keyClick(now, Qt::Key_Tab);
+        }
+        const QStringList page0 = {QStringLiteral("Option1_0"),   QStringLiteral("Text2_0"),
+                                   QStringLiteral("Command3_0"),  QStringLiteral("Command10_0"),
+                                   QStringLiteral("Text2_1"),     QStringLiteral("Command3_1"),
+                                   QStringLiteral("Command10_1"), QStringLiteral("Command4")};
+        QCOMPARE(seen, page0);
+    }
+
     void shouldShowEveryCaption_data()
     {
         QTest::addColumn<QString>("name");

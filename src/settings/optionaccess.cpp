@@ -1,4 +1,4 @@
-#include "settings/optionnames.h"
+#include "settings/optionaccess.h"
 
 #include "controls/k_degit.h"
 #include "settings/optionlayout.h"
@@ -121,6 +121,19 @@ void nameOptionControls(const OptionControls &controls)
     // The preview cell is read with its label.
     if (auto *preview = controls.control<K_Degit>(QStringLiteral("K_Degit1")))
         preview->setSpokenLabel(QStringLiteral("プレビュー"));
+}
+
+void putOkLast(const OptionControls &controls)
+{
+    QWidget *ok = controls.control(QStringLiteral("Command4"));
+    if (!ok)
+        return;
+    QWidget *dialog = ok->window();
+    QWidget *last = ok;
+    for (QWidget *w = ok->nextInFocusChain(); w && w != dialog && w != ok; w = w->nextInFocusChain())
+        last = w;
+    if (last != ok)
+        QWidget::setTabOrder(last, ok);
 }
 
 } // namespace carnea

@@ -1,5 +1,6 @@
-// What a screen reader says for the options dialog's controls: the words a
-// sighted user reads beside each one. A text box, list or drop-down list is
+// The options dialog for the keyboard and the screen reader. Tab goes
+// through the page in front and ends at "OK". A screen reader says for each
+// control the words a sighted user reads beside it. A text box, list or drop-down list is
 // named by the label above or before it (the label becomes its buddy), a
 // drop-down list in the gap of a caption by the words around the gap, a
 // text box beside an option button by that button's caption, and every
@@ -12,5 +13,7 @@ namespace carnea {
 class OptionControls;
 
 void nameOptionControls(const OptionControls &controls);
+// "OK" last in the Tab order, after the controls of the page in front.
+void putOkLast(const OptionControls &controls);
 
 } // namespace carnea
