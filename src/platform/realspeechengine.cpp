@@ -12,6 +12,7 @@ namespace carnea {
 
 SpeechEngine::~SpeechEngine() = default;
 void SpeechEngine::setReadings(const QList<Reading> &) {}
+void SpeechEngine::setRouteArea(const QString &) {}
 SpeechOutput::~SpeechOutput() = default;
 
 std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<SpeechOutput> output,
@@ -28,8 +29,13 @@ std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<Speec
     std::unique_ptr<EspeakSynth> synth = EspeakSynth::create(error);
     if (!synth)
         return nullptr;
-    return std::unique_ptr<RealSpeechEngine>(
+    auto engine = std::unique_ptr<RealSpeechEngine>(
         new RealSpeechEngine(std::move(output), std::move(reader), std::move(synth), settingsPath));
+    // The town readings take a moment at their first use: start on them now,
+    // on another thread; an announcement spoken before they are ready is
+    // read without them rather than kept waiting.
+    engine->m_reader->prepareArea(engine->m_voice.area);
+    return engine;
 }
 
 RealSpeechEngine::RealSpeechEngine(std::unique_ptr<SpeechOutput> output, std::unique_ptr<KanaReader> reader,
@@ -67,20 +73,30 @@ QList<Reading> builtInReadings()
 
 QString RealSpeechEngine::kana(const QString &text) const
 {
+    return kanaOf(text, true);
+}
+
+QString RealSpeechEngine::kanaOf(const QString &text, bool wait) const
+{
     QList<Reading> all = builtInReadings();
     for (const Reading &r : m_readings) {
         all.erase(std::remove_if(all.begin(), all.end(), [&r](const Reading &b) { return b.written == r.written; }),
                   all.end());
         all.append(r);
     }
-    return m_reader->reading(text, all);
+    return m_reader->reading(text, all, area(), wait);
+}
+
+QString RealSpeechEngine::area() const
+{
+    return m_routeArea.isEmpty() ? m_voice.area : m_routeArea;
 }
 
 void RealSpeechEngine::speakWith(const QString &text, const SpeechVoice &voice)
 {
     Silence();
     m_state = 0;
-    const QString said = kana(text);
+    const QString said = kanaOf(text, false);
     if (said.isEmpty())
         return; // nothing to say is said at once
     auto stream = std::make_shared<PcmStream>(m_synth->sampleRate());
@@ -123,6 +139,7 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
     if (!accepted)
         return 0;
     m_voice = dialog.voice().clamped();
+    m_reader->prepareArea(area());
     if (QString why; !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, &why)) {
         // The voice stays for this run.
         std::fprintf(stderr, "carnea: the voice is not saved: %s\n", why.toLocal8Bit().constData());
@@ -134,6 +151,12 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
 void RealSpeechEngine::setReadings(const QList<Reading> &readings)
 {
     m_readings = readings;
+}
+
+void RealSpeechEngine::setRouteArea(const QString &area)
+{
+    m_routeArea = area.trimmed();
+    m_reader->prepareArea(this->area());
 }
 
 QString RealSpeechEngine::sampleSentence()

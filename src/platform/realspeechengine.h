@@ -31,11 +31,17 @@ public:
     qint32 GetStatus(qint32 &state) override;
     qint32 AdjustDialog(QWidget *owner, const QString &caption) override;
     void setReadings(const QList<Reading> &readings) override;
+    void setRouteArea(const QString &area) override;
 
-    // The kana Speak would say for text.
+    // The kana Speak would say for text, once the town readings of the area
+    // are ready (Speak does not wait for them).
     [[nodiscard]] QString kana(const QString &text) const;
     [[nodiscard]] const SpeechVoice &voice() const { return m_voice; }
-    void setVoice(const SpeechVoice &voice) { m_voice = voice.clamped(); }
+    void setVoice(const SpeechVoice &voice)
+    {
+        m_voice = voice.clamped();
+        m_reader->prepareArea(area());
+    }
     [[nodiscard]] EspeakSynth &synth() { return *m_synth; }
 
     // Runs the adjust dialog; true when it was closed with OK. The program
@@ -50,6 +56,9 @@ private:
     RealSpeechEngine(std::unique_ptr<SpeechOutput> output, std::unique_ptr<KanaReader> reader,
                      std::unique_ptr<EspeakSynth> synth, const QString &settingsPath);
     void speakWith(const QString &text, const SpeechVoice &voice);
+    QString kanaOf(const QString &text, bool wait) const;
+    // The area whose town names are read: the route's, else the voice's.
+    QString area() const;
 
     std::unique_ptr<SpeechOutput> m_output;
     std::unique_ptr<KanaReader> m_reader;
@@ -57,6 +66,7 @@ private:
     QString m_settingsPath;
     SpeechVoice m_voice;
     QList<Reading> m_readings;
+    QString m_routeArea; // the route's own area, before the voice's
     std::shared_ptr<PcmStream> m_current;
     qint32 m_state = 0;
     DialogRunner m_runDialog;

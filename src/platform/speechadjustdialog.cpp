@@ -1,5 +1,8 @@
 #include "platform/speechadjustdialog.h"
 
+#include "core/tape/placenames.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -52,10 +55,19 @@ SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, c
     sldVolume = makeSlider(this, QStringLiteral("sldVolume"), SpeechVoice::kMinVolume, SpeechVoice::kMaxVolume,
                            v.volume);
 
+    cboArea = new QComboBox(this);
+    cboArea->setObjectName(QStringLiteral("cboArea"));
+    cboArea->setEditable(true);
+    cboArea->addItem(QStringLiteral("指定なし"));
+    cboArea->addItems(PlaceNames::builtIn().prefectures());
+    cboArea->setToolTip(QStringLiteral("停留所名の地名をその地域の読み方で読みます（例：北海道、北海道室蘭市）"));
+    setArea(v.area);
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("速さ:"), withValue(sldSpeed));
     form->addRow(QStringLiteral("高さ:"), withValue(sldPitch));
     form->addRow(QStringLiteral("音量:"), withValue(sldVolume));
+    form->addRow(QStringLiteral("地域:"), cboArea);
 
     cmdSample = new QPushButton(QStringLiteral("試聴"), this);
     cmdSample->setObjectName(QStringLiteral("cmdSample"));
@@ -65,7 +77,11 @@ SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, c
     });
     cmdDefault = new QPushButton(QStringLiteral("標準に戻す"), this);
     cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
-    connect(cmdDefault, &QPushButton::clicked, this, [this] { setVoice(SpeechVoice()); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] {
+        SpeechVoice standard;
+        standard.area = this->voice().area; // the area is no matter of taste
+        setVoice(standard);
+    });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
@@ -89,6 +105,8 @@ SpeechVoice SpeechAdjustDialog::voice() const
     v.speed = sldSpeed->value();
     v.pitch = sldPitch->value();
     v.volume = sldVolume->value();
+    const QString area = cboArea->currentText().trimmed();
+    v.area = area == cboArea->itemText(0) ? QString() : area;
     return v;
 }
 
@@ -97,6 +115,15 @@ void SpeechAdjustDialog::setVoice(const SpeechVoice &voice)
     sldSpeed->setValue(voice.speed);
     sldPitch->setValue(voice.pitch);
     sldVolume->setValue(voice.volume);
+    setArea(voice.area);
+}
+
+void SpeechAdjustDialog::setArea(const QString &area)
+{
+    if (area.isEmpty())
+        cboArea->setCurrentIndex(0);
+    else
+        cboArea->setCurrentText(area);
 }
 
 } // namespace carnea

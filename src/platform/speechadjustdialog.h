@@ -1,5 +1,7 @@
 // The speech engine's dialog for the voice: speed, pitch and volume on
-// sliders, and a button that speaks a sample sentence with them.
+// sliders, the area whose place names are read as there (a prefecture from
+// the list, or a prefecture and a municipality typed in), and a button that
+// speaks a sample sentence with them.
 #pragma once
 
 #include "platform/espeaksynth.h"
@@ -8,6 +10,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QSlider;
 class QPushButton;
 
@@ -28,11 +31,13 @@ public:
     QSlider *sldSpeed = nullptr;
     QSlider *sldPitch = nullptr;
     QSlider *sldVolume = nullptr;
+    QComboBox *cboArea = nullptr;
     QPushButton *cmdSample = nullptr;
     QPushButton *cmdDefault = nullptr;
 
 private:
     void setVoice(const SpeechVoice &voice);
+    void setArea(const QString &area);
 };
 
 } // namespace carnea

@@ -36,6 +36,10 @@ SpeechVoice parseSpeechSettings(const QByteArray &bytes)
         if (!inVoice || eq < 0)
             continue;
         const QByteArray key = line.left(eq).trimmed();
+        if (key == "area") {
+            voice.area = QString::fromUtf8(line.mid(eq + 1).trimmed());
+            continue;
+        }
         bool ok = false;
         const int value = line.mid(eq + 1).trimmed().toInt(&ok);
         if (!ok)
@@ -53,11 +57,10 @@ SpeechVoice parseSpeechSettings(const QByteArray &bytes)
 QByteArray formatSpeechSettings(const SpeechVoice &voice)
 {
     const SpeechVoice v = voice.clamped();
-    return QStringLiteral("[voice]\nspeed=%1\npitch=%2\nvolume=%3\n")
-        .arg(v.speed)
-        .arg(v.pitch)
-        .arg(v.volume)
-        .toUtf8();
+    QString text = QStringLiteral("[voice]\nspeed=%1\npitch=%2\nvolume=%3\n").arg(v.speed).arg(v.pitch).arg(v.volume);
+    if (!v.area.isEmpty())
+        text += QStringLiteral("area=%1\n").arg(v.area);
+    return text.toUtf8();
 }
 
 SpeechVoice readSpeechSettings(const QString &path)

@@ -1,14 +1,17 @@
 // The speech engine's own settings file, apart from the board's: the voice's
-// speed, pitch and volume, in "carnea/speech.ini" of the user's
+// speed, pitch, volume and area, in "carnea/speech.ini" of the user's
 // configuration folder (~/.config/carnea/speech.ini).
 //
 //     [voice]
 //     speed=150
 //     pitch=50
 //     volume=100
+//     area=北海道室蘭市
 //
 // A missing file, a missing key or a value that is not a number gives the
-// default; values outside their range are held to it.
+// default; values outside their range are held to it. The file is UTF-8;
+// area (the 地域 of the dialog, written only when set) names the prefecture,
+// or the prefecture and the municipality, whose town names are read as there.
 #pragma once
 
 #include "platform/espeaksynth.h"
