@@ -4,21 +4,34 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean screenshots measure-startup close-check e2e install package
+.PHONY: all deps deps-run configure configure-run build build-run run test bench sanitize fuzz clean screenshots measure-startup close-check e2e install package
 
 all: build
 
+# Everything: building, running, the tests, CI and the package.
 deps:
 	./scripts/install-deps
 
-configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# Only what building and running the simulator and its tools need.
+deps-run:
+	./scripts/install-deps run
 
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCARNEA_BENCH=ON $(CMAKE_FLAGS)
+
+configure-run: deps-run
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DCARNEA_BENCH=OFF $(CMAKE_FLAGS)
+
+# Everything: the simulator, its tools, the tests and the benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The simulator and its tools only.
+build-run: configure-run
+	cmake --build $(BUILD) -j $(JOBS)
+
 # Starts the simulator in the sample route's folder.
-run: build
+run: build-run
 	cd samples && ../$(BUILD)/bin/carnea
 
 # Every test, headless.

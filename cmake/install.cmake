@@ -12,6 +12,12 @@ install(FILES ${carnea_data}/${CARNEA_APP_ID}.desktop DESTINATION ${CMAKE_INSTAL
 install(FILES ${carnea_data}/${CARNEA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/carnea.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${CARNEA_APP_ID}.svg)
+# The same icon as pictures for each size the theme asks for (the small ones
+# drawn on whole pixels: scripts/make-icons).
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES data/icons/${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${CARNEA_APP_ID}.png)
+endforeach()
 
 # The sample route a new user starts with: fare data, its spreadsheet form,
 # announcements, readings, its chimes and what they are.
@@ -74,6 +80,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # what makes MIDI sounds, Qt's Japanese buttons and the spoken announcements
 # (MeCab's dictionary) work.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-noto-cjk")
+# xdg-utils: the options' buttons that open the data folders in the file manager.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8, xdg-utils")
 include(CPack)

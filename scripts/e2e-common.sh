@@ -8,6 +8,9 @@
 #                                      screen (and a private session bus)
 #   e2e_work                           a fresh folder $work, and the clean-up
 #   e2e_wm                             openbox in the background
+#   e2e_portable_copy FOLDER           the program copied into FOLDER as a
+#                                      portable copy (its marker file beside
+#                                      it), so its settings file lies there
 #   fail MESSAGE                       prints "FAIL: MESSAGE", keeps the work
 #                                      folder's pictures and logs in
 #                                      $CARNEA_E2E_KEEP when set, exits 1
@@ -68,6 +71,11 @@ e2e_wm() {
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1
+}
+
+e2e_portable_copy() {
+  cp "$bin/$name" "$1/$name"
+  : >"$1/$name.portable"
 }
 
 fail() {

@@ -114,6 +114,18 @@ def main():
                       "設定... did not show the window オプション")
     box = dialog.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     check((box.width, box.height) == (638, 374), "オプション is 638 x 374 (%d x %d)" % (box.width, box.height))
+    dialog_window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^オプション$"],
+                                   capture_output=True, text=True).stdout.split()
+    # The window manager is asked for a title and a border only: the Motif
+    # hints give functions and decorations, moving as the only function and
+    # the border and title as the only decorations (no window menu, no
+    # minimise or maximise box, no resize handles).
+    hints = subprocess.run(["xprop", "-id", dialog_window[0], "_MOTIF_WM_HINTS"],
+                           capture_output=True, text=True).stdout if dialog_window else ""
+    values = [int(v, 16) for v in hints.split("=", 1)[1].split(",")] if "=" in hints else []
+    check(len(values) == 5 and values[0] & 3 == 3, "オプション gives functions and decorations (%s)" % hints.strip())
+    check(len(values) == 5 and values[1] == 0x4, "オプション offers moving only (%s)" % hints.strip())
+    check(len(values) == 5 and values[2] == 0xA, "オプション asks for a title and a border only (%s)" % hints.strip())
     check(not enabled(board), "the display window is disabled while オプション is open")
     check(not enabled(panel), "the control panel is disabled while オプション is open")
 

@@ -43,6 +43,7 @@ Application::~Application() = default;
 
 void Application::start(QScreen *screen)
 {
+    m_starting = true;
     Form1 &board = *m_form1;
     for (int k = 1; k <= 50; ++k)
         board.Degit[k]->ResetDegit(false);
@@ -52,6 +53,7 @@ void Application::start(QScreen *screen)
     board.applyOutline();
     board.update();
     LoadIniInfo();
+    m_starting = false;
     // The display window is the start-up window: shown when all is done.
     board.show();
 }
@@ -181,19 +183,33 @@ void Application::endProgram()
     if (m_ctl)
         m_ctl->hide();
     m_form1->hide();
-    if (QThread::currentThread()->loopLevel() > 1) {
+    if (m_starting || QThread::currentThread()->loopLevel() > 1) {
         // Inside an operation that waits in its own event loop (route
-        // setting, a synchronous sound): leave without going back into it.
-        std::fflush(nullptr);
-        std::_Exit(0);
+        // setting, a synchronous sound), or in a message box of start-up
+        // before the program's loop runs: leave without going back there.
+        leaveAtOnce();
+        return;
     }
     QCoreApplication::exit(0);
+}
+
+void Application::leaveAtOnce()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void Application::LoadIniInfo()
 {
     if (m_ini)
         m_ini->LoadIniInfo();
+    if (!m_defaultDataFolder.isEmpty()) {
+        const DataDirInfo &dirs = m_settings.record().dataDirInfo;
+        if (dirs.FareDataDir.isEmpty())
+            m_settings.setText(Field::FareDataDir, m_defaultDataFolder);
+        if (dirs.AnnounceDataDir.isEmpty())
+            m_settings.setText(Field::AnnounceDataDir, m_defaultDataFolder);
+    }
 }
 
 void Application::SaveIniInfo()

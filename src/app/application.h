@@ -69,6 +69,10 @@ public:
     // Where the settings file lies (main gives the running program's
     // places). Without one no settings file is read or written.
     void setSettingsFile(const IniFileLocation &location) { m_iniLocation = location; }
+    // The data folders a new user starts with (the installed samples): the
+    // fare and announcement folders take it after the settings file is read
+    // when the file leaves them empty.
+    void setDefaultDataFolder(const QString &folder) { m_defaultDataFolder = folder; }
     [[nodiscard]] mdlIniIoEx *settingsFile() { return m_ini.get(); }
     [[nodiscard]] PluginPage &pluginPage() { return *m_pluginPage; }
 
@@ -93,6 +97,10 @@ public:
 protected:
     // Ends the program at once: no further events are handled.
     virtual void endProgram();
+    // Leaves the process without returning, for an end that comes inside a
+    // wait of its own event loop or before the program's event loop runs
+    // (a message box of start-up): going back there would run on.
+    virtual void leaveAtOnce();
 
 private:
     // The phases of start-up, in the order start() runs them.
@@ -114,11 +122,13 @@ private:
     std::unique_ptr<mdlK_Tape> m_tape;
     std::unique_ptr<PanelCommands> m_panelCommands;
     IniFileLocation m_iniLocation;
+    QString m_defaultDataFolder;
     std::unique_ptr<AppIniWindows> m_iniWindows;
     std::unique_ptr<mdlIniIoEx> m_ini;
     // The ticket plug-in and date machinery of the options dialog.
     std::unique_ptr<PluginPage> m_pluginPage;
     bool m_ended = false;
+    bool m_starting = false; // inside start(): the event loop does not run yet
 };
 
 } // namespace carnea

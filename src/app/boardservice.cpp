@@ -1,11 +1,13 @@
 #include "app/boardservice.h"
 
+#include "app/facechooser.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "controls/k_degit.h"
 #include "core/fare/faretable.h"
 #include "core/settings/settingsrecord.h"
+#include "sound/mdlk_tape.h"
 
 #include <QAbstractButton>
 #include <QDBusConnection>
@@ -47,7 +49,7 @@ private:
 
 BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands,
                            Form1 &board, const FareTable &fareTable, const RouteState &route,
-                           QObject *parent)
+                           const mdlK_Tape &tape, QObject *parent)
     : QObject(parent)
     , m_ctl(ctl)
     , m_fareOperation(fareOperation)
@@ -55,11 +57,18 @@ BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const Pane
     , m_board(board)
     , m_fareTable(fareTable)
     , m_route(route)
+    , m_tape(tape)
 {
     connect(&fareOperation, &FareOperation::rowShown, this, &BoardService::onRowShown);
     connect(&fareOperation, &FareOperation::displayCleared, this, [this] {
         m_row = 0;
         Q_EMIT RowChanged(0, QString(), Values());
+    });
+    // While "系統設定" stands on the board no row is shown: the state says so
+    // at once, and RowChanged comes with the route's first row.
+    connect(&fareOperation, &FareOperation::routeSettingShown, this, [this] {
+        m_row = 0;
+        m_stopName.clear();
     });
 }
 
@@ -135,6 +144,65 @@ int BoardService::Backlight() const
             return i;
     }
     return 0;
+}
+
+QString BoardService::Face() const
+{
+    return faceText(m_faces ? m_faces->face() : carnea::Face::Led);
+}
+
+void BoardService::setFace(const QString &face)
+{
+    SetFace(face);
+}
+
+void BoardService::SetFace(const QString &face)
+{
+    const std::optional<carnea::Face> chosen = faceFromText(face);
+    if (!chosen) {
+        fail(QDBusError::errorString(QDBusError::InvalidArgs),
+             QStringLiteral("the face is led, lcd or both, not \"%1\"").arg(face));
+        return;
+    }
+    if (!m_faces) {
+        if (*chosen != carnea::Face::Led)
+            fail(kErrorFailed, QStringLiteral("this board has no other face"));
+        return;
+    }
+    m_faces->setFace(*chosen);
+}
+
+QStringList BoardService::StopNames() const
+{
+    QStringList names;
+    const int rows = qBound(0, int(m_route.RowCount), kFareRows);
+    names.reserve(rows);
+    for (int r = 1; r <= rows; ++r)
+        names << m_fareTable.row(r).Chimei;
+    return names;
+}
+
+bool BoardService::TapeLoaded() const
+{
+    // A button inside a disabled frame is disabled too.
+    return m_commands.button(PanelCommand::TapeForward)->isEnabled();
+}
+
+int BoardService::TapePosition() const
+{
+    return m_tape.TapePos();
+}
+
+int BoardService::TapeCount() const
+{
+    return m_tape.TapeCount();
+}
+
+bool BoardService::TapeNextSteps() const
+{
+    // The button steps the fares by the entry it lands on, which is the last
+    // one again at the end of the table.
+    return m_tape.TapeDataStep(qMin(m_tape.TapePos() + 1, m_tape.TapeCount())) == 1;
 }
 
 void BoardService::onRowShown(int row)

@@ -28,8 +28,10 @@ namespace carnea {
 
 class Form1;
 class FareOperation;
+class FaceChooser;
 class FareTable;
 class frmCtl;
+class mdlK_Tape;
 struct RouteState;
 
 class BoardService : public QObject, protected QDBusContext
@@ -51,6 +53,18 @@ class BoardService : public QObject, protected QDBusContext
     Q_PROPERTY(bool LateNight READ LateNight)
     // 0 OFF, 1 ON1, 2 ON2.
     Q_PROPERTY(int Backlight READ Backlight)
+    // The faces shown: "led", "lcd" or "both".
+    Q_PROPERTY(QString Face READ Face WRITE setFace)
+    // The stop names of the route's rows, row 1 first; empty before a route
+    // is set.
+    Q_PROPERTY(QStringList StopNames READ StopNames)
+    // The tape's "送り" can be pressed (announcements loaded, a voice there),
+    // the entry it stands on (0 before the first) and the entries it holds.
+    Q_PROPERTY(bool TapeLoaded READ TapeLoaded)
+    Q_PROPERTY(int TapePosition READ TapePosition)
+    Q_PROPERTY(int TapeCount READ TapeCount)
+    // A press of the tape's "送り" now steps the fares too.
+    Q_PROPERTY(bool TapeNextSteps READ TapeNextSteps)
 
 public:
     static constexpr const char *kServiceName = boardbus::kServiceName;
@@ -59,7 +73,7 @@ public:
 
     BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands,
                  Form1 &board, const FareTable &fareTable, const RouteState &route,
-                 QObject *parent = nullptr);
+                 const mdlK_Tape &tape, QObject *parent = nullptr);
 
     // Exports the object and takes the name; false, with the reason in
     // error, when the bus cannot be reached or another board has the name.
@@ -74,6 +88,17 @@ public:
     [[nodiscard]] bool Cleared() const;
     [[nodiscard]] bool LateNight() const;
     [[nodiscard]] int Backlight() const;
+    [[nodiscard]] QString Face() const;
+    // Written as a property: a face that is not led, lcd or both is refused.
+    void setFace(const QString &face);
+
+    // The faces the Face property chooses; without one only "led" is shown.
+    void setFaces(FaceChooser *faces) { m_faces = faces; }
+    [[nodiscard]] QStringList StopNames() const;
+    [[nodiscard]] bool TapeLoaded() const;
+    [[nodiscard]] int TapePosition() const;
+    [[nodiscard]] int TapeCount() const;
+    [[nodiscard]] bool TapeNextSteps() const;
 
 public Q_SLOTS:
     // Enters route (1 to 5 digits) and section (1 to 3 digits) in the entry
@@ -96,6 +121,8 @@ public Q_SLOTS:
     void TapeNext();
     void TapeBack();
     void TapeStop();
+    // The faces shown: "led", "lcd" or "both" (also the property Face).
+    void SetFace(const QString &face);
 
 Q_SIGNALS:
     // The board shows another row (or the same again), or none (row 0,
@@ -119,6 +146,8 @@ private:
     Form1 &m_board;
     const FareTable &m_fareTable;
     const RouteState &m_route;
+    FaceChooser *m_faces = nullptr;
+    const mdlK_Tape &m_tape;
     int m_row = 0;
     QString m_stopName;
     // Set while a call runs its handler, which may wait or yield.

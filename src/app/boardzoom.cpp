@@ -2,17 +2,12 @@
 
 #include "app/form1.h"
 #include "app/roundregion.h"
-#include "core/io/regularfile.h"
-#include "core/io/writefile.h"
-#include "core/settings/viewfile.h"
+#include "app/viewsettings.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,7 +17,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace carnea {
@@ -30,25 +24,6 @@ namespace {
 
 constexpr QByteArrayView kSection = "board";
 constexpr QByteArrayView kZoomKey = "zoom";
-// Another program that holds the view file's lock is waited for this long
-// at most: the user interface never stalls on it.
-constexpr int kLockWaitMs = 100;
-
-void warn(const QString &text)
-{
-    std::fprintf(stderr, "carnea: %s\n", text.toLocal8Bit().constData());
-}
-
-// The view file's text; empty when there is none, with a word on standard
-// error when it is there and cannot be read.
-QByteArray readViewFile(const QString &path)
-{
-    const FileReadResult read = readRegularFile(path, viewfile::kMaxFileSize);
-    if (read.error != FileReadError::None && read.error != FileReadError::NotFound)
-        warn(QStringLiteral("%1: %2; not used").arg(QDir::toNativeSeparators(path),
-                                                     fileReadErrorText(read.error, read.sysErrno)));
-    return read.ok() ? read.data : QByteArray();
-}
 // The board's picture is taken again at about the screen's frame rate.
 constexpr int kRefreshMs = 16;
 
@@ -190,8 +165,13 @@ bool BoardZoomView::forward(QMouseEvent *event)
         return false;
     if (target == m_pressed)
         local = target->mapFrom(&m_board, (event->position() - QPointF(m_origin)) / qreal(m_zoom));
-    QMouseEvent copy(event->type(), local, event->globalPosition(), event->button(), event->buttons(),
-                     event->modifiers());
+    // The copy keeps the window system's time and device: a mouse event made
+    // with no time sets the device's last press to time 0, and the second
+    // press of a double-click then looks far too late to make one.
+    const QPointF onBoard = target->mapTo(&m_board, local);
+    QMouseEvent copy(event->type(), local, onBoard, event->globalPosition(), event->button(), event->buttons(),
+                     event->modifiers(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(target, &copy);
     return true;
 }
@@ -293,7 +273,7 @@ void BoardZoom::restore()
 {
     if (m_viewFile.isEmpty())
         return;
-    const int zoom = viewfile::number(readViewFile(m_viewFile), kSection, kZoomKey).value_or(1);
+    const int zoom = readViewNumber(m_viewFile, kSection, kZoomKey).value_or(1);
     if (zoom != 1) {
         m_zoom = std::clamp(zoom, 1, kMaxZoom);
         apply();
@@ -302,24 +282,8 @@ void BoardZoom::restore()
 
 void BoardZoom::save() const
 {
-    if (m_viewFile.isEmpty())
-        return;
-    const QString shown = QDir::toNativeSeparators(m_viewFile);
-    const QString folder = QFileInfo(m_viewFile).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        warn(QStringLiteral("%1: the folder cannot be made; the zoom holds for this run only").arg(shown));
-        return;
-    }
-    // Another board may change the file at the same time: the lock keeps
-    // its other lines, and is never waited for more than a moment.
-    QLockFile lock(m_viewFile + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
-        warn(QStringLiteral("%1 is locked by another program; the zoom holds for this run only").arg(shown));
-        return;
-    }
-    const QByteArray text = viewfile::withNumber(readViewFile(m_viewFile), kSection, kZoomKey, m_zoom);
-    if (const FileWriteResult written = writeFileSafely(m_viewFile, text); !written.ok())
-        warn(QStringLiteral("%1: %2; the zoom holds for this run only").arg(shown, written.text()));
+    if (!m_viewFile.isEmpty())
+        writeViewNumber(m_viewFile, kSection, kZoomKey, m_zoom, QStringLiteral("the zoom"));
 }
 
 void BoardZoom::setZoom(int zoom)

@@ -180,6 +180,7 @@ void FareOperation::showRouteSetting()
     // Input waits until it has passed.
     for (int k = 1; k <= kFareCellCount; ++k)
         m_board.Degit[k]->ResetDegit(true);
+    Q_EMIT routeSettingShown();
     QCoreApplication::processEvents();
     Clock::instance().sleepMs(kRouteSetPauseMs);
 }
@@ -196,6 +197,7 @@ void FareOperation::startRoute()
     m_board.ChimeiCtl->setTsugiwaMode(m_savedTsugiwaMode);
 
     // The chosen stop.
+    Q_EMIT routeSet();
     DispData(m_route.CurrentIndex + 1);
 }
 
@@ -208,10 +210,11 @@ void FareOperation::DispData(int n)
 
     // Fares from the section's cell on, then the information digits; all
     // worked out before the first cell changes.
-    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo,
-                                                         settings.ctrlDataInfo.LateNight == 1, n);
+    const bool lateNight = settings.ctrlDataInfo.LateNight == 1;
+    const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo, lateNight, n);
     for (const CellWrite &w : writes)
         board.Degit[w.cell]->setValue(w.value);
+    m_lateNightShown = lateNight;
 
     // The ticket of this stop in the preview.
     const QString dateText = ticketDateText(settings.seirikenInfo, route, QDate::currentDate());

@@ -76,11 +76,19 @@ public:
     // Clock::instance(), so tests and the snapshot tool pass it at once.
     static constexpr qint64 kRouteSetPauseMs = 3000;
 
+    // Whether the fares of the last row shown were late-night fares.
+    [[nodiscard]] bool lateNightShown() const { return m_lateNightShown; }
+
 Q_SIGNALS:
+    // A route was set: the fare table holds it, its first row comes next.
+    void routeSet();
     // Row n is on the board: its fares, digits and stop name are set.
     void rowShown(int n);
     // Display clear blanked the board.
     void displayCleared();
+    // The route-setting pause began: "系統設定" and every segment lit, no
+    // row on the board until rowShown.
+    void routeSettingShown();
 
 private:
     struct RouteEntryText
@@ -114,6 +122,7 @@ private:
     KeypadEntry m_keypad;
     qint16 m_savedTsugiwaMode = 0;
     mdlK_Tape *m_tape = nullptr;
+    bool m_lateNightShown = false;
 };
 
 } // namespace carnea

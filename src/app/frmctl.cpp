@@ -238,6 +238,7 @@ void frmCtl::Option4_Click(qint16 index)
         }
     }
     board.setSeiriLabelColour(colour);
+    Q_EMIT backlightShown(index);
 }
 
 void frmCtl::showBacklightError(int number)

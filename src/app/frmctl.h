@@ -137,6 +137,8 @@ public:
 Q_SIGNALS:
     // The last step of the load step: the announcement tape prepares itself.
     void tapeLoadRequested();
+    // The backlight handler has run for state index (0 OFF, 1 ON1, 2 ON2).
+    void backlightShown(int index);
     // What the operator does.
     void entryFrameDoubleClicked(int frame); // 0 digit lists, 1 keypad
     void resetClicked(int frame);            // "リセット" of frame 0 or 1

@@ -54,15 +54,16 @@ void AppIniWindows::SetCtrlDataInfo(const CtrlDataInfo &info)
     CtrlDataInfo &live = m_store.record().ctrlDataInfo;
     live.CtlLeft = info.CtlLeft;
     live.CtlTop = info.CtlTop;
-    // The bars take 16-bit values, as the operator moving them would give.
+    // The bars take 16-bit values, as the operator moving them would give;
+    // the stored value is checked whole first, so that one beyond 16 bits
+    // (65537) is refused rather than taken for what is left of it (1).
     const qint32 stored[] = {info.ScrollSpeed, info.ScrollInterval};
     const int fields[] = {Field::ScrollSpeed, Field::ScrollInterval};
     const char *const names[] = {"ScrollSpeed", "ScrollInterval"};
     for (int i = 0; i < 2; ++i) {
-        const qint16 value = qint16(stored[i]);
-        if (value < frmCtl::kBarMinimum[size_t(i)] || value > frmCtl::kBarMaximum[size_t(i)])
+        if (stored[i] < frmCtl::kBarMinimum[size_t(i)] || stored[i] > frmCtl::kBarMaximum[size_t(i)])
             throw rejected(names[i], stored[i]);
-        m_store.set(fields[i], value);
+        m_store.set(fields[i], qint16(stored[i]));
     }
     m_fareOperation.setEntryMode(info.EntryMode);
     if (info.PreviewOpen != 0 && info.PreviewOpen != 1)

@@ -8,12 +8,16 @@
 #pragma once
 
 #include "core/fare/hy3format.h"
+#include "core/fare/stopnames.h"
+#include "core/trip/triptimes.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace carnea::gtfs {
@@ -40,16 +44,37 @@ struct FeedFile
     QString error;        // the file is there but cannot be read
 };
 
+// One file of a feed opened to be read as a stream of records.
+struct FeedStream
+{
+    bool present = false;              // false: the feed has no such file
+    std::unique_ptr<QIODevice> device; // open for reading, when present and without error
+    QString error;                     // the file is there but cannot be opened
+    qint64 cap = 0;                    // at most this many bytes of it are read
+    QString tooLarge;                  // what to say when it holds more: "larger than 512 MiB"
+};
+
 // "larger than 512 MiB" / "larger than 4096 bytes"
 QString tooLargeText(qint64 cap);
+
+// Records of a feed file are refused beyond these: no file the import reads
+// needs a longer record or more fields, and a huge one (a file of nothing but
+// commas) is stopped where it begins instead of filling memory.
+constexpr qsizetype kMaxRecordBytes = qsizetype(1) << 20;
+constexpr qsizetype kMaxFields = 1024;
 
 class FeedSource
 {
 public:
     virtual ~FeedSource() = default;
 
-    // The file "stops.txt" etc. of the feed, within kFileCap and what is left
-    // of kTotalCap for this source.
+    // The file "stops.txt" etc. of the feed, opened for reading; at most
+    // kFileCap and what is left of kTotalCap for this source are read of it.
+    FeedStream open(const QString &name);
+    // Bytes read of a file opened here, counted against kTotalCap.
+    void countRead(qint64 bytes) { m_used += bytes; }
+
+    // The whole file, within the same caps (tests).
     FeedFile file(const QString &name);
 
     // Other caps than kFileCap and kTotalCap (tests).
@@ -60,8 +85,9 @@ public:
     }
 
 protected:
-    // The file name of the feed, at most cap bytes: a larger one is an error.
-    virtual FeedFile read(const QString &name, qint64 cap) = 0;
+    // Opens the file name of the feed; cap is what may be read of it, for a
+    // source that knows a file's size before reading it.
+    virtual FeedStream openFile(const QString &name, qint64 cap) = 0;
 
 private:
     qint64 m_fileCap = kFileCap;
@@ -76,7 +102,7 @@ public:
     explicit FolderSource(const QString &folder) : m_folder(folder) {}
 
 protected:
-    FeedFile read(const QString &name, qint64 cap) override;
+    FeedStream openFile(const QString &name, qint64 cap) override;
 
 private:
     QString m_folder;
@@ -89,7 +115,7 @@ public:
     QHash<QString, QByteArray> files;
 
 protected:
-    FeedFile read(const QString &name, qint64 cap) override;
+    FeedStream openFile(const QString &name, qint64 cap) override;
 };
 
 struct Stop
@@ -110,6 +136,14 @@ struct Route
     QString agencyId;
 };
 
+// The times of a trip at one of its stops, as stop_times.txt gives them.
+struct StopTime
+{
+    int arrival = -1;    // seconds after the trip's midnight, -1 when not given
+    int departure = -1;
+    double distance = -1; // shape_dist_traveled, -1 when not given
+};
+
 struct Trip
 {
     QString id;
@@ -117,6 +151,7 @@ struct Trip
     QString headsign;
     QString firstStopHeadsign; // stop_headsign at the trip's first stop
     std::vector<int> stops;    // stop indices in stop_sequence order
+    std::vector<StopTime> times; // beside stops
     int pattern = -1;          // index into Feed::patterns
 };
 
@@ -168,11 +203,24 @@ struct ImportedRoute
     std::vector<AnnouncementEntry> announcements;
     QByteArray hy3;        // the fare data file
     QByteArray tapeCsv;    // the announcement data file (CP932, CR LF)
+    QList<StopName> names; // by row: en, zh-Hans, ko, and the reading (ja-Hrkt)
+    QByteArray namesCsv;   // the names file of the liquid-crystal face (UTF-8)
     int ticketCount = 0;
+    // The timetable, one stop a record, row 1 first; empty when the trip has
+    // no times at its first or last stop.
+    std::vector<trip::TimedStop> times;
 };
 
+// The times of a trip, those the feed leaves out worked out between the
+// known ones: by shape_dist_traveled where the stops on the way all have it,
+// otherwise evenly by stop. Empty, with a warning, when the first or the last
+// stop has no time or the times go back.
+std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const QStringList &names,
+                                       Problems &problems);
+
 // Imports the stop sequence of trip `trip` (an index into feed.trips) of its
-// route: reads fare_attributes.txt, fare_rules.txt and translations.txt.
+// route: reads fare_attributes.txt, fare_rules.txt and translations.txt (the
+// readings and the names in other languages).
 bool importTrip(FeedSource &source, const Feed &feed, int trip, TicketMode mode, ImportedRoute &out,
                 Problems &problems);
 

@@ -4,8 +4,11 @@
 #include "gtfs/gtfstable.h"
 #include "core/io/regularfile.h"
 #include "core/io/utf8.h"
+#include "core/trip/triptimes.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -20,81 +23,136 @@ QString tooLargeText(qint64 cap)
     return QStringLiteral("larger than %1 bytes").arg(cap);
 }
 
+FeedStream FeedSource::open(const QString &name)
+{
+    const qint64 cap = std::max<qint64>(std::min(m_fileCap, m_totalCap - m_used), 0);
+    FeedStream f = openFile(name, cap);
+    f.cap = cap;
+    if (f.tooLarge.isEmpty())
+        f.tooLarge = tooLargeText(cap);
+    return f;
+}
+
 FeedFile FeedSource::file(const QString &name)
 {
-    const qint64 cap = std::min(m_fileCap, m_totalCap - m_used);
-    FeedFile f = read(name, std::max<qint64>(cap, 0));
-    if (f.present && f.error.isEmpty())
-        m_used += f.data.size();
+    FeedStream s = open(name);
+    FeedFile f;
+    f.present = s.present;
+    f.error = s.error;
+    if (!s.present || !s.error.isEmpty())
+        return f;
+    QByteArray data;
+    char piece[1 << 16];
+    for (;;) {
+        const qint64 got = s.device->read(piece, sizeof piece);
+        if (got < 0) {
+            f.error = s.device->errorString();
+            break;
+        }
+        if (got == 0)
+            break;
+        if (data.size() + got > s.cap) {
+            f.error = s.tooLarge;
+            break;
+        }
+        data.append(piece, qsizetype(got));
+    }
+    countRead(data.size());
+    if (f.error.isEmpty())
+        f.data = std::move(data);
     return f;
 }
 
-FeedFile FolderSource::read(const QString &name, qint64 cap)
+FeedStream FolderSource::openFile(const QString &name, qint64 cap)
 {
-    FeedFile f;
-    const FileReadResult r = readRegularFile(QDir(m_folder).filePath(name), cap);
-    if (r.error == FileReadError::NotFound)
+    FeedStream f;
+    auto file = std::make_unique<QFile>();
+    int sysErrno = 0;
+    // The reader takes large pieces: no buffer of the file's own between.
+    const FileReadError e = openRegularFile(*file, QDir(m_folder).filePath(name), &sysErrno,
+                                            QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (e == FileReadError::NotFound)
         return f;
     f.present = true;
-    if (r.error == FileReadError::TooLarge)
+    if (e != FileReadError::None)
+        f.error = fileReadErrorText(e, sysErrno);
+    else if (file->size() > cap)
         f.error = tooLargeText(cap);
-    else if (!r.ok())
-        f.error = fileReadErrorText(r.error, r.sysErrno);
     else
-        f.data = r.data;
+        f.device = std::move(file);
     return f;
 }
 
-FeedFile MemorySource::read(const QString &name, qint64 cap)
+FeedStream MemorySource::openFile(const QString &name, qint64 cap)
 {
-    FeedFile f;
+    FeedStream f;
     const auto it = files.constFind(name);
     if (it == files.cend())
         return f;
     f.present = true;
-    if (it->size() > cap)
+    if (it->size() > cap) {
         f.error = tooLargeText(cap);
-    else
-        f.data = *it;
-    return f;
-}
-
-FeedFile readFile(FeedSource &source, const QString &name, bool required, Problems &problems)
-{
-    FeedFile f = source.file(name);
-    if (!f.present) {
-        if (required)
-            problems.errors.append(QStringLiteral("%1: the feed has no such file").arg(name));
-    } else if (!f.error.isEmpty()) {
-        problems.errors.append(QStringLiteral("%1: %2").arg(name, f.error));
+        return f;
     }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(*it);
+    buffer->open(QIODevice::ReadOnly);
+    f.device = std::move(buffer);
     return f;
 }
 
 // ---------------------------------------------------------------- tables
 
-Table::Table(const QString &fileName, QByteArrayView data)
-    : m_fileName(fileName)
-    , m_data(data)
-    , m_reader(data)
+Table::Table(FeedSource &source, const QString &fileName)
+    : m_source(source)
+    , m_fileName(fileName)
+    , m_stream(source.open(fileName))
 {
+}
+
+Table::~Table()
+{
+    if (m_reader)
+        m_source.countRead(m_reader->bytesRead());
+}
+
+bool Table::fail(Problems &problems)
+{
+    m_ended = true;
+    if (m_reader->tooLarge())
+        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_stream.tooLarge));
+    else if (m_reader->hasError())
+        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_reader->error()));
+    return false;
 }
 
 bool Table::open(std::initializer_list<const char *> required, Problems &problems)
 {
-    if (!isValidUtf8(m_data)) {
-        problems.errors.append(QStringLiteral("%1: not UTF-8 text").arg(m_fileName));
+    if (!m_stream.present) {
+        problems.errors.append(QStringLiteral("%1: the feed has no such file").arg(m_fileName));
         return false;
     }
-    if (!m_reader.next()) {
-        problems.errors.append(m_reader.hasError() ? QStringLiteral("%1: %2").arg(m_fileName, m_reader.error())
-                                                   : QStringLiteral("%1: the file is empty (no header line)")
-                                                         .arg(m_fileName));
+    if (!m_stream.error.isEmpty()) {
+        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_stream.error));
+        return false;
+    }
+    m_reader.emplace(*m_stream.device, csv::Limits{kMaxRecordBytes, kMaxFields, m_stream.cap});
+    m_errorsAtOpen = problems.errors.size();
+    if (!m_reader->next()) {
+        if (m_reader->hasError())
+            return fail(problems);
+        problems.errors.append(QStringLiteral("%1: the file is empty (no header line)").arg(m_fileName));
+        m_ended = true;
+        return false;
+    }
+    if (!isValidUtf8(m_reader->fieldBytes())) {
+        problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
+        m_ended = true;
         return false;
     }
     m_columns.clear();
-    for (qsizetype i = 0; i < m_reader.size(); ++i)
-        m_columns.push_back(m_reader.field(i).trimmed().toByteArray());
+    for (qsizetype i = 0; i < m_reader->size(); ++i)
+        m_columns.push_back(m_reader->field(i).trimmed().toByteArray());
     bool good = true;
     for (const char *name : required) {
         if (column(name) < 0) {
@@ -102,6 +160,7 @@ bool Table::open(std::initializer_list<const char *> required, Problems &problem
             good = false;
         }
     }
+    m_ended = !good;
     return good;
 }
 
@@ -115,16 +174,26 @@ int Table::column(const char *name) const
 
 bool Table::next(Problems &problems)
 {
-    if (m_reader.next())
-        return true;
-    if (m_reader.hasError())
-        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_reader.error()));
-    return false;
+    if (m_ended || !m_reader)
+        return false;
+    if (problems.errors.size() - m_errorsAtOpen >= kMaxErrors) {
+        problems.errors.append(QStringLiteral("%1: further errors left out").arg(m_fileName));
+        m_ended = true;
+        return false;
+    }
+    if (!m_reader->next())
+        return fail(problems);
+    if (!isValidUtf8(m_reader->fieldBytes())) {
+        problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
+        m_ended = true;
+        return false;
+    }
+    return true;
 }
 
 QString Table::where() const
 {
-    return QStringLiteral("%1 line %2").arg(m_fileName).arg(m_reader.line());
+    return QStringLiteral("%1 line %2").arg(m_fileName).arg(line());
 }
 
 // ---------------------------------------------------------------- feed
@@ -156,12 +225,9 @@ namespace {
 
 bool readAgencies(FeedSource &source, Feed &feed, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("agency.txt"), false, problems);
-    if (!f.present)
+    Table t(source, QStringLiteral("agency.txt"));
+    if (!t.present())
         return true;
-    if (!f.error.isEmpty())
-        return false;
-    Table t(QStringLiteral("agency.txt"), f.data);
     if (!t.open({"agency_name"}, problems))
         return false;
     const int id = t.column("agency_id");
@@ -176,10 +242,7 @@ bool readAgencies(FeedSource &source, Feed &feed, Problems &problems)
 
 bool readStops(FeedSource &source, Feed &feed, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("stops.txt"), true, problems);
-    if (!f.present || !f.error.isEmpty())
-        return false;
-    Table t(QStringLiteral("stops.txt"), f.data);
+    Table t(source, QStringLiteral("stops.txt"));
     if (!t.open({"stop_id", "stop_name"}, problems))
         return false;
     const int id = t.column("stop_id");
@@ -219,10 +282,7 @@ bool readStops(FeedSource &source, Feed &feed, Problems &problems)
 
 bool readRoutes(FeedSource &source, Feed &feed, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("routes.txt"), true, problems);
-    if (!f.present || !f.error.isEmpty())
-        return false;
-    Table t(QStringLiteral("routes.txt"), f.data);
+    Table t(source, QStringLiteral("routes.txt"));
     if (!t.open({"route_id"}, problems))
         return false;
     const int id = t.column("route_id");
@@ -247,10 +307,7 @@ bool readRoutes(FeedSource &source, Feed &feed, Problems &problems)
 
 bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("trips.txt"), true, problems);
-    if (!f.present || !f.error.isEmpty())
-        return false;
-    Table t(QStringLiteral("trips.txt"), f.data);
+    Table t(source, QStringLiteral("trips.txt"));
     if (!t.open({"route_id", "trip_id"}, problems))
         return false;
     const int route = t.column("route_id");
@@ -296,29 +353,39 @@ bool parseSequence(QByteArrayView text, qint64 &out)
     return true;
 }
 
-struct StopTime
+struct StopTimeRow
 {
     int trip;
     qint64 sequence;
     int stop;
     int line;
+    StopTime times;
 };
 
 bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("stop_times.txt"), true, problems);
-    if (!f.present || !f.error.isEmpty())
-        return false;
-    Table t(QStringLiteral("stop_times.txt"), f.data);
+    Table t(source, QStringLiteral("stop_times.txt"));
     if (!t.open({"trip_id", "stop_id", "stop_sequence"}, problems))
         return false;
     const int tripCol = t.column("trip_id");
     const int stopCol = t.column("stop_id");
     const int seqCol = t.column("stop_sequence");
     const int headsignCol = t.column("stop_headsign");
+    const int arrivalCol = t.column("arrival_time");
+    const int departureCol = t.column("departure_time");
+    const int distanceCol = t.column("shape_dist_traveled");
+    int badTimes = 0;
+    auto timeAt = [&](int column) {
+        const QByteArrayView text = t.at(column);
+        if (text.isEmpty())
+            return -1;
+        const std::optional<int> v = trip::parseTime(text);
+        if (!v)
+            ++badTimes;
+        return v.value_or(-1);
+    };
 
-    std::vector<StopTime> times;
-    times.reserve(static_cast<size_t>(f.data.size() / 40));
+    std::vector<StopTimeRow> times;
     // Rows of one trip usually follow each other: look up only a new trip_id.
     QByteArray lastTrip;
     int lastTripIndex = -1;
@@ -327,7 +394,6 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
     int unknownTrips = 0;
     std::vector<QString> headsigns(feed.trips.size());
     std::vector<qint64> headsignSequence(feed.trips.size(), -1);
-    constexpr int kMaxErrors = 20;
     while (t.next(problems)) {
         const QByteArrayView tripId = t.at(tripCol);
         if (tripId != lastTrip || lastTrip.isEmpty()) {
@@ -345,40 +411,46 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         }
         qint64 sequence = 0;
         if (lastStopIndex < 0) {
-            if (problems.errors.size() < kMaxErrors)
-                problems.errors.append(t.where() + QStringLiteral(": stop %1 is not in stops.txt")
-                                                       .arg(QString::fromUtf8(stopId)));
+            problems.errors.append(t.where() + QStringLiteral(": stop %1 is not in stops.txt")
+                                                   .arg(QString::fromUtf8(stopId)));
             continue;
         }
         if (!parseSequence(t.at(seqCol), sequence)) {
-            if (problems.errors.size() < kMaxErrors)
-                problems.errors.append(t.where() + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
-                                                       .arg(t.text(seqCol)));
+            problems.errors.append(t.where() + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
+                                                   .arg(t.text(seqCol)));
             continue;
         }
-        times.push_back(StopTime{lastTripIndex, sequence, lastStopIndex, t.line()});
+        StopTime at{timeAt(arrivalCol), timeAt(departureCol), -1};
+        if (distanceCol >= 0 && !t.at(distanceCol).isEmpty()) {
+            bool ok = false;
+            const double d = t.at(distanceCol).toDouble(&ok);
+            at.distance = ok && d >= 0 ? d : -1;
+        }
+        times.push_back(StopTimeRow{lastTripIndex, sequence, lastStopIndex, t.line(), at});
         const size_t ti = static_cast<size_t>(lastTripIndex);
         if (headsignCol >= 0 && (headsignSequence[ti] < 0 || sequence < headsignSequence[ti])) {
             headsignSequence[ti] = sequence;
             headsigns[ti] = t.text(headsignCol);
         }
     }
-    if (problems.errors.size() >= kMaxErrors)
-        problems.errors.append(QStringLiteral("stop_times.txt: further errors left out"));
     if (!problems.ok())
         return false;
     if (unknownTrips > 0)
         problems.warnings.append(QStringLiteral("stop_times.txt: %1 rows name trips that trips.txt does not hold; "
                                                 "they are left out")
                                      .arg(unknownTrips));
+    if (badTimes > 0)
+        problems.warnings.append(QStringLiteral("stop_times.txt: %1 times are not HH:MM:SS; they are taken as "
+                                                "not given")
+                                     .arg(badTimes));
 
-    std::stable_sort(times.begin(), times.end(), [](const StopTime &a, const StopTime &b) {
+    std::stable_sort(times.begin(), times.end(), [](const StopTimeRow &a, const StopTimeRow &b) {
         return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
     });
     for (size_t i = 0; i < times.size(); ++i) {
-        const StopTime &st = times[i];
+        const StopTimeRow &st = times[i];
         if (i > 0 && times[i - 1].trip == st.trip && times[i - 1].sequence == st.sequence) {
-            if (problems.errors.size() < kMaxErrors)
+            if (problems.errors.size() < Table::kMaxErrors)
                 problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
                                            .arg(st.line)
                                            .arg(feed.trips[static_cast<size_t>(st.trip)].id)
@@ -386,6 +458,7 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
             continue;
         }
         feed.trips[static_cast<size_t>(st.trip)].stops.push_back(st.stop);
+        feed.trips[static_cast<size_t>(st.trip)].times.push_back(st.times);
     }
     for (size_t i = 0; i < feed.trips.size(); ++i)
         feed.trips[i].firstStopHeadsign = headsigns[i];

@@ -1,6 +1,7 @@
 // Turning one stop sequence of a GTFS feed into a route of the board: the
 // fares between the stops' zones, the ticket numbers, the fare data records
 // and the announcements with the stops' readings.
+#include "core/fare/stopnames.h"
 #include "core/io/cp932.h"
 #include "gtfs/gtfs.h"
 #include "gtfs/gtfstable.h"
@@ -11,7 +12,7 @@
 namespace carnea::gtfs {
 namespace {
 
-const QString kReadingLanguage = QStringLiteral("ja-Hrkt");
+const QString kReadingLanguage = QString::fromUtf16(kLanguageReading);
 
 // ---------------------------------------------------------------- fares
 
@@ -48,14 +49,9 @@ bool parsePrice(const QString &text, int &price)
 
 bool FareRules::read(FeedSource &source, Problems &problems)
 {
-    const FeedFile attributes = readFile(source, QStringLiteral("fare_attributes.txt"), true, problems);
-    const FeedFile rules = readFile(source, QStringLiteral("fare_rules.txt"), true, problems);
-    if (!problems.ok())
-        return false;
-
     QHash<QString, int> priceOf;
     {
-        Table t(QStringLiteral("fare_attributes.txt"), attributes.data);
+        Table t(source, QStringLiteral("fare_attributes.txt"));
         if (!t.open({"fare_id", "price"}, problems))
             return false;
         const int id = t.column("fare_id");
@@ -78,7 +74,7 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     if (!problems.ok())
         return false;
 
-    Table t(QStringLiteral("fare_rules.txt"), rules.data);
+    Table t(source, QStringLiteral("fare_rules.txt"));
     if (!t.open({"fare_id"}, problems))
         return false;
     const int id = t.column("fare_id");
@@ -134,10 +130,12 @@ std::optional<int> FareRules::fare(const QString &route, const QString &origin, 
 
 // ---------------------------------------------------------------- readings
 
-// Readings of stop names in kana, from translations.txt in either form:
+// Translations of stop names from translations.txt in either form:
 //  - the older one: trans_id (the text translated), lang, translation;
 //  - the current one: table_name, field_name, language, translation and
 //    record_id (the stop_id) or field_value (the text translated).
+// Kept for the readings in kana (ja-Hrkt) and the names the liquid-crystal
+// face shows (en, zh-Hans, ko; zh-CN and zh are zh-Hans).
 class Readings
 {
 public:
@@ -145,25 +143,52 @@ public:
     // The reading of a stop: its translation by stop_id, its parent's, the
     // translation of its name, tts_stop_name, and last its name.
     QString reading(const Feed &feed, int stop) const;
+    // The stop's name in language: by stop_id, its parent's, by its name;
+    // empty when the feed has none.
+    QString translation(const Feed &feed, int stop, const QString &language) const;
 
 private:
-    QHash<QString, QString> m_byStopId;
-    QHash<QString, QString> m_byName;
+    void add(const QString &language, bool byStopId, const QString &key, const QString &text);
+    // language -> stop_id or name -> translation
+    QHash<QString, QHash<QString, QString>> m_byStopId;
+    QHash<QString, QHash<QString, QString>> m_byName;
 };
+
+// The languages kept: the reading and the face's three.
+bool keptLanguage(const QString &language)
+{
+    return language == kReadingLanguage || language == QString::fromUtf16(kLanguageEnglish)
+           || language == QString::fromUtf16(kLanguageChinese) || language == QString::fromUtf16(kLanguageKorean);
+}
+
+void Readings::add(const QString &language, bool byStopId, const QString &key, const QString &text)
+{
+    const QString kept = normalizedLanguage(language);
+    if (!keptLanguage(kept) || text.isEmpty() || key.isEmpty())
+        return;
+    (byStopId ? m_byStopId : m_byName)[kept].insert(key, text);
+}
 
 bool Readings::read(FeedSource &source, Problems &problems)
 {
-    const FeedFile f = readFile(source, QStringLiteral("translations.txt"), false, problems);
-    if (!f.present)
+    Table t(source, QStringLiteral("translations.txt"));
+    if (!t.present())
         return true;
-    if (!f.error.isEmpty())
+    // The header tells the two forms apart: the current one has table_name.
+    if (!t.open({}, problems))
         return false;
-    Table probe(QStringLiteral("translations.txt"), f.data);
-    Problems ignored;
-    const bool current = probe.open({}, ignored) && probe.column("table_name") >= 0;
-    Table t(QStringLiteral("translations.txt"), f.data);
-    if (current) {
-        if (!t.open({"table_name", "field_name", "language", "translation"}, problems))
+    const auto lacks = [&](std::initializer_list<const char *> required) {
+        bool lacking = false;
+        for (const char *name : required) {
+            if (t.column(name) < 0) {
+                problems.errors.append(QStringLiteral("translations.txt: no column %1").arg(QString::fromLatin1(name)));
+                lacking = true;
+            }
+        }
+        return lacking;
+    };
+    if (t.column("table_name") >= 0) {
+        if (lacks({"field_name", "language", "translation"}))
             return false;
         const int table = t.column("table_name");
         const int field = t.column("field_name");
@@ -176,46 +201,46 @@ bool Readings::read(FeedSource &source, Problems &problems)
             return false;
         }
         while (t.next(problems)) {
-            if (t.at(table) != "stops" || t.at(field) != "stop_name"
-                || t.text(language).compare(kReadingLanguage, Qt::CaseInsensitive) != 0)
+            if (t.at(table) != "stops" || t.at(field) != "stop_name")
                 continue;
             const QString text = t.text(translation);
-            if (text.isEmpty())
-                continue;
             if (!t.at(record).isEmpty())
-                m_byStopId.insert(t.text(record), text);
-            else if (!t.at(value).isEmpty())
-                m_byName.insert(t.text(value), text);
+                add(t.text(language), true, t.text(record), text);
+            else
+                add(t.text(language), false, t.text(value), text);
         }
     } else {
-        if (!t.open({"trans_id", "lang", "translation"}, problems))
+        if (lacks({"trans_id", "lang", "translation"}))
             return false;
         const int id = t.column("trans_id");
         const int lang = t.column("lang");
         const int translation = t.column("translation");
-        while (t.next(problems)) {
-            if (t.text(lang).compare(kReadingLanguage, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString text = t.text(translation);
-            if (!text.isEmpty() && !t.at(id).isEmpty())
-                m_byName.insert(t.text(id), text);
-        }
+        while (t.next(problems))
+            add(t.text(lang), false, t.text(id), t.text(translation));
     }
     return problems.ok();
+}
+
+QString Readings::translation(const Feed &feed, int stop, const QString &language) const
+{
+    const Stop &s = feed.stops[static_cast<size_t>(stop)];
+    const Stop *parent = s.parent >= 0 ? &feed.stops[static_cast<size_t>(s.parent)] : nullptr;
+    const QHash<QString, QString> byStopId = m_byStopId.value(language);
+    if (const auto it = byStopId.constFind(s.id); it != byStopId.cend())
+        return *it;
+    if (parent)
+        if (const auto it = byStopId.constFind(parent->id); it != byStopId.cend())
+            return *it;
+    return m_byName.value(language).value(feed.stopName(stop));
 }
 
 QString Readings::reading(const Feed &feed, int stop) const
 {
     const Stop &s = feed.stops[static_cast<size_t>(stop)];
     const Stop *parent = s.parent >= 0 ? &feed.stops[static_cast<size_t>(s.parent)] : nullptr;
-    if (const auto it = m_byStopId.constFind(s.id); it != m_byStopId.cend())
-        return *it;
-    if (parent)
-        if (const auto it = m_byStopId.constFind(parent->id); it != m_byStopId.cend())
-            return *it;
+    if (const QString t = translation(feed, stop, kReadingLanguage); !t.isEmpty())
+        return t;
     const QString name = feed.stopName(stop);
-    if (const auto it = m_byName.constFind(name); it != m_byName.cend())
-        return *it;
     if (!s.ttsName.isEmpty())
         return s.ttsName;
     if (parent && !parent->ttsName.isEmpty())
@@ -385,6 +410,16 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
                 rec.fares[static_cast<size_t>(t - 1)] = static_cast<qint16>(at(first, r));
         }
         out.records.push_back(std::move(rec));
+        // The names of the liquid-crystal face, and the reading above them
+        // where the feed gives one.
+        const int stop = stops[static_cast<size_t>(r)];
+        for (const QString &language : {QString::fromUtf16(kLanguageEnglish), QString::fromUtf16(kLanguageChinese),
+                                        QString::fromUtf16(kLanguageKorean)}) {
+            if (const QString t = readings.translation(feed, stop, language); !t.isEmpty())
+                out.names.append({r + 1, language, t});
+        }
+        if (const QString reading = readings.reading(feed, stop); reading != name)
+            out.names.append({r + 1, kReadingLanguage, reading});
     }
 
     // Phase 4: the announcements: a welcome that does not step the fares,
@@ -404,8 +439,15 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     for (size_t i = 0; i < out.announcements.size(); ++i)
         toCp932(out.announcements[i].text, QStringLiteral("announcement %1").arg(i + 1), problems);
 
+    // Phase 5: the timetable, under the names the board will show.
+    QStringList names;
+    for (const hy3::Record &rec : out.records)
+        names.append(cp932::decode(rec.name));
+    out.times = tripTimes(feed, trip, names, problems);
+
     out.hy3 = hy3::serialize(out.records);
     out.tapeCsv = announcementCsv(out.announcements);
+    out.namesCsv = stopNamesCsv(out.names);
     return true;
 }
 

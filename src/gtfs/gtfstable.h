@@ -1,5 +1,7 @@
 // One file of a GTFS feed read as a table: the header line names the
-// columns, each later record is a row. Used only by the GTFS reader.
+// columns, each later record is a row. The file is read as a stream of
+// records, so memory holds one record at a time, whatever the file's size.
+// Used only by the GTFS reader.
 #pragma once
 
 #include "core/io/csvreader.h"
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace carnea::gtfs {
@@ -16,37 +19,55 @@ namespace carnea::gtfs {
 class Table
 {
 public:
-    // data must outlive the table.
-    Table(const QString &fileName, QByteArrayView data);
+    // Opens the file fileName of source (nothing is read yet).
+    Table(FeedSource &source, const QString &fileName);
+    // Counts what was read against the source's total cap.
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    // False when the feed has no such file.
+    bool present() const { return m_stream.present; }
 
     // Reads the header. False (with an error naming the file and the column)
-    // when the file is not UTF-8, has no header or lacks a column of required.
+    // when the file is missing, cannot be read, is not UTF-8, has no header
+    // or lacks a column of required.
     bool open(std::initializer_list<const char *> required, Problems &problems);
 
     // The index of a column, -1 when the file has none.
     int column(const char *name) const;
 
-    // The next row; false at the end. A CSV error is added to problems.
+    // The next row; false at the end. A CSV error, a record that is not
+    // UTF-8, one too long or of too many fields, or a file beyond its cap is
+    // added to problems and ends the table; so do more than kMaxErrors
+    // errors of the reader as a whole.
     bool next(Problems &problems);
 
     // A field of the row without surrounding spaces (empty for column -1 or
     // a short row).
-    QByteArrayView at(int column) const { return column < 0 ? QByteArrayView() : m_reader.field(column).trimmed(); }
+    QByteArrayView at(int column) const
+    {
+        return column < 0 || !m_reader ? QByteArrayView() : m_reader->field(column).trimmed();
+    }
     QString text(int column) const { return QString::fromUtf8(at(column)); }
-    int line() const { return m_reader.line(); }
+    int line() const { return m_reader ? m_reader->line() : 0; }
     // "stop_times.txt line 12"
     QString where() const;
     const QString &fileName() const { return m_fileName; }
 
-private:
-    QString m_fileName;
-    QByteArrayView m_data;
-    csv::Reader m_reader;
-    std::vector<QByteArray> m_columns;
-};
+    // Errors of one reading beyond this many end it.
+    static constexpr int kMaxErrors = 20;
 
-// The file of the feed, or an error in problems when it is missing (when
-// required) or unreadable. present is false when the file is missing.
-FeedFile readFile(FeedSource &source, const QString &name, bool required, Problems &problems);
+private:
+    bool fail(Problems &problems);
+
+    FeedSource &m_source;
+    QString m_fileName;
+    FeedStream m_stream;
+    std::optional<csv::Reader> m_reader;
+    std::vector<QByteArray> m_columns;
+    qsizetype m_errorsAtOpen = 0;
+    bool m_ended = false;
+};
 
 } // namespace carnea::gtfs

@@ -68,12 +68,14 @@ public:
 
 // The name filter of Qt's file dialog for description/pattern pairs
 // ("Waveサウンド(*.wav)", "*.wav"); patterns of one pair are separated by
-// ";" and match in either case.
+// ";" and match in either case. The file picker hides the patterns Qt reads
+// from the end of each entry, so the operator sees the description alone.
 QString fileDialogFilter(const QList<QPair<QString, QString>> &filter);
 
 // Opens folder in the desktop's file manager, by a file URL, never through a
-// command line. A folder that does not exist opens nothing. Returns whether
-// the desktop was asked to open it.
+// command line. A folder that does not exist opens nothing; an existing one
+// that nothing on the desktop can open is said so in a message box. Returns
+// whether the desktop was asked to open it.
 bool openFolderInFileManager(const QString &folder);
 
 // Loads Qt's Japanese texts (はい, いいえ, キャンセル, the file and colour

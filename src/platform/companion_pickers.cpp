@@ -56,6 +56,9 @@ QString QtCompanion::Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QStri
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The operator sees each description as it is given ("Waveサウンド(*.wav)");
+    // the patterns Qt matches with stand behind it, hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(fileDialogFilter(filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

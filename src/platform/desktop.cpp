@@ -2,8 +2,11 @@
 // texts in Japanese.
 #include "platform/companion.h"
 
+#include "core/base/messages.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -18,7 +21,16 @@ bool openFolderInFileManager(const QString &folder)
     const QFileInfo info(folder);
     if (!info.isDir())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+        return true;
+    // The folder is there, but nothing on this desktop opens folders (no
+    // file manager, no xdg-open): say so rather than do nothing.
+    showMessage(QStringLiteral("フォルダーを開くファイルマネージャーが見つかりません。\r\n"
+                               "  フォルダー：%1\r\n"
+                               "  (xdg-utils の xdg-open とファイルマネージャーを入れると開けます)")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                QString(), MessageIcon::Exclamation);
+    return false;
 }
 
 bool installJapaneseTranslations(QObject *app)

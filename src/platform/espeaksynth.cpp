@@ -3,11 +3,13 @@
 #include "core/tape/kanarules.h"
 
 #include "core/tape/pcmstream.h"
+#include "core/tape/peaklimiter.h"
 
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -17,19 +19,44 @@
 namespace carnea {
 namespace {
 
-// The stream of the announcement being made; only the worker touches it.
+// The stream of the announcement being made, and what is done to its
+// samples on the way; only the worker touches them.
 thread_local PcmStream *t_stream = nullptr;
+thread_local float t_gain = 1.0f;
+thread_local PeakLimiter *t_limiter = nullptr;
 
 int synthCallback(short *wav, int count, espeak_EVENT *)
 {
     if (!t_stream || t_stream->cancelled())
         return 1; // stop making this announcement
-    if (wav && count > 0)
-        t_stream->append(wav, count);
+    if (wav && count > 0) {
+        thread_local std::vector<float> buffer;
+        thread_local std::vector<qint16> samples;
+        buffer.resize(size_t(count));
+        samples.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            buffer[size_t(i)] = float(wav[i]) / 32768.0f;
+        if (t_limiter)
+            t_limiter->process(buffer.data(), count, t_gain);
+        for (int i = 0; i < count; ++i)
+            samples[size_t(i)] = qint16(std::lround(std::clamp(buffer[size_t(i)] * 32768.0f, -32768.0f, 32767.0f)));
+        t_stream->append(samples.data(), count);
+    }
     return 0;
 }
 
 } // namespace
+
+EspeakLevel espeakLevelOf(int volume)
+{
+    // eSpeak NG's amplitude grows with its volume, and above about 100 its
+    // loudest sounds overflow and are cut. It gets half the volume; the
+    // other half is a gain applied here, after which the limiter keeps the
+    // peaks under full scale.
+    const int v = std::clamp(volume, SpeechVoice::kMinVolume, SpeechVoice::kMaxVolume);
+    const int espeak = (v + 1) / 2;
+    return EspeakLevel{espeak, espeak > 0 ? float(v) / float(espeak) : 1.0f};
+}
 
 SpeechVoice SpeechVoice::clamped() const
 {
@@ -77,12 +104,17 @@ struct EspeakSynth::Worker
             if (!job.stream->cancelled()) {
                 espeak_SetParameter(espeakRATE, job.voice.speed, 0);
                 espeak_SetParameter(espeakPITCH, job.voice.pitch, 0);
-                espeak_SetParameter(espeakVOLUME, job.voice.volume, 0);
+                const EspeakLevel level = espeakLevelOf(job.voice.volume);
+                espeak_SetParameter(espeakVOLUME, level.espeakVolume, 0);
+                PeakLimiter limiter(rate, 1);
                 t_stream = job.stream.get();
+                t_gain = level.gain;
+                t_limiter = &limiter;
                 // Plain text, no markup: the kana are only ever words to say.
                 espeak_Synth(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER, 0,
                              espeakCHARS_UTF8, nullptr, nullptr);
                 t_stream = nullptr;
+                t_limiter = nullptr;
             }
             job.stream->finish();
         }

@@ -35,6 +35,15 @@ struct SpeechVoice
     friend bool operator==(const SpeechVoice &, const SpeechVoice &) = default;
 };
 
+// How a voice's volume is made: eSpeak NG's own volume, and the gain the
+// samples then get before the peak limiter (core/tape/peaklimiter.h).
+struct EspeakLevel
+{
+    int espeakVolume = 0;
+    float gain = 1.0f;
+};
+EspeakLevel espeakLevelOf(int volume);
+
 class EspeakSynth
 {
 public:

@@ -6,6 +6,7 @@
 #include "core/settings/settingsfields.h"
 #include "core/settings/settingsstore.h"
 #include "platform/companion.h"
+#include "platform/windowdecoration.h"
 #include "settings/boardlooktarget.h"
 #include "settings/optionbinder.h"
 #include "settings/optionlayout.h"
@@ -305,6 +306,15 @@ void frmOption::Command4_Click()
         return;
     }
     done(QDialog::Accepted);
+}
+
+void frmOption::showEvent(QShowEvent *event)
+{
+    // A fixed dialog frame: a title and a border, no window menu and no
+    // minimise, maximise or close box. The native window exists by now and
+    // is not mapped yet, so the window manager reads this request first.
+    askForTitleAndBorderOnly(*this);
+    QDialog::showEvent(event);
 }
 
 void frmOption::closeEvent(QCloseEvent *event)

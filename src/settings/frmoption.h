@@ -92,6 +92,7 @@ Q_SIGNALS:
     void fixedDatePickRequested();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 

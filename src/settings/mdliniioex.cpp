@@ -1,6 +1,6 @@
 #include "settings/mdliniioex.h"
 
-#include "core/base/executablename.h"
+#include "core/base/installation.h"
 #include "core/settings/in4format.h"
 #include "core/base/messages.h"
 #include "core/io/regularfile.h"
@@ -10,10 +10,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace carnea {
 namespace {
@@ -88,12 +90,11 @@ QString withPath(ErrorNumber number, const QString &path)
 IniFileLocation IniFileLocation::standard()
 {
     // The base name the program was started by, as its title.
-    QString base = executableBaseName();
-    if (base.isEmpty())
-        base = QStringLiteral("carnea");
-    const QString name = base + QStringLiteral(".in4");
+    const Installation program = Installation::current();
+    const QString name = program.baseName() + QStringLiteral(".in4");
     IniFileLocation location;
-    location.besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    location.besideProgram = QDir(program.programDir()).filePath(name);
+    location.besideAllowed = program.keepsSettingsBesideProgram();
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!config.isEmpty())
         location.userConfig = QDir(config).filePath(QStringLiteral("carnea/") + name);
@@ -104,6 +105,8 @@ QString IniFileLocation::pathToWrite() const
 {
     if (userConfig.isEmpty())
         return besideProgram;
+    if (!besideAllowed)
+        return userConfig;
     const QFileInfo folder(QFileInfo(besideProgram).absolutePath());
     return folder.isDir() && folder.isWritable() ? besideProgram : userConfig;
 }
@@ -123,9 +126,12 @@ QString IniFileLocation::pathToRead() const
 
 // ---------------------------------------------------------------------------
 
-void showIniError(const AppError &error)
+void showIniError(const AppError &error, const QString &note)
 {
-    showMessage(error.codeText(), QString(), MessageIcon::None, MessageButtons::Ok);
+    QString text = error.codeText();
+    if (!note.isEmpty())
+        text += QStringLiteral("\r\n") + note;
+    showMessage(text, QString(), MessageIcon::None, MessageButtons::Ok);
 }
 
 mdlIniIoEx::mdlIniIoEx(SettingsStore &store, BoardLookTarget &look, IniWindows &windows,
@@ -152,8 +158,11 @@ void mdlIniIoEx::SaveIniInfo()
         m_records.ctrlDataInfo = m_windows.GetCtrlDataInfo();
         m_records.formInfo = m_windows.GetFormInfo();
         m_records.CellCount = kFareCellCount;
+        // A file that failed to load is kept before anything replaces it.
+        const QString path = m_location.pathToWrite();
+        keepFailedFileAside(path);
         // The new file replaces the old one only when it is complete.
-        writeFile(m_location.pathToWrite(), in4::write(m_records));
+        writeFile(path, in4::write(m_records));
     } catch (const AppError &error) {
         showIniError(error);
     }
@@ -183,6 +192,31 @@ void mdlIniIoEx::writeFile(const QString &path, const QByteArray &bytes)
     const ErrorNumber n = written.error == FileWriteResult::Error::NotRegular ? ErrorNumber::PathFileAccess
                                                                              : writeErrorNumber(written.sysErrno);
     throw AppError(n, withPath(n, path));
+}
+
+QString mdlIniIoEx::failedFileName(const QString &path)
+{
+    return path + QStringLiteral(".bad");
+}
+
+void mdlIniIoEx::keepFailedFileAside(const QString &target)
+{
+    if (m_failedFile.isEmpty())
+        return;
+    // The file itself, where the links lead; when the save goes elsewhere, or
+    // the file is gone meanwhile, nothing needs keeping.
+    const QString failed = QFileInfo(m_failedFile).canonicalFilePath();
+    if (failed.isEmpty() || failed != QFileInfo(target).canonicalFilePath() || !QFileInfo(failed).isFile()) {
+        m_failedFile.clear();
+        return;
+    }
+    const QString bad = failedFileName(failed);
+    // rename() replaces an older kept file; the one that failed stays whole.
+    if (std::rename(QFile::encodeName(failed).constData(), QFile::encodeName(bad).constData()) != 0) {
+        const ErrorNumber n = writeErrorNumber(errno);
+        throw AppError(n, withPath(n, bad));
+    }
+    m_failedFile.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -221,13 +255,26 @@ bool mdlIniIoEx::LoadIniInfo()
         // Every option applied to the display (SetProp).
         m_look.applyOptions(m_store.record());
     } catch (const AppError &error) {
-        showIniError(error);
+        showIniError(error, rememberFailedFile(path));
         return false;
     } catch (const std::exception &error) {
-        showIniError(AppError(ErrorNumber::DeviceIO, QString::fromLocal8Bit(error.what())));
+        showIniError(AppError(ErrorNumber::DeviceIO, QString::fromLocal8Bit(error.what())), rememberFailedFile(path));
         return false;
     }
     return true;
+}
+
+QString mdlIniIoEx::rememberFailedFile(const QString &path)
+{
+    // A folder, FIFO or device by the file's name is never replaced, and a
+    // file in the other place than the one saved to is not touched: there
+    // is nothing to keep.
+    if (!QFileInfo(path).isFile()
+        || QFileInfo(path).absoluteFilePath() != QFileInfo(m_location.pathToWrite()).absoluteFilePath())
+        return QString();
+    m_failedFile = path;
+    return QStringLiteral("このファイルは、次に設定を保存する前に %1 として残します。")
+        .arg(QFileInfo(failedFileName(QFileInfo(path).canonicalFilePath())).fileName());
 }
 
 QByteArray mdlIniIoEx::readFile(const QString &path)

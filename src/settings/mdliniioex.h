@@ -12,6 +12,10 @@
 //
 // Failures show "エラー Code:" number CR LF "内容:" description with an OK
 // button and the application's title.
+//
+// A settings file that fails to load is not lost: its message says so, and
+// before the next save replaces it the file is renamed to "<name>.bad"
+// (replacing an older one).
 #pragma once
 
 #include "core/base/apperror.h"
@@ -27,22 +31,25 @@ namespace carnea {
 class BoardLookTarget;
 class SettingsStore;
 
-// Where the settings file lies: beside the program, named after its base
-// name with ".in4"; when the program's folder cannot be written (a program
-// installed for every user), in the user's configuration folder under the
-// same name.
+// Where the settings file lies, named after the program's base name with
+// ".in4": in the user's configuration folder, or beside the program for a
+// program run from its build tree or a portable copy (core/base/installation.h)
+// whose folder can be written.
 struct IniFileLocation
 {
     QString besideProgram;
     QString userConfig; // empty: no second place
+    // Whether a save may go beside the program.
+    bool besideAllowed = true;
 
     // The places of the running program (folder and base name at run time).
     static IniFileLocation standard();
     // One place only (tests, tools).
     static IniFileLocation at(const QString &path) { return {path, QString()}; }
 
-    // Where a save goes: beside the program unless its folder cannot be
-    // written and a second place exists.
+    // Where a save goes: beside the program when that is allowed and its
+    // folder can be written, or when there is no second place; otherwise the
+    // user's folder.
     [[nodiscard]] QString pathToWrite() const;
     // Where a load reads: where the save goes when a file is there,
     // otherwise the other place. Empty when neither holds a file.
@@ -92,9 +99,16 @@ public:
     [[nodiscard]] const SettingsRecord &records() const { return m_records; }
     [[nodiscard]] const IniFileLocation &location() const { return m_location; }
 
+    // Where a file that failed to load is kept: path with ".bad".
+    [[nodiscard]] static QString failedFileName(const QString &path);
+
 private:
     void writeFile(const QString &path, const QByteArray &bytes);
     QByteArray readFile(const QString &path);
+    // Remembers path after a failed load when it is a regular file, and
+    // gives the line of the message that says where it will be kept.
+    QString rememberFailedFile(const QString &path);
+    void keepFailedFileAside(const QString &target);
     void restoreField(int field, qint64 value);
     void restoreText(int field, const QString &text);
 
@@ -103,9 +117,11 @@ private:
     IniWindows &m_windows;
     IniFileLocation m_location;
     SettingsRecord m_records;
+    QString m_failedFile; // the file of a failed load, until it is kept aside
 };
 
 // The failure box of the settings file.
-void showIniError(const AppError &error);
+// note: a line under the error's text, when not empty.
+void showIniError(const AppError &error, const QString &note = QString());
 
 } // namespace carnea

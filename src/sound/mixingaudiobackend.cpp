@@ -302,8 +302,8 @@ void MixingAudioBackend::render(float *out, int frames)
             ++it;
         }
     }
-    for (size_t i = 0; i < size_t(frames) * kOutputChannels; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Sounds that add up above full scale are turned down, not cut flat.
+    m_limiter.process(out, frames);
 }
 
 } // namespace carnea

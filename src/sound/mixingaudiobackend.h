@@ -4,7 +4,9 @@
 // render() from its own thread (SdlAudioBackend); tests call it directly.
 #pragma once
 
+#include "core/tape/peaklimiter.h"
 #include "sound/audiobackend.h"
+#include "sound/soundsource.h"
 
 #include <QHash>
 
@@ -33,7 +35,7 @@ public:
     qint64 remainingMs(const QString &alias) const override;
 
     // Writes the next frames (interleaved stereo, 44.1 kHz) of all playing
-    // channels, summed and clipped, to out. A channel whose decoder has not
+    // channels, summed and limited to PeakLimiter::kCeiling, to out. A channel whose decoder has not
     // caught up adds silence and does not move on. Any thread.
     void render(float *out, int frames);
 
@@ -57,6 +59,7 @@ private:
     mutable std::mutex m_mixMutex;                  // guards m_active
     std::vector<std::shared_ptr<Voice>> m_active;   // what render() mixes
     std::vector<float> m_scratch;                   // render()'s own buffer
+    PeakLimiter m_limiter{kOutputRate, kOutputChannels}; // render()'s own
 };
 
 } // namespace carnea

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace carnea;
 
 namespace {
@@ -182,6 +184,7 @@ private Q_SLOTS:
     void shouldShowTheVersionBoxWithTheBoardDisabled();
     void shouldKeepEverythingOnNo();
     void shouldShutDownInOrderOnYes();
+    void shouldEndAtOnceWhenEndedDuringTheStartUpBox();
 
 private:
     std::unique_ptr<test::AppServices> m_services;
@@ -534,6 +537,63 @@ void TestApplication::shouldShutDownInOrderOnYes()
     QVERIFY(m_app->regionsFreedAtRelease);
     QVERIFY(m_app->soundsClosedAtRelease);
     QCOMPARE(m_app->ended, 1);
+}
+
+namespace {
+
+// The program ended from outside (a signal, the session) while the box of
+// a settings file that failed to load is up.
+class EndedDuringTheBox : public MessageService
+{
+public:
+    std::function<void()> during;
+    int shown = 0;
+    MessageAnswer show(const Message &) override
+    {
+        ++shown;
+        if (during)
+            during();
+        return MessageAnswer::Ok;
+    }
+};
+
+class LeavingApplication : public Application
+{
+public:
+    int left = 0;
+
+protected:
+    void leaveAtOnce() override { ++left; }
+};
+
+} // namespace
+
+void TestApplication::shouldEndAtOnceWhenEndedDuringTheStartUpBox()
+{
+    m_app.reset();
+    const QString path = m_dir->filePath(QStringLiteral("carnea.in4"));
+    const QByteArray damaged(100, '\0');
+    QVERIFY(test::writeFile(path, damaged));
+    MessageService &previous = MessageService::instance();
+    EndedDuringTheBox box;
+    MessageService::install(&box);
+    {
+        LeavingApplication app;
+        app.setSettingsFile(IniFileLocation::at(path));
+        box.during = [&app] { app.endWithoutAsking(); };
+        app.start();
+        box.during = nullptr;
+        // Ended from inside the box: the process leaves there and then, it
+        // does not go on into an event loop that nothing would end.
+        QCOMPARE(app.left, 1);
+        app.endWithoutAsking();
+        QCOMPARE(app.left, 1);
+    }
+    MessageService::install(&previous);
+    QCOMPARE(box.shown, 1);
+    // Saved on the way out, the damaged file kept first.
+    QCOMPARE(test::readFile(path + QStringLiteral(".bad")), damaged);
+    QCOMPARE(test::readFile(path).size(), 548 + 10);
 }
 
 QTEST_MAIN(TestApplication)

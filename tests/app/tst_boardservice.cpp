@@ -8,6 +8,10 @@
 #include "appservices.h"
 #include "app/application.h"
 #include "app/boardservice.h"
+#include "app/facechooser.h"
+#include "app/form1.h"
+#include "app/lcdboard.h"
+#include "app/lcdface.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
 #include "app/frmctlform.h"
@@ -131,7 +135,8 @@ private Q_SLOTS:
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
         m_app->settings().dataDirInfo.AnnounceDataDir = m_dir.path();
         m_service = std::make_unique<BoardService>(ctl(), m_app->fareOperation(), m_app->panelCommands(),
-                                                   m_app->form1(), m_app->fareTable(), m_app->routeState());
+                                                   m_app->form1(), m_app->fareTable(), m_app->routeState(),
+                                                   m_app->tape());
         QString why;
         QVERIFY2(m_service->registerOn(QDBusConnection::sessionBus(), &why), qPrintable(why));
     }
@@ -147,7 +152,7 @@ private Q_SLOTS:
     void shouldRefuseASecondBoard()
     {
         BoardService second(ctl(), m_app->fareOperation(), m_app->panelCommands(), m_app->form1(),
-                            m_app->fareTable(), m_app->routeState());
+                            m_app->fareTable(), m_app->routeState(), m_app->tape());
         QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                               QStringLiteral("second"));
         QString why;
@@ -316,6 +321,34 @@ private Q_SLOTS:
         QCOMPARE(rowOf(call(QStringLiteral("Next"))), 2);
     }
 
+    // During the pause the board shows "系統設定" and no row: the state says
+    // Row 0, no stop name and no values, not the row shown before.
+    void shouldShowNoRowDuringTheRoutePause()
+    {
+        QCOMPARE(rowOf(call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("2")})), 2);
+        QCOMPARE(property(QStringLiteral("StopName")).toString(), QStringLiteral("停留所2"));
+        QSignalSpy rows(m_service.get(), &BoardService::RowChanged);
+        bool asked = false;
+        QVariant row, stop, values;
+        connect(&m_services->clock(), &Clock::advanced, this, [&] {
+            if (asked || !Clock::waiting())
+                return;
+            asked = true;
+            row = property(QStringLiteral("Row"));
+            stop = property(QStringLiteral("StopName"));
+            values = property(QStringLiteral("Values"));
+        });
+        QCOMPARE(rowOf(call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("3")})), 3);
+        QVERIFY(asked);
+        QCOMPARE(row, QVariant(0));
+        QCOMPARE(stop, QVariant(QString()));
+        QCOMPARE(values.toStringList(), QStringList(50, QString()));
+        // The stop that then shows is announced once.
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).at(0).toInt(), 3);
+        QCOMPARE(property(QStringLiteral("StopName")).toString(), QStringLiteral("停留所3"));
+    }
+
     // While a call of the service runs its handler, a second one is refused.
     void shouldRefuseACallWhileAnotherRuns()
     {
@@ -348,6 +381,46 @@ private Q_SLOTS:
         QCOMPARE(property(QStringLiteral("Row")).toInt(), 2);
         QCOMPARE(call(QStringLiteral("TapeStop")).type(), QDBusMessage::ReplyMessage);
         QCOMPARE(call(QStringLiteral("TapeBack")).type(), QDBusMessage::ReplyMessage);
+    }
+
+    // The faces chosen over the bus, by the property and the method; the
+    // liquid-crystal face steps with the LED board.
+    void shouldChooseTheFaceAndStepBothFaces()
+    {
+        LcdFace face;
+        LcdBoard lcd(m_app->settings(), m_app->fareTable(), m_app->routeState(), m_app->fareOperation(), ctl(),
+                     face);
+        FaceChooser faces(m_app->form1(), face, nullptr, QString());
+        QCOMPARE(property(QStringLiteral("Face")).toString(), QStringLiteral("led"));
+        m_service->setFaces(&faces);
+
+        QDBusMessage set = QDBusMessage::createMethodCall(QString::fromLatin1(BoardService::kServiceName),
+                                                          QString::fromLatin1(BoardService::kObjectPath),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Set"));
+        set.setArguments({QString::fromLatin1(BoardService::kInterface), QStringLiteral("Face"),
+                          QVariant::fromValue(QDBusVariant(QStringLiteral("both")))});
+        QCOMPARE(QDBusConnection(kClient).call(set, QDBus::BlockWithGui, 60000).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(faces.face(), Face::Both);
+        QVERIFY(face.isVisible() && m_app->form1().isVisible());
+        QCOMPARE(call(QStringLiteral("SetFace"), {QStringLiteral("lcd")}).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(property(QStringLiteral("Face")).toString(), QStringLiteral("lcd"));
+        QVERIFY(!m_app->form1().isVisible());
+        QVERIFY(isError(call(QStringLiteral("SetFace"), {QStringLiteral("oled")}),
+                        QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")));
+        QCOMPARE(faces.face(), Face::Lcd);
+
+        call(QStringLiteral("SetRoute"), {QStringLiteral("12"), QStringLiteral("1")});
+        for (int row : {2, 3, 4, 4}) {
+            QCOMPARE(rowOf(call(QStringLiteral("Next"))), row);
+            QCOMPARE(lcd.row(), row);
+            const QStringList values = property(QStringLiteral("Values")).toStringList();
+            for (const lcd::Ticket &t : lcd.tickets())
+                QCOMPARE(t.fare, values.at(t.number - 1).toInt() > 0 ? values.at(t.number - 1).toInt() : -1);
+        }
+        call(QStringLiteral("Clear"));
+        QCOMPARE(lcd.row(), 0);
+        m_service->setFaces(nullptr);
     }
 
     // The keys press the same buttons, and only where a button is usable.

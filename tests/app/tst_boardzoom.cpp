@@ -261,6 +261,49 @@ private Q_SLOTS:
         QCOMPARE(clicks.at, cell->rect().center());
     }
 
+    void shouldOpenTheCellDialogOnADoubleClickFromTheWindowSystem_data()
+    {
+        QTest::addColumn<int>("factor");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+        QTest::newRow("3x") << 3;
+        QTest::newRow("4x") << 4;
+    }
+    void shouldOpenTheCellDialogOnADoubleClickFromTheWindowSystem()
+    {
+        // Press, release, press, release on the window, with the times a
+        // window system gives them: the application makes the double-click.
+        QFETCH(int, factor);
+        Form1 board;
+        board.show();
+        BoardZoom zoom(board, QString());
+        zoom.setZoom(factor);
+        QWidget *surface = factor == 1 ? static_cast<QWidget *>(&board) : zoom.view();
+        QVERIFY(QTest::qWaitForWindowExposed(surface));
+        QWindow *window = surface->windowHandle();
+        QVERIFY(window);
+        K_Degit *cell = board.Degit[12];
+        // The double-click arrives at the cell (kept from its dialog).
+        DoubleClicks clicks;
+        cell->installEventFilter(&clicks);
+        const QPointF at = QPointF(cell->geometry().center() * factor);
+        const QPointF global = window->mapToGlobal(at.toPoint());
+        static int time = 1000000;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            time += 5000; // well apart from the attempt before
+            const int steps[] = {0, 60, 120, 180};
+            for (int i = 0; i < 4; ++i) {
+                const bool press = i % 2 == 0;
+                qt_handleMouseEvent(window, at, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                                    press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, {},
+                                    time + steps[i]);
+            }
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(clicks.count, 3);
+        QCOMPARE(clicks.at, cell->rect().center());
+    }
+
     void shouldCentreTheBoardOnBlackInFullScreen()
     {
         Form1 board;

@@ -173,7 +173,9 @@ private Q_SLOTS:
         QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("3")));
         QCOMPARE(cell(50).integer(), 80);
         QVERIFY(!m_op->Command1_Click(0));
-        QCOMPARE(m_services->messages().messages().back().text, farefile_messages::missingFile());
+        QVERIFY(m_services->messages().messages().back().text.startsWith(
+            QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：")));
+        QVERIFY(m_services->messages().messages().back().text.endsWith(QStringLiteral("44.hy3")));
         QCOMPARE(m_app->routeState().RouteText, QStringLiteral("44"));
     }
 

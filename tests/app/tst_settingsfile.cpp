@@ -123,10 +123,25 @@ private Q_SLOTS:
         QVERIFY(m_services->messages().messages().empty());
     }
 
+    // A stored value is checked whole: one wider than 16 bits is out of
+    // range even where its low 16 bits would fit the bar.
+    void shouldStopAtABarValueOutOfRange_data()
+    {
+        QTest::addColumn<qint32>("speed");
+        QTest::addColumn<qint32>("interval");
+        QTest::newRow("interval above the bar") << 1 << 3001;
+        QTest::newRow("speed below the bar") << 0 << 0;
+        QTest::newRow("speed 65537, not 1") << 65537 << 0;
+        QTest::newRow("speed -65535, not 1") << -65535 << 0;
+        QTest::newRow("interval 65536, not 0") << 1 << 65536;
+    }
     void shouldStopAtABarValueOutOfRange()
     {
+        QFETCH(qint32, speed);
+        QFETCH(qint32, interval);
         SettingsRecord r = recordWithEmptyTexts();
-        r.ctrlDataInfo.ScrollInterval = 3001;
+        r.ctrlDataInfo.ScrollSpeed = speed;
+        r.ctrlDataInfo.ScrollInterval = interval;
         r.ctrlDataInfo.LateNight = 1;
         r.chimeiInfo.ChimeiFontBold = 1;
         QVERIFY(test::writeFile(m_path, in4::write(r)));

@@ -6,6 +6,7 @@
 #include "gtfs/gtfs.h"
 #include "core/base/messages.h"
 #include "core/tape/tapefile.h"
+#include "core/trip/triptimes.h"
 #include "gtfscli.h"
 #include "testsupport.h"
 #include "zipsource.h"
@@ -313,6 +314,50 @@ private Q_SLOTS:
         QCOMPARE(texts(r.route), expected);
     }
 
+    // The names of the liquid-crystal face from either form of
+    // translations.txt: by stop_id (or the parent station's) and by name;
+    // zh-CN is simplified Chinese; the reading rides along as ja-Hrkt.
+    void namesInOtherLanguages_data()
+    {
+        QTest::addColumn<QByteArray>("translations");
+        QTest::newRow("current") << QByteArray("table_name,field_name,language,translation,record_id,field_value\n"
+                                               "stops,stop_name,en,Station,S_EKI,\n"
+                                               "stops,stop_name,zh-CN,站前,S_EKI,\n"
+                                               "stops,stop_name,ko,역앞,S_EKI,\n"
+                                               "stops,stop_name,EN,City Hall,,市役所前\n"
+                                               "stops,stop_name,zh-Hans,\"北町, 终点\",ST5,\n"
+                                               "stops,stop_name,fr,Hôpital,ST4,\n"
+                                               "stops,stop_name,ja-Hrkt,びょういん,ST4,\n"
+                                               "routes,route_long_name,en,Ekimae Line,R1,\n");
+        QTest::newRow("older") << QByteArray("trans_id,lang,translation\n"
+                                             "駅前,en,Station\n"
+                                             "駅前,zh-CN,站前\n"
+                                             "駅前,ko,역앞\n"
+                                             "市役所前,EN,City Hall\n"
+                                             "北町,zh-Hans,\"北町, 终点\"\n"
+                                             "病院,fr,Hôpital\n"
+                                             "病院,ja-Hrkt,びょういん\n");
+    }
+    void namesInOtherLanguages()
+    {
+        QFETCH(QByteArray, translations);
+        MemorySource source = fixture();
+        source.files.insert(QStringLiteral("translations.txt"), translations);
+        const Imported r = importFrom(source, QStringLiteral("T101"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        const QList<StopName> expected{{1, u("en"), u("Station")},
+                                       {1, u("zh-Hans"), u("站前")},
+                                       {1, u("ko"), u("역앞")},
+                                       {2, u("en"), u("City Hall")},
+                                       {2, u("ja-Hrkt"), u("しやくしょまえ")},
+                                       {4, u("ja-Hrkt"), u("びょういん")},
+                                       {5, u("zh-Hans"), u("北町, 终点")}};
+        QCOMPARE(r.route.names, expected);
+        const StopNamesFile file = parseStopNames(r.route.namesCsv);
+        QVERIFY(file.problems.isEmpty());
+        QCOMPARE(file.names.name(5, u("zh-Hans")), u("北町, 终点"));
+    }
+
     void readingsWithoutTranslations()
     {
         MemorySource source = fixture();
@@ -435,7 +480,7 @@ private Q_SLOTS:
                                       << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S9,2\n")
                                       << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
         QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
-                                   << QStringLiteral("stops.txt: not UTF-8 text");
+                                   << QStringLiteral("stops.txt line 2: not UTF-8 text");
         QTest::newRow("unclosed quote") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\"a\n")
                                         << QStringLiteral("stops.txt: line 2: a quoted field is not closed");
         QTest::newRow("empty file") << QStringLiteral("routes.txt") << QByteArray("\xEF\xBB\xBF")
@@ -460,6 +505,51 @@ private Q_SLOTS:
         const Imported r = importFrom(source, QStringLiteral("T"));
         QVERIFY(!r.ok);
         QVERIFY2(r.problems.errors.contains(error), qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+    }
+
+    // A file of one huge record, or of nothing but empty fields, is refused
+    // where the record begins, naming the file and the line; it is never
+    // held whole.
+    void hugeRecordsRefusedWhereTheyBegin_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a line of commas") << QStringLiteral("stops.txt")
+                                          << QByteArray("stop_id,stop_name\nS1,A\n" + QByteArray(8 << 20, ','))
+                                          << QStringLiteral("stops.txt: line 3: more than 1024 fields");
+        QTest::newRow("a name of 2 MiB") << QStringLiteral("stops.txt")
+                                         << QByteArray("stop_id,stop_name\nS1," + QByteArray(2 << 20, 'x') + "\n")
+                                         << QStringLiteral("stops.txt: line 2: a record longer than 1 MiB");
+        QTest::newRow("a quoted field never closed")
+            << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id,stop_sequence\n\"" + QByteArray(3 << 20, '\n'))
+            << QStringLiteral("stop_times.txt: line 2: a record longer than 1 MiB");
+    }
+    void hugeRecordsRefusedWhereTheyBegin()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        MemorySource source = lineFeed(2);
+        source.files.insert(file, content);
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors, QStringList{error});
+    }
+
+    // Rows that are each wrong stop the file after a few errors, not after
+    // millions of them.
+    void manyBadRowsStopAfterAFew()
+    {
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("stops.txt"), "stop_id,stop_name\n" + QByteArray(",x\n").repeated(100000));
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors.size(), 21);
+        QCOMPARE(problems.errors.front(), QStringLiteral("stops.txt line 2: stop_id is empty"));
+        QCOMPARE(problems.errors.back(), QStringLiteral("stops.txt: further errors left out"));
     }
 
     void capsRefuseLargeFiles()
@@ -535,9 +625,13 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("junk.zip"));
         QVERIFY(test::writeFile(path, "not a zip at all"));
         QString err;
-        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kUsage);
+        // A feed that cannot be read is bad data (status 1), said in the
+        // tools' one form.
+        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kBadData);
+        QVERIFY2(err.startsWith(QStringLiteral("carnea-gtfs: %1: ").arg(path)), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("not a zip file")), qPrintable(err));
-        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kUsage);
+        err.clear();
+        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kBadData);
         QVERIFY2(err.contains(QStringLiteral("no such file")), qPrintable(err));
     }
 
@@ -559,6 +653,7 @@ private Q_SLOTS:
         QVERIFY(csv.endsWith("\",1,1\r\n"));
         QCOMPARE(csv.count("\r\n"), 5);
         QVERIFY(cp932::decode(csv).contains(u("次は、終点、北町です。")));
+        QVERIFY(test::readFile(outDir + QStringLiteral("/12-names.csv")).contains(u("1,en,Ekimae").toUtf8()));
 
         // A failing import leaves both files as they were.
         MemorySource big = lineFeed(52);
@@ -573,7 +668,10 @@ private Q_SLOTS:
         QVERIFY(err.contains(QStringLiteral("--merge-equal-fares")));
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
-        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        // The route's files, its times file and its names file, nothing left
+        // beside them.
+        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        QVERIFY(QFile::exists(outDir + QStringLiteral("/12-names.csv")));
     }
 
     void writtenRouteLoadsOnTheBoard()
@@ -605,6 +703,70 @@ private Q_SLOTS:
         QCOMPARE(tape.entry(1)->TapeText, u("ご乗車ありがとうございます。このバスは、?野台行きです。"));
         QCOMPARE(tape.entry(1)->TapeDataStep, qint16(0));
         QCOMPARE(*tape.entry(4), (TapeEntry{u("次は、終点、よしのだいです。"), 1, 1}));
+
+        // The times file names the stops as the board shows them (𠮷 is
+        // not in CP932), route 31 from its first stop.
+        QString why;
+        const std::optional<trip::TripTimes> times =
+            trip::parse(test::readFile(outDir + QStringLiteral("/31times.csv")), why);
+        QVERIFY2(times, qPrintable(why));
+        QCOMPARE(times->route, QStringLiteral("31"));
+        QCOMPARE(times->section, 1);
+        QCOMPARE(times->stops.size(), size_t(4));
+        for (const trip::TimedStop &s : times->stops)
+            QCOMPARE(s.stop, table.row(s.row).Chimei);
+        QCOMPARE(trip::timeText(times->stops.back().arrival), QStringLiteral("09:15:00"));
+    }
+
+    // Times the feed leaves out are worked out between the known ones:
+    // by shape_dist_traveled where the stops on the way have it, otherwise
+    // evenly; one of arrival and departure stands for both.
+    void timesOfTheTrip_data()
+    {
+        QTest::addColumn<QByteArray>("rows"); // trip_id,stop_id,stop_sequence,arrival,departure,distance
+        QTest::addColumn<QStringList>("expected"); // arrival departure interpolated
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("all given, past midnight")
+            << QByteArray("T,S1,1,24:58:00,24:58:00,\nT,S2,2,25:01:00,25:01:30,\nT,S3,3,25:04:00,,\nT,S4,4,,25:06:00,\n")
+            << QStringList{u("24:58:00 24:58:00 0"), u("25:01:00 25:01:30 0"), u("25:04:00 25:04:00 0"),
+                           u("25:06:00 25:06:00 0")}
+            << QString();
+        QTest::newRow("evenly")
+            << QByteArray("T,S1,1,07:00:00,07:00:00,\nT,S2,2,,,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+            << QStringList{u("07:00:00 07:00:00 0"), u("07:02:00 07:02:00 1"), u("07:04:00 07:04:00 1"),
+                           u("07:06:00 07:06:00 0")}
+            << QStringLiteral("no times at 2 stops");
+        QTest::newRow("by distance")
+            << QByteArray("T,S1,1,07:00:00,07:00:00,0\nT,S2,2,,,100\nT,S3,3,,,400\nT,S4,4,07:10:00,07:10:00,1000\n")
+            << QStringList{u("07:00:00 07:00:00 0"), u("07:01:00 07:01:00 1"), u("07:04:00 07:04:00 1"),
+                           u("07:10:00 07:10:00 0")}
+            << QStringLiteral("no times at 2 stops");
+        QTest::newRow("no time at the first stop")
+            << QByteArray("T,S1,1,,,\nT,S2,2,07:02:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+            << QStringList() << QStringLiteral("no time at its first stop: no times file written");
+        QTest::newRow("going back")
+            << QByteArray("T,S1,1,07:00:00,07:00:00,\nT,S2,2,06:59:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+            << QStringList() << QStringLiteral("stop 2 \"Stop2\" (06:59:00) is before the one before it");
+    }
+    void timesOfTheTrip()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, warning);
+        MemorySource source = lineFeed(4);
+        source.files.insert(QStringLiteral("stop_times.txt"),
+                            "trip_id,stop_id,stop_sequence,arrival_time,departure_time,shape_dist_traveled\n" + rows);
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QStringList got;
+        for (const trip::TimedStop &s : r.route.times)
+            got << QStringLiteral("%1 %2 %3").arg(trip::timeText(s.arrival), trip::timeText(s.departure)).arg(int(s.interpolated));
+        QCOMPARE(got, expected);
+        const QString warnings = r.problems.warnings.join(QLatin1Char('\n'));
+        if (warning.isEmpty())
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+        else
+            QVERIFY2(warnings.contains(warning), qPrintable(warnings));
     }
 
     void usage_data()

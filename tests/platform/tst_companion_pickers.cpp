@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,16 +72,61 @@ private Q_SLOTS:
         whenOpen([&](QDialog &d) {
             auto &dialog = static_cast<QFileDialog &>(d);
             title = dialog.windowTitle();
-            filters = dialog.nameFilters();
+            // What the operator reads in the file type list.
+            if (auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    filters << types->itemText(i);
             dialog.setDirectory(dir.path());
             dialog.selectFile(path);
             d.accept(); // the file dialog's own accept, which checks the choice
         });
         const QString chosen = companion.Qv3FileDlg(
-            nullptr, {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")}}, QStringLiteral("サウンドの選択"));
+            nullptr,
+            {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")},
+             {QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3")}},
+            QStringLiteral("サウンドの選択"));
         QCOMPARE(chosen, QDir::toNativeSeparators(path));
         QCOMPARE(title, QStringLiteral("サウンドの選択"));
-        QCOMPARE(filters, QStringList{QStringLiteral("Waveサウンド(*.wav) (*.wav *.WAV)")});
+        QCOMPARE(filters, (QStringList{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("MP3サウンド(*.mp3)")}));
+    }
+
+    // The list shows the files of the chosen type whatever the case of their
+    // extension, and no others.
+    void shouldListTheTypeInEitherCase()
+    {
+        QtCompanion companion;
+        QTemporaryDir dir;
+        for (const char *name : {"ding.WAV", "dong.wav", "Mixed.Wav", "note.txt", "song.mp3"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList listed;
+        whenOpen([&](QDialog &d) {
+            auto &dialog = static_cast<QFileDialog &>(d);
+            auto *model = dialog.findChild<QFileSystemModel *>();
+            QVERIFY(model);
+            dialog.setDirectory(dir.path());
+            // The model reads the folder in the background: the files of the
+            // type once it has read them.
+            const auto enabledFiles = [&] {
+                QStringList names;
+                const QModelIndex root = model->index(dir.path());
+                for (int i = 0; i < model->rowCount(root); ++i) {
+                    const QModelIndex entry = model->index(i, 0, root);
+                    // A file the filter leaves out is listed disabled or not at all.
+                    if (model->flags(entry) & Qt::ItemIsEnabled)
+                        names << model->fileName(entry);
+                }
+                names.sort();
+                return names;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(enabledFiles().size(), 3, 10000);
+            listed = enabledFiles();
+            d.reject();
+        });
+        companion.Qv3FileDlg(nullptr, {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")}},
+                             QStringLiteral("サウンドの選択"));
+        QCOMPARE(listed, (QStringList{QStringLiteral("Mixed.Wav"), QStringLiteral("ding.WAV"), QStringLiteral("dong.wav")}));
     }
 
     void shouldGiveNothingWhenCancelled()

@@ -1,6 +1,8 @@
 // Qt's own texts in Japanese, and opening folders in the file manager.
 #include "platform/companion.h"
 
+#include "core/base/messages.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QTemporaryDir>
@@ -50,6 +52,20 @@ private Q_SLOTS:
         QVERIFY(openFolderInFileManager(dir.filePath(QStringLiteral("b $(x)"))));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("b $(x)")))});
+    }
+
+    void shouldSaySoWhenNothingOpensFolders()
+    {
+        // The offscreen platform has no file manager and no handler is set.
+        RecordingMessageService messages;
+        QTemporaryDir dir;
+        QVERIFY(!openFolderInFileManager(dir.path()));
+        QCOMPARE(messages.messages().size(), size_t(1));
+        QVERIFY(messages.messages().front().text.startsWith(QStringLiteral("フォルダーを開くファイルマネージャーが見つかりません。")));
+        QVERIFY(messages.messages().front().text.contains(dir.path()));
+        // A missing folder stays silent, as before.
+        QVERIFY(!openFolderInFileManager(dir.filePath(QStringLiteral("missing"))));
+        QCOMPARE(messages.messages().size(), size_t(1));
     }
 
     void shouldBuildTheFileDialogFilter()

@@ -420,6 +420,56 @@ private Q_SLOTS:
         QVERIFY(m_windows->calls.isEmpty());
     }
 
+    // A file that failed to load is kept aside before the first save over
+    // it, and the message says so; an older kept file is replaced, and a
+    // later save leaves the kept one alone.
+    void shouldKeepAFileThatFailedToLoad_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("zeros") << QByteArray(100, '\0');
+        QByteArray large = in4::write(emptyTexts());
+        large.append(QByteArray(int(in4::kLargestFileSize - large.size() + 1), 'x'));
+        QTest::newRow("a byte over the largest size") << large;
+        SettingsRecord r = emptyTexts();
+        setNumber(r, int(Field::SeiriNumStyle), 12);
+        QTest::newRow("a value its control rejects") << in4::write(r);
+    }
+    void shouldKeepAFileThatFailedToLoad()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString bad = m_path + QStringLiteral(".bad");
+        QVERIFY(test::writeFile(m_path, bytes));
+        QVERIFY(test::writeFile(bad, "an older one"));
+        QVERIFY(!m_ini->LoadIniInfo());
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        const QString text = m_messages->messages().front().text;
+        QVERIFY2(text.startsWith(QStringLiteral("エラー Code:")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\r\nこのファイルは、次に設定を保存する前に carnea.in4.bad として残します。")),
+                 qPrintable(text));
+        QCOMPARE(test::readFile(m_path), bytes); // nothing happens before the save
+
+        m_ini->SaveIniInfo();
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QCOMPARE(test::readFile(bad), bytes);
+        const QByteArray saved = test::readFile(m_path);
+        QVERIFY(in4::readRaw(saved).complete);
+        m_ini->SaveIniInfo();
+        QCOMPARE(test::readFile(bad), bytes);
+        QCOMPARE(test::readFile(m_path), saved);
+    }
+
+    // A FIFO by the file's name is never replaced: nothing to keep, no word
+    // of it.
+    void shouldKeepNothingOfWhatIsNoRegularFile()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+        QVERIFY(!m_ini->LoadIniInfo());
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QVERIFY(!m_messages->messages().front().text.contains(QStringLiteral(".bad")));
+        m_ini->SaveIniInfo();
+        QVERIFY(!QFileInfo::exists(m_path + QStringLiteral(".bad")));
+    }
+
     // A value its control rejects stops the load there: what came before
     // stays, nothing after it is put back, SetProp does not run.
     void shouldStopAtARejectedValue_data()
@@ -581,6 +631,22 @@ private Q_SLOTS:
                                                    | QFileDevice::ExeOwner));
         QCOMPARE(write, config);
         QCOMPARE(read, config);
+    }
+
+    // An installed program never saves beside itself, even where it could;
+    // a file left beside it is still read when the user's folder has none.
+    void shouldSaveInTheUserFolderUnlessBesideIsAllowed()
+    {
+        const QString program = m_dir->filePath(QStringLiteral("bin"));
+        const QString config = m_dir->filePath(QStringLiteral("config/carnea/carnea.in4"));
+        QVERIFY(QDir().mkpath(program));
+        IniFileLocation where{program + QStringLiteral("/carnea.in4"), config};
+        where.besideAllowed = false;
+        QCOMPARE(where.pathToWrite(), config);
+        QVERIFY(test::writeFile(where.besideProgram, "y"));
+        QCOMPARE(where.pathToRead(), where.besideProgram);
+        QVERIFY(test::writeFile(config, "x"));
+        QCOMPARE(where.pathToRead(), config);
     }
 
     void shouldSaveIntoANewUserFolder()

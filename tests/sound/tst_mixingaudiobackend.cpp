@@ -1,5 +1,6 @@
 // The real back end's decoding and mixing, pulled by the test instead of a
 // device.
+#include "core/tape/peaklimiter.h"
 #include "sound/mixingaudiobackend.h"
 #include "sound/soundsource.h"
 #include "support_sounds.h"
@@ -136,16 +137,19 @@ private Q_SLOTS:
         QVERIFY(!mixer.isPlaying(QStringLiteral("m")));
     }
 
-    void channelsAreSummedAndClipped_data()
+    void channelsAreSummedAndLimited_data()
     {
         QTest::addColumn<double>("first");
         QTest::addColumn<double>("second");
         QTest::addColumn<double>("heard");
         QTest::newRow("sum") << 0.25 << 0.5 << 0.75;
-        QTest::newRow("clipped") << 0.75 << 0.75 << 1.0;
+        // Above full scale the sum is turned down to the limiter's ceiling,
+        // never cut at 1.
+        QTest::newRow("limited") << 0.75 << 0.75 << double(PeakLimiter::kCeiling);
+        QTest::newRow("limited, negative") << -0.75 << -0.75 << -double(PeakLimiter::kCeiling);
         QTest::newRow("cancelling") << 0.5 << -0.5 << 0.0;
     }
-    void channelsAreSummedAndClipped()
+    void channelsAreSummedAndLimited()
     {
         QFETCH(double, first);
         QFETCH(double, second);

@@ -111,7 +111,7 @@ private Q_SLOTS:
             QCOMPARE(r.status, 0);
             QVERIFY2(r.out.startsWith("Usage: " + name.toUtf8() + ' '), r.out.constData());
             QVERIFY(r.out.contains("  -h, --help "));
-            QVERIFY(r.out.contains("  -v, --version "));
+            QVERIFY(r.out.contains("  -V, -v, --version "));
             QVERIFY(!r.out.contains("help-all"));
             QCOMPARE(r.err, QByteArray());
         }
@@ -126,9 +126,59 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, path);
-        const Run r = run(path, {QStringLiteral("--version")}, withoutDisplay());
-        QCOMPARE(r.status, 0);
-        QCOMPARE(QString::fromUtf8(r.out), name + QStringLiteral(" 4.0.0 ServiceRelease 1\n"));
+        for (const QString &option : {QStringLiteral("--version"), QStringLiteral("-v"), QStringLiteral("-V")}) {
+            const Run r = run(path, {option}, withoutDisplay());
+            QCOMPARE(r.status, 0);
+            QCOMPARE(QString::fromUtf8(r.out), name + QStringLiteral(" 4.0.0 ServiceRelease 1\n"));
+        }
+    }
+
+    // Every tool that reads or writes a file ends with status 1 and
+    // "<tool>: FILE: reason" when the file is not there.
+    void missingFileIsStatus1_data()
+    {
+        programColumns();
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("file");
+        const QString none = QStringLiteral("/nonexistent/carnea-test");
+        const struct
+        {
+            const char *target;
+            QStringList args;
+            QString file;
+        } rows[] = {
+            {"carnea-hy3", {QStringLiteral("check"), none + QStringLiteral("/12.hy3")}, none + QStringLiteral("/12.hy3")},
+            {"carnea-in4", {QStringLiteral("dump"), none + QStringLiteral("/a.in4")}, none + QStringLiteral("/a.in4")},
+            {"carnea-ticket", {QStringLiteral("check"), none + QStringLiteral("/a.4SP")}, none + QStringLiteral("/a.4SP")},
+            {"carnea-gtfs", {QStringLiteral("list"), none + QStringLiteral("/feed.zip")}, none + QStringLiteral("/feed.zip")},
+            {"carnea-ctl", {QStringLiteral("play"), none + QStringLiteral("/12times.csv")}, none + QStringLiteral("/12times.csv")},
+            {"carnea-playsnd", {none + QStringLiteral("/a.wav"), QStringLiteral("S1")}, none + QStringLiteral("/a.wav")},
+            {"carnea-say", {QStringLiteral("-o"), none + QStringLiteral("/a.wav"), QStringLiteral("あ")},
+             none + QStringLiteral("/a.wav")},
+            {"carnea-snapshot",
+             {QStringLiteral("--data"), none, QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--section"),
+              QStringLiteral("1"), QStringLiteral("-o"), none + QStringLiteral("/a.png")},
+             none + QStringLiteral("/12.hy3")},
+        };
+        for (const auto &row : rows) {
+            const QString path = pathOf(row.target);
+            if (path.isEmpty())
+                continue;
+            QTest::addRow("%s", row.target) << QString::fromLatin1(row.target) << path << row.args << row.file;
+        }
+    }
+    void missingFileIsStatus1()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(QStringList, args);
+        QFETCH(QString, file);
+        QProcessEnvironment env = withoutDisplay();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        const Run r = run(path, args, env);
+        QCOMPARE(r.status, kDataStatus);
+        QVERIFY2(r.err.contains(QStringLiteral("%1: %2: ").arg(name, file).toUtf8()), r.err.constData());
     }
 
     void unknownOptionsAreRefused_data()

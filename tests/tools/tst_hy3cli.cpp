@@ -1,6 +1,7 @@
 // carnea-hy3 as a user runs it: exit statuses and that a failed build
 // leaves the output file alone.
 #include "core/fare/hy3format.h"
+#include "core/io/cp932.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -42,7 +43,10 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("check"), path("good.hy3")}), 0);
         QCOMPARE(run({QStringLiteral("check"), path("bad.hy3")}), 1);
         QCOMPARE(run({QStringLiteral("frobnicate")}), 2);
-        QCOMPARE(run({QStringLiteral("check"), path("none.hy3")}), 2);
+        // A file that cannot be read is bad data (1), in the tools' one form.
+        QByteArray err;
+        QCOMPARE(run({QStringLiteral("check"), path("none.hy3")}, nullptr, &err), 1);
+        QVERIFY2(err.startsWith("carnea-hy3: " + path("none.hy3").toUtf8() + ": "), err.constData());
         QByteArray out;
         QCOMPARE(run({QStringLiteral("--help")}, &out), 0);
         QVERIFY(out.contains("build"));
@@ -61,6 +65,17 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(path("in.csv"), csv));
         QCOMPARE(run({QStringLiteral("build"), path("in.csv"), QStringLiteral("-o"), path("out.hy3")}), 0);
         QCOMPARE(test::readFile(path("out.hy3")), file);
+    }
+
+    // A CSV saved by a Japanese spreadsheet program (CP932, CR LF) builds
+    // without a flag.
+    void buildReadsACp932Csv()
+    {
+        QByteArray csv = carnea::cp932::encode(QStringLiteral("name,ticket\r\n駅前,1") + QStringLiteral(",0").repeated(150)
+                                               + QStringLiteral("\r\n"));
+        QVERIFY(test::writeFile(path("sjis.csv"), csv));
+        QCOMPARE(run({QStringLiteral("build"), path("sjis.csv"), QStringLiteral("-o"), path("sjis.hy3")}), 0);
+        QCOMPARE(hy3::parse(test::readFile(path("sjis.hy3"))).records.at(0).name, QByteArray("\x89\x77\x91\x4F"));
     }
 
     void onlyRegularFilesAreRead_data()
@@ -89,7 +104,7 @@ private Q_SLOTS:
         if (!QFileInfo(path("zero.hy3")).isSymLink())
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.hy3")));
         QByteArray err;
-        QCOMPARE(run(args, nullptr, &err), 2);
+        QCOMPARE(run(args, nullptr, &err), 1);
         QVERIFY2(err.contains(says), err.constData());
         QVERIFY(!QFile::exists(path("from-fifo.hy3")));
         QVERIFY(!QFile::exists(path("from-zero.hy3")));
@@ -120,7 +135,8 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("target-folder")));
         for (const QString &target : {fifo, path("target-folder")}) {
             QByteArray err;
-            QCOMPARE(run({QStringLiteral("build"), path("good.csv"), QStringLiteral("-o"), target}, nullptr, &err), 2);
+            // A target that cannot be written: 1, as for any file.
+            QCOMPARE(run({QStringLiteral("build"), path("good.csv"), QStringLiteral("-o"), target}, nullptr, &err), 1);
             QVERIFY2(err.contains("not a regular file"), err.constData());
         }
         struct stat st {};

@@ -72,6 +72,25 @@ private Q_SLOTS:
         QCOMPARE(p.records[0].fares[149], 1490);
     }
 
+    // What a Japanese spreadsheet program saves, CP932 with CR LF, builds the
+    // same file as the UTF-8 text, found by the bytes alone.
+    void buildReadsCp932Csv()
+    {
+        const QByteArray utf8 = hy3csv::header().toUtf8() + '\n' + csvLine(QStringLiteral("駅前～本町")) + csvLine(QStringLiteral("ＪＲ北駅"));
+        QByteArray cp932 = cp932::encode(QString::fromUtf8(utf8));
+        cp932.replace("\n", "\r\n");
+        const hy3csv::BuildResult fromUtf8 = hy3csv::build(utf8);
+        const hy3csv::BuildResult fromCp932 = hy3csv::build(cp932);
+        QVERIFY2(fromCp932.errors.isEmpty(), qPrintable(fromCp932.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(fromCp932.hy3, fromUtf8.hy3);
+        QCOMPARE(cp932::decode(hy3::parse(fromCp932.hy3).records[0].name), QStringLiteral("駅前～本町"));
+        // Bytes that are neither: refused, nothing built.
+        const hy3csv::BuildResult neither = hy3csv::build(cp932 + "\x81\n");
+        QVERIFY(neither.hy3.isEmpty());
+        QVERIFY2(neither.errors.join(QLatin1Char('\n')).contains(QStringLiteral("neither UTF-8 nor CP932")),
+                 qPrintable(neither.errors.join(QLatin1Char('\n'))));
+    }
+
     void buildReportsEveryBadRowAndWritesNothing_data()
     {
         QTest::addColumn<QByteArray>("csv");

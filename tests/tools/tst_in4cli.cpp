@@ -136,7 +136,8 @@ private Q_SLOTS:
         };
         QCOMPARE(run({QStringLiteral("check"), good}), 0);
         QCOMPARE(run({QStringLiteral("check"), bad}), 1);
-        QCOMPARE(run({QStringLiteral("check"), dir.path()}), 2);
+        // A file that cannot be read is bad data, as every tool says it.
+        QCOMPARE(run({QStringLiteral("check"), dir.path()}), 1);
         QByteArray dumped;
         QCOMPARE(run({QStringLiteral("dump"), bad}, &dumped), 0);
         QVERIFY(test::writeFile(text, dumped));

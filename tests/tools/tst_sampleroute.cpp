@@ -4,6 +4,7 @@
 #include "core/fare/hy3format.h"
 #include "core/tape/readingsfile.h"
 #include "core/tape/tapefile.h"
+#include "core/trip/triptimes.h"
 #include "hy3csv.h"
 #include "testsupport.h"
 
@@ -30,6 +31,21 @@ private Q_SLOTS:
     }
 
     void announcementsFollowTheRoute();
+
+    // The sample's timetable is the route's: every stop, its name, from the
+    // first row on.
+    void timesFollowTheRoute()
+    {
+        QString why;
+        const std::optional<trip::TripTimes> times = trip::parse(test::readFile(sample("12times.csv")), why);
+        QVERIFY2(times, qPrintable(why));
+        const hy3::ParseResult p = hy3::parse(test::readFile(sample("12.hy3")));
+        QCOMPARE(times->route, QStringLiteral("12"));
+        QCOMPARE(times->section, 1);
+        QCOMPARE(times->stops.size(), p.records.size());
+        for (const trip::TimedStop &s : times->stops)
+            QCOMPARE(s.stop, cp932::decode(p.records[size_t(s.row - 1)].name));
+    }
 
     void routeShowsWhatTheBoardCanDo()
     {

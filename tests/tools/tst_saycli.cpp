@@ -66,7 +66,7 @@ private Q_SLOTS:
         const Run r = say({QStringLiteral("--readings"), readings, QStringLiteral("--reading"), QStringLiteral("東京駅")});
         QCOMPARE(r.status, 0);
         QCOMPARE(QString::fromUtf8(r.out).trimmed(), QStringLiteral("ヒガシキョウエキ"));
-        QVERIFY2(r.err.contains("readings.csv:2:"), r.err.constData());
+        QVERIFY2(r.err.contains("readings.csv: line 2: "), r.err.constData());
     }
 
     void shouldWriteAWavFile()

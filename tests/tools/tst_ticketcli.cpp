@@ -52,7 +52,8 @@ private Q_SLOTS:
         QByteArray err;
         QCOMPARE(run({QStringLiteral("check"), path("bad.4SP")}, nullptr, &err), 1);
         QCOMPARE(QString::fromUtf8(err).trimmed(),
-                 path("bad.4SP") + QStringLiteral(": line 4, column 23: face is one of gothic, mincho"));
+                 QStringLiteral("carnea-ticket: ") + path("bad.4SP")
+                     + QStringLiteral(": line 4, column 23: face is one of gothic, mincho"));
         QCOMPARE(run({path("bad.4SP"), QStringLiteral("--stop"), QStringLiteral("a"), QStringLiteral("--ticket"),
                       QStringLiteral("1"), QStringLiteral("-o"), path("x.png")}),
                  1);
@@ -105,7 +106,7 @@ private Q_SLOTS:
                                path("itf.png"), QStringLiteral("--ticket")};
         QByteArray err;
         QCOMPARE(run(args + QStringList{QStringLiteral("-5")}, nullptr, &err), 1);
-        QVERIFY2(err.startsWith(path("itf.4SP").toUtf8() + ": line 4, column 1: the barcode cannot be drawn with \"-005\""),
+        QVERIFY2(err.startsWith("carnea-ticket: " + path("itf.4SP").toUtf8() + ": line 4, column 1: the barcode cannot be drawn with \"-005\""),
                  err.constData());
         QVERIFY(!QFile::exists(path("itf.png")));
         QCOMPARE(run(args + QStringList{QStringLiteral("5")}), 0);

@@ -1,6 +1,8 @@
 // carnea-ctl: drives the running board through its service on the session
 // bus (io.github.carnea.Board) and follows the stops it shows, one JSON line
 // per stop, for scripts, game bridges and overlays.
+#include "playcommand.h"
+
 #include "core/base/boardbus.h"
 #include "core/base/commandline.h"
 #include "core/io/writefile.h"
@@ -31,16 +33,23 @@ const char kDescription[] =
     "  latenight on|off     深夜料金\n"
     "  backlight off|on1|on2\n"
     "  tape next|back|stop  the announcement tape's 送り, 戻し, ■\n"
+    "  face led|lcd|both    the board faces shown: the LED board, the liquid-crystal\n"
+    "                       board or both\n"
     "  status               the board's state as one JSON line\n"
     "  watch                one JSON line per stop shown, until the board ends\n"
+    "  play TIMES [--speed N] [--from ROW] [--start now|HH:MM:SS] [--delay S] [--loop]\n"
+    "                       sets the route of the times file (carnea-gtfs writes\n"
+    "                       one) and steps to the next stop S seconds (5) after\n"
+    "                       each departure, N times as fast; Ctrl+C stops\n"
     "\n"
     "Each command is a press of the panel's button and returns when it has been\n"
     "carried out (route setting takes its three seconds). A command the panel\n"
     "cannot carry out now (its button disabled, a wait under way) is refused\n"
     "with the board's reason.\n"
     "\n"
-    "Exit status: 0 done, 1 no board running, the command refused or failed,\n"
-    "2 wrong usage.";
+    "Exit status: 0 done, 1 no board running, the command refused or failed, or\n"
+    "a times file that cannot be read or is bad, 2 wrong usage, 130 play stopped\n"
+    "by Ctrl+C.";
 
 const QString kName = QStringLiteral("carnea-ctl");
 constexpr int kCallTimeoutMs = 10 * 60 * 1000; // a message box may wait for the operator
@@ -133,6 +142,7 @@ int status(const Board &board)
     const int backlight = p.value(QStringLiteral("Backlight")).toInt();
     const QString names[] = {QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")};
     o.insert(QStringLiteral("backlight"), backlight >= 0 && backlight <= 2 ? names[backlight] : QString());
+    o.insert(QStringLiteral("face"), p.value(QStringLiteral("Face")).toString());
     printLine(o);
     return 0;
 }
@@ -183,6 +193,7 @@ int main(int argc, char *argv[])
     const CommandLineForm form{kName, QString::fromUtf8(kDescription), -1};
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do (see above)"),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
+    ctl::addPlayOptions(parser);
     if (const std::optional<int> s = parseCommandLine(parser, form, argumentsOf(argc, argv)))
         return *s;
     const QStringList args = parser.positionalArguments();
@@ -238,13 +249,27 @@ int main(int argc, char *argv[])
             return refuseCommandLine(kName, QStringLiteral("tape takes next, back or stop"));
         const QString methods[] = {QStringLiteral("TapeNext"), QStringLiteral("TapeBack"), QStringLiteral("TapeStop")};
         call = Call{methods[*step], {}};
+    } else if (command == QStringLiteral("face")) {
+        const std::optional<int> face =
+            rest.size() == 1 ? choice(rest[0], {QStringLiteral("led"), QStringLiteral("lcd"), QStringLiteral("both")})
+                             : std::nullopt;
+        if (!face)
+            return refuseCommandLine(kName, QStringLiteral("face takes led, lcd or both"));
+        call = Call{QStringLiteral("SetFace"), {rest[0].toLower()}};
+    } else if (command == QStringLiteral("play")) {
+        if (rest.size() != 1)
+            return refuseCommandLine(kName, QStringLiteral("play takes one times file"));
     } else if (!call && command != QStringLiteral("status") && command != QStringLiteral("watch")) {
         return refuseCommandLine(kName, QStringLiteral("unknown command \"%1\"").arg(command));
     }
-    if (!call && !rest.isEmpty())
+    if (!call && !rest.isEmpty() && command != QStringLiteral("play"))
         return wrongCount(0);
+    if (command != QStringLiteral("play") && ctl::playOptionsGiven(parser))
+        return refuseCommandLine(kName, QStringLiteral("--speed, --from, --start, --delay and --loop are for play"));
 
     QCoreApplication app(argc, argv);
+    if (command == QStringLiteral("play"))
+        return ctl::play(parser, rest.first(), QDBusConnection::sessionBus());
     Board board(QDBusConnection::sessionBus());
     if (std::optional<QString> p = board.problem())
         return complain(*p);

@@ -1,11 +1,16 @@
 #include "gtfscli.h"
 
 #include "core/io/writefile.h"
+#include "core/trip/triptimes.h"
 #include "gtfs/gtfs.h"
 #include "zipsource.h"
 
+#include "core/io/writefile.h"
+
 #include <QDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace carnea::gtfs {
 namespace {
@@ -16,7 +21,9 @@ const char kHelp[] =
     "      the routes of the feed and the stop patterns of their trips\n"
     "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
     "                     [--ticket-per-stop | --merge-equal-fares]\n"
-    "      writes DIR/N.hy3 (fare data) and DIR/Ntp.csv (announcements)\n"
+    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements),\n"
+    "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play) and\n"
+    "      DIR/N-names.csv (names in English, Chinese and Korean and readings)\n"
     "  carnea-gtfs --help\n"
     "\n"
     "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
@@ -26,15 +33,21 @@ const char kHelp[] =
     "Fares come from fare_attributes.txt and fare_rules.txt by the stops' zone_id;\n"
     "a pair of stops without a fare is written as -1 with a warning.\n"
     "\n"
-    "Exit status: 0 written (warnings may have been printed), 1 bad data,\n"
-    "2 wrong usage or a feed or folder that cannot be read.\n";
+    "Exit status: 0 written (warnings may have been printed), 1 bad data, a feed\n"
+    "that cannot be read or a folder or file that cannot be written, 2 wrong usage.\n";
 
-void report(const Problems &problems, QTextStream &err)
+// "carnea-gtfs: FILE: reason", the form of every tool's messages.
+void say(QTextStream &err, const QString &file, const QString &reason)
+{
+    err << "carnea-gtfs: " << file << ": " << reason << '\n';
+}
+
+void report(const QString &feed, const Problems &problems, QTextStream &err)
 {
     for (const QString &w : problems.warnings)
-        err << "warning: " << w << '\n';
+        say(err, feed, QStringLiteral("warning: ") + w);
     for (const QString &e : problems.errors)
-        err << "error: " << e << '\n';
+        say(err, feed, QStringLiteral("error: ") + e);
     err.flush();
 }
 
@@ -43,7 +56,7 @@ std::unique_ptr<FeedSource> open(const QString &path, QTextStream &err)
     QString error;
     std::unique_ptr<FeedSource> source = openFeed(path, error);
     if (!source)
-        err << path << ": " << error << '\n';
+        say(err, path, error);
     return source;
 }
 
@@ -51,11 +64,11 @@ int list(const QString &path, QTextStream &out, QTextStream &err)
 {
     const std::unique_ptr<FeedSource> source = open(path, err);
     if (!source)
-        return kUsage;
+        return kBadData;
     Feed feed;
     Problems problems;
     const bool read = readFeed(*source, feed, problems);
-    report(problems, err);
+    report(path, problems, err);
     if (!read)
         return kBadData;
     size_t p = 0;
@@ -142,16 +155,15 @@ QString parseImport(const QStringList &args, ImportArgs &a)
     return QString();
 }
 
-// Both files are written beside their targets and put in place only when
-// both are complete; on an error neither is replaced.
-bool writeFiles(const QString &hy3Path, const QByteArray &hy3, const QString &csvPath, const QByteArray &csv,
-                QTextStream &err)
+// The route's files are written beside their targets and put in place only
+// when all are complete; on an error none is replaced.
+bool writeFiles(const std::vector<std::pair<QString, QByteArrayView>> &files, QTextStream &err)
 {
     int failed = 0;
-    const FileWriteResult written = writeFilesSafely({{hy3Path, hy3}, {csvPath, csv}}, &failed);
+    const FileWriteResult written = writeFilesSafely(files, &failed);
     if (written.ok())
         return true;
-    err << (failed == 0 ? hy3Path : csvPath) << ": " << written.text() << "; nothing written\n";
+    say(err, files[size_t(failed)].first, written.text() + QStringLiteral("; nothing written"));
     return false;
 }
 
@@ -165,11 +177,11 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const std::unique_ptr<FeedSource> source = open(a.feed, err);
     if (!source)
-        return kUsage;
+        return kBadData;
     Feed feed;
     Problems problems;
     if (!readFeed(*source, feed, problems)) {
-        report(problems, err);
+        report(a.feed, problems, err);
         return kBadData;
     }
     int trip = -1;
@@ -187,25 +199,43 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     ImportedRoute route;
     if (trip < 0 || !importTrip(*source, feed, trip, a.mode, route, problems)) {
-        report(problems, err);
+        report(a.feed, problems, err);
         return kBadData;
     }
-    report(problems, err);
+    report(a.feed, problems, err);
 
     if (!QDir().mkpath(a.folder)) {
-        err << a.folder << ": the folder cannot be made\n";
-        return kUsage;
+        say(err, a.folder, QStringLiteral("the folder cannot be made"));
+        return kBadData;
     }
     const QString number = QString::number(a.routeNumber.toInt());
     const QDir dir(a.folder);
     const QString hy3Path = dir.filePath(number + QStringLiteral(".hy3"));
     const QString csvPath = dir.filePath(number + QStringLiteral("tp.csv"));
-    if (!writeFiles(hy3Path, route.hy3, csvPath, route.tapeCsv, err))
-        return kUsage;
+    // The timetable beside them: the route as entered here, from its first
+    // stop.
+    const QString timesPath = dir.filePath(number + QStringLiteral("times.csv"));
+    const QByteArray timesCsv = route.times.empty() ? QByteArray() : trip::serialize({number, 1, route.times});
+    std::vector<std::pair<QString, QByteArrayView>> files{{hy3Path, route.hy3}, {csvPath, route.tapeCsv}};
+    if (!route.times.empty())
+        files.emplace_back(timesPath, timesCsv);
+    // The names of the liquid-crystal face, written also when the feed has
+    // none, so that no names of an earlier import stay beside the new route.
+    const QString namesPath = dir.filePath(number + QStringLiteral("-names.csv"));
+    files.emplace_back(namesPath, route.namesCsv);
+    if (!writeFiles(files, err))
+        return kBadData;
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
-        << " (" << route.announcements.size() << " announcements)\n";
+        << " (" << route.announcements.size() << " announcements) and " << namesPath << " (" << route.names.size()
+        << " names)\n";
+    if (!route.times.empty()) {
+        const auto interpolated = std::count_if(route.times.begin(), route.times.end(),
+                                                [](const trip::TimedStop &s) { return s.interpolated; });
+        out << "wrote " << timesPath << " (" << trip::timeText(route.times.front().departure) << " to "
+            << trip::timeText(route.times.back().arrival) << ", " << interpolated << " times interpolated)\n";
+    }
     out.flush();
     return kGood;
 }

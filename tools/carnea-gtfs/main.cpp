@@ -36,14 +36,15 @@ int main(int argc, char *argv[])
                        "  carnea-gtfs list FEED\n"
                        "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
                        "                     [--ticket-per-stop | --merge-equal-fares]\n"
-                       "      writes DIR/N.hy3 (fare data) and DIR/Ntp.csv (announcements)\n"
+                       "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements) and\n"
+                       "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play)\n"
                        "\n"
                        "Fares come from fare_attributes.txt and fare_rules.txt by the stops' zone_id;\n"
                        "a pair of stops without a fare is written as -1 with a warning. At most 50\n"
                        "ticket numbers.\n"
                        "\n"
-                       "Exit status: 0 written (warnings may have been printed), 1 bad data,\n"
-                       "2 wrong usage or a feed or folder that cannot be read."),
+                       "Exit status: 0 written (warnings may have been printed), 1 bad data, a feed\n"
+                       "that cannot be read or a folder or file that cannot be written, 2 wrong usage."),
         2};
     if (const std::optional<int> status = parseCommandLine(parser, form, app.arguments()))
         return *status;

@@ -86,13 +86,46 @@ std::unique_ptr<ZipSource> ZipSource::open(const QString &path, QString &error)
     return source;
 }
 
-FeedFile ZipSource::read(const QString &name, qint64 cap)
+namespace {
+
+// One file of the archive as it unpacks, read a piece at a time.
+class ZipEntryDevice : public QIODevice
 {
-    FeedFile f;
+public:
+    explicit ZipEntryDevice(zip_file_t *file) : m_file(file) { open(QIODevice::ReadOnly); }
+    ~ZipEntryDevice() override
+    {
+        close();
+        zip_fclose(m_file);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
+        if (got < 0)
+            setErrorString(QString::fromLocal8Bit(zip_file_strerror(m_file)));
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+};
+
+} // namespace
+
+FeedStream ZipSource::openFile(const QString &name, qint64 cap)
+{
+    FeedStream f;
     const auto it = m_archive->entries.constFind(name);
     if (it == m_archive->entries.cend())
         return f;
     f.present = true;
+    // The stored size is checked first, and what unpacks is capped too,
+    // since the stored size may lie.
+    f.tooLarge = tooLargeText(cap) + QStringLiteral(" unpacked");
     zip_t *zip = m_archive->zip;
     zip_stat_t st;
     zip_stat_init(&st);
@@ -100,11 +133,8 @@ FeedFile ZipSource::read(const QString &name, qint64 cap)
         f.error = QString::fromLocal8Bit(zip_strerror(zip));
         return f;
     }
-    const QString tooLarge = tooLargeText(cap) + QStringLiteral(" unpacked");
-    // The stored size is checked first, and the data read is capped too,
-    // since the stored size may lie.
     if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(cap)) {
-        f.error = tooLarge;
+        f.error = f.tooLarge;
         return f;
     }
     zip_file_t *zf = zip_fopen_index(zip, *it, 0);
@@ -112,27 +142,7 @@ FeedFile ZipSource::read(const QString &name, qint64 cap)
         f.error = QString::fromLocal8Bit(zip_strerror(zip));
         return f;
     }
-    QByteArray data;
-    if (st.valid & ZIP_STAT_SIZE)
-        data.reserve(static_cast<qsizetype>(st.size));
-    char buffer[1 << 16];
-    for (;;) {
-        const zip_int64_t got = zip_fread(zf, buffer, sizeof buffer);
-        if (got < 0) {
-            f.error = QString::fromLocal8Bit(zip_file_strerror(zf));
-            break;
-        }
-        if (got == 0)
-            break;
-        if (data.size() + got > cap) {
-            f.error = tooLarge;
-            break;
-        }
-        data.append(buffer, static_cast<qsizetype>(got));
-    }
-    zip_fclose(zf);
-    if (f.error.isEmpty())
-        f.data = std::move(data);
+    f.device = std::make_unique<ZipEntryDevice>(zf);
     return f;
 }
 

@@ -18,7 +18,7 @@ public:
     static std::unique_ptr<ZipSource> open(const QString &path, QString &error);
 
 protected:
-    FeedFile read(const QString &name, qint64 cap) override;
+    FeedStream openFile(const QString &name, qint64 cap) override;
 
 private:
     ZipSource() = default;

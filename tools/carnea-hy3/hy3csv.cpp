@@ -131,8 +131,16 @@ BuildResult build(const QByteArray &csvBytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (!isValidUtf8(bytes)) {
-        result.errors.append(QStringLiteral("the file is not UTF-8 text"));
-        return result;
+        // What Japanese spreadsheet programs save: CP932, told by the bytes
+        // themselves. Read as its characters, so a name comes out as the
+        // CP932 of those characters.
+        bool ok = false;
+        const QString text = cp932::decode(bytes, &ok);
+        if (!ok) {
+            result.errors.append(QStringLiteral("the file is neither UTF-8 nor CP932 text"));
+            return result;
+        }
+        bytes = text.toUtf8();
     }
     std::vector<Row> rows;
     QString error;

@@ -1,7 +1,8 @@
 // Conversion between fare data files and the CSV that users keep in a
 // spreadsheet, and the checks of a fare data file.
 //
-// CSV (UTF-8): an optional header "name,ticket,1,2,...,150", then one line a
+// CSV (UTF-8, or CP932 as Japanese spreadsheet programs save it, told by the
+// bytes: what is not UTF-8 is read as CP932): an optional header "name,ticket,1,2,...,150", then one line a
 // stop: the name, the ticket number issued there, the 150 columns. A name
 // whose CP932 bytes would not come back unchanged through Unicode (one of the
 // few codes CP932 holds twice) is written as {cp932:HEX...} so that dump and

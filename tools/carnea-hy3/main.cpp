@@ -15,12 +15,14 @@
 namespace {
 
 constexpr int kGood = 0;
-constexpr int kBadData = 1;
-constexpr int kUsage = 2;
+constexpr int kBadData = carnea::kDataStatus;
 
-void err(const QString &text)
+const QString kName = QStringLiteral("carnea-hy3");
+
+// "carnea-hy3: FILE: reason"
+void err(const QString &file, const QString &reason)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    carnea::fileMessage(kName, file, reason);
 }
 
 const char kDescription[] =
@@ -31,7 +33,8 @@ const char kDescription[] =
     "                                      write a fare data file from such a CSV\n"
     "  carnea-hy3 check FILE.hy3           list every problem of a fare data file\n"
     "\n"
-    "CSV: an optional header line \"name,ticket,1,2,...,150\", then one line a stop\n"
+    "CSV: UTF-8, or CP932 as Japanese spreadsheet programs save it (told by the\n"
+    "content); an optional header line \"name,ticket,1,2,...,150\", then one line a stop\n"
     "in route order: the stop name, the ticket number issued there, and 150 whole\n"
     "numbers from -32768 to 32767 (1 to 50 are the fares for ticket numbers 1 to 50;\n"
     "-1 means no fare). Names are stored in CP932; a name CP932 cannot hold is an\n"
@@ -42,8 +45,8 @@ const char kDescription[] =
     "and the first 301 records; of any later records only whether they are there.\n"
     "build refuses an existing target that is not a regular file.\n"
     "\n"
-    "Exit status: 0 good, 1 bad data, 2 wrong usage, a file that cannot be read or\n"
-    "a target that cannot be written.";
+    "Exit status: 0 good, 1 bad data, a file that cannot be read or a target that\n"
+    "cannot be written, 2 wrong usage.";
 
 // A fare data file, read as route setting reads it: the count, the records
 // the table holds, the rest only measured.
@@ -54,7 +57,7 @@ bool readFareData(const QString &path, carnea::hy3::ParseResult &parsed)
     const carnea::FileReadError e =
         carnea::openRegularFile(f, path, &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (e != carnea::FileReadError::None) {
-        err(QStringLiteral("%1: %2").arg(path, carnea::fileReadErrorText(e, sysErrno)));
+        err(path, carnea::fileReadErrorText(e, sysErrno));
         return false;
     }
     parsed = carnea::hy3::read(f, carnea::kFareRows);
@@ -65,12 +68,12 @@ int dump(const QString &path)
 {
     carnea::hy3::ParseResult parsed;
     if (!readFareData(path, parsed))
-        return kUsage;
+        return kBadData;
     const QStringList problems = carnea::hy3csv::check(parsed);
     const QByteArray csv = carnea::hy3csv::dump(parsed);
     std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
     for (const QString &p : problems)
-        err(QStringLiteral("%1: %2").arg(path, p));
+        err(path, p);
     return problems.isEmpty() ? kGood : kBadData;
 }
 
@@ -80,7 +83,7 @@ bool targetIsWritable(const QString &path)
 {
     if (!carnea::isNonRegularTarget(path))
         return true;
-    err(QStringLiteral("%1: exists and is not a regular file; not written").arg(path));
+    err(path, QStringLiteral("exists and is not a regular file; not written"));
     return false;
 }
 
@@ -91,23 +94,23 @@ int build(const QString &csvPath, const QString &outPath)
         QString why = carnea::fileReadErrorText(in.error, in.sysErrno);
         if (in.error == carnea::FileReadError::TooLarge)
             why += QStringLiteral(" (at most %1 bytes)").arg(carnea::hy3csv::kMaxCsvBytes);
-        err(QStringLiteral("%1: %2").arg(csvPath, why));
-        return kUsage;
+        err(csvPath, why);
+        return kBadData;
     }
     if (!targetIsWritable(outPath))
-        return kUsage;
+        return kBadData;
     const carnea::hy3csv::BuildResult r = carnea::hy3csv::build(in.data);
     if (!r.errors.isEmpty()) {
         for (const QString &e : r.errors)
-            err(QStringLiteral("%1: %2").arg(csvPath, e));
-        err(QStringLiteral("%1: not written").arg(outPath));
+            err(csvPath, e);
+        err(outPath, QStringLiteral("not written"));
         return kBadData;
     }
     // Written beside the target and renamed over it only when complete.
     const carnea::FileWriteResult written = carnea::writeFileSafely(outPath, r.hy3);
     if (!written.ok()) {
-        err(QStringLiteral("%1: %2; not written").arg(outPath, written.text()));
-        return kUsage;
+        err(outPath, written.text() + QStringLiteral("; not written"));
+        return kBadData;
     }
     return kGood;
 }
@@ -116,7 +119,7 @@ int check(const QString &path)
 {
     carnea::hy3::ParseResult parsed;
     if (!readFareData(path, parsed))
-        return kUsage;
+        return kBadData;
     const QStringList problems = carnea::hy3csv::check(parsed);
     for (const QString &p : problems)
         std::printf("%s: %s\n", path.toLocal8Bit().constData(), p.toUtf8().constData());

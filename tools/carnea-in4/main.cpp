@@ -15,14 +15,14 @@
 namespace {
 
 constexpr int kGood = 0;
-constexpr int kBadData = 1;
-constexpr int kUsage = carnea::kUsageStatus;
+constexpr int kBadData = carnea::kDataStatus;
 // A dump of the largest file: every text 65535 bytes, as hexadecimal.
 constexpr qint64 kMaxDumpBytes = 16 << 20;
 
-void err(const QString &text)
+// "carnea-in4: FILE: reason"
+void err(const QString &file, const QString &reason)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    carnea::fileMessage(QStringLiteral("carnea-in4"), file, reason);
 }
 
 const char kDescription[] =
@@ -44,8 +44,8 @@ const char kDescription[] =
     "Only regular files (or links to them) are read. build replaces its target only\n"
     "once the new file is complete, and refuses a target that is not a regular file.\n"
     "\n"
-    "Exit status: 0 good, 1 bad data, 2 wrong usage, a file that cannot be read or\n"
-    "a target that cannot be written.";
+    "Exit status: 0 good, 1 bad data, a file that cannot be read or a target that\n"
+    "cannot be written, 2 wrong usage.";
 
 bool readInput(const QString &path, qint64 cap, QByteArray &data)
 {
@@ -54,7 +54,7 @@ bool readInput(const QString &path, qint64 cap, QByteArray &data)
         QString why = carnea::fileReadErrorText(in.error, in.sysErrno);
         if (in.error == carnea::FileReadError::TooLarge)
             why += QStringLiteral(" (at most %1 bytes)").arg(cap);
-        err(QStringLiteral("%1: %2").arg(path, why));
+        err(path, why);
         return false;
     }
     data = in.data;
@@ -65,12 +65,12 @@ int dump(const QString &path)
 {
     QByteArray bytes;
     if (!readInput(path, carnea::in4::kLargestFileSize, bytes))
-        return kUsage;
+        return kBadData;
     const carnea::in4::RawFile file = carnea::in4::readRaw(bytes);
     const QByteArray text = carnea::in4text::dump(file);
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     if (!file.complete) {
-        err(QStringLiteral("%1: the file ends at byte %2, before all its fields").arg(path).arg(file.cutOffset));
+        err(path, QStringLiteral("the file ends at byte %1, before all its fields").arg(file.cutOffset));
         return kBadData;
     }
     return kGood;
@@ -80,7 +80,7 @@ bool targetIsWritable(const QString &path)
 {
     if (!carnea::isNonRegularTarget(path))
         return true;
-    err(QStringLiteral("%1: exists and is not a regular file; not written").arg(path));
+    err(path, QStringLiteral("exists and is not a regular file; not written"));
     return false;
 }
 
@@ -88,21 +88,21 @@ int build(const QString &textPath, const QString &outPath)
 {
     QByteArray text;
     if (!readInput(textPath, kMaxDumpBytes, text))
-        return kUsage;
+        return kBadData;
     if (!targetIsWritable(outPath))
-        return kUsage;
+        return kBadData;
     const carnea::in4text::BuildResult r = carnea::in4text::build(text);
     if (!r.errors.isEmpty()) {
         for (const QString &e : r.errors)
-            err(QStringLiteral("%1: %2").arg(textPath, e));
-        err(QStringLiteral("%1: not written").arg(outPath));
+            err(textPath, e);
+        err(outPath, QStringLiteral("not written"));
         return kBadData;
     }
     // Written beside the target and renamed over it only when complete.
     const carnea::FileWriteResult written = carnea::writeFileSafely(outPath, r.bytes);
     if (!written.ok()) {
-        err(QStringLiteral("%1: %2; not written").arg(outPath, written.text()));
-        return kUsage;
+        err(outPath, written.text() + QStringLiteral("; not written"));
+        return kBadData;
     }
     return kGood;
 }
@@ -111,7 +111,7 @@ int check(const QString &path)
 {
     QByteArray bytes;
     if (!readInput(path, carnea::in4::kLargestFileSize, bytes))
-        return kUsage;
+        return kBadData;
     const QStringList problems = carnea::in4text::check(bytes);
     const QByteArray name = path.toLocal8Bit();
     for (const QString &p : problems)

@@ -30,8 +30,8 @@ const char kDescription[] =
     "time at which PlaySnd was called, in microseconds since the epoch (to\n"
     "measure how late a sound is heard).\n"
     "\n"
-    "Exit status: 0 every sound played, 1 a sound did not open, 2 wrong usage,\n"
-    "3 no audio device opened under --require-device.";
+    "Exit status: 0 every sound played, 1 a sound did not open (or no audio\n"
+    "device opened under --require-device), 2 wrong usage.";
 
 // PulseAudio's null sink fills up to two seconds ahead.
 constexpr qint64 kDeviceReadyTimeoutMs = 3000;
@@ -71,8 +71,8 @@ int main(int argc, char **argv)
     AudioBackend &audio = mdlSndAPI::backend();
     out << "back end: " << audio.name() << Qt::endl;
     if (requireDevice && audio.name() == QLatin1String("null")) {
-        std::fputs("carnea-playsnd: no audio device opens\n", stderr);
-        return 3;
+        toolMessage(form.name, QStringLiteral("no audio device opens"));
+        return kDataStatus;
     }
     // As the simulator opens its device at start-up, long before the first
     // sound, the first sound here waits until the device is ready too.
@@ -109,7 +109,8 @@ int main(int argc, char **argv)
             mdlSndAPI::PlaySnd(path, slot, synchronous ? -1 : 0, 0);
         } catch (const AppError &e) {
             out << path << ": " << e.codeText() << Qt::endl;
-            status = 1;
+            fileMessage(form.name, path, e.codeText());
+            status = kDataStatus;
             continue;
         }
         const bool opened = audio.isOpen(mdlSndAPI::slotAlias(slot));
@@ -119,8 +120,10 @@ int main(int argc, char **argv)
         if (timestamps)
             out << " at " << calledAtUs;
         out << Qt::endl;
-        if (!opened)
-            status = 1;
+        if (!opened) {
+            fileMessage(form.name, path, QStringLiteral("did not open"));
+            status = kDataStatus;
+        }
         used << slot;
     }
     for (const QString &slot : used) {

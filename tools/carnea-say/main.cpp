@@ -135,7 +135,7 @@ int main(int argc, char **argv)
         const QString path = parser.value(readingsOption);
         const ReadingsFile readings = readReadingsFile(path);
         for (const ReadingsProblem &p : readings.problems)
-            std::fprintf(stderr, "carnea-say: %s:%d: %s\n", qPrintable(path), p.line, qPrintable(p.text));
+            std::fprintf(stderr, "carnea-say: %s: line %d: %s\n", qPrintable(path), p.line, qPrintable(p.text));
         engine->setReadings(readings.entries);
     }
 

@@ -1,24 +1,34 @@
 // carnea-snapshot: the display window of one stop of a route as a PNG,
 // rendered offscreen exactly as the program shows it.
 //
-//   carnea-snapshot --data DIR --route R --section S [--stop N] [--late-night] -o board.png
+//   carnea-snapshot --data DIR --route R --section S [--stop N] [--late-night]
+//                   [--backlight off|on1|on2] [--face led|lcd [--language L] [--page P]]
+//                   -o board.png
 //
 // Runs the route setting (without its three-second pause) and then N - S
-// data forward steps. Failures print the program's own message on standard
-// error and exit with status 1.
+// data forward steps. --face lcd draws the liquid-crystal face instead of the
+// LED board, held on one language of the stop name and one page of cells.
+// Failures print the program's own message on standard error and exit with
+// status 1.
 #include "app/application.h"
 #include "app/fareoperation.h"
 #include "app/form1.h"
+#include "app/lcdboard.h"
+#include "app/lcdface.h"
+#include "app/panelcommands.h"
 #include "core/base/clock.h"
 #include "core/base/commandline.h"
 #include "core/base/messages.h"
+#include "core/fare/stopnames.h"
 #include "core/io/writefile.h"
+#include "platform/kanareader.h"
 #include "platform/savepicture.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -35,23 +45,37 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+const QString kName = QStringLiteral("carnea-snapshot");
+
 // The program's boxes on standard error, counted: a step that showed one
-// has failed even where the board's own handler carried on.
-class CountingMessageService : public carnea::StderrMessageService
+// has failed even where the board's own handler carried on. Each is said
+// about the fare data file, on one line.
+class CountingMessageService : public carnea::MessageService
 {
 public:
     carnea::MessageAnswer show(const carnea::Message &message) override
     {
         ++shown;
-        return StderrMessageService::show(message);
+        carnea::fileMessage(kName, fareFile, message.text.simplified());
+        // The first button, as the standard error service answers.
+        switch (message.buttons) {
+        case carnea::MessageButtons::YesNo:
+        case carnea::MessageButtons::YesNoCancel:
+            return carnea::MessageAnswer::Yes;
+        case carnea::MessageButtons::RetryCancel:
+            return carnea::MessageAnswer::Retry;
+        default:
+            return carnea::MessageAnswer::Ok;
+        }
     }
+    QString fareFile;
     int shown = 0;
 };
 
 int fail(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return 1;
+    carnea::toolMessage(kName, text);
+    return carnea::kDataStatus;
 }
 
 } // namespace
@@ -77,18 +101,29 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Stop to show (row number, at least the section; default the section)."),
                                   QStringLiteral("N"));
     const QCommandLineOption lateNight(QStringLiteral("late-night"), QStringLiteral("Late-night fares (doubled)."));
+    const QCommandLineOption backlight(QStringLiteral("backlight"),
+                                       QStringLiteral("Backlight: off (default), on1 or on2."), QStringLiteral("STATE"));
+    const QCommandLineOption face(QStringLiteral("face"),
+                                  QStringLiteral("led (the LED board, default) or lcd (the liquid-crystal face)."),
+                                  QStringLiteral("FACE"));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("With --face lcd: the stop name in ja (default), en, zh-Hans or ko."), QStringLiteral("L"));
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("With --face lcd: the page of ticket numbers (default 1)."),
+                                  QStringLiteral("P"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
-    parser.addOptions({data, route, section, stop, lateNight, output});
+    parser.addOptions({data, route, section, stop, lateNight, backlight, face, language, page, output});
     const carnea::CommandLineForm form{
         QStringLiteral("carnea-snapshot"),
         QStringLiteral("Renders the fare board of one stop of a route to a PNG, offscreen, as the\n"
                        "program shows it: the route setting without its pause, then data forward\n"
                        "steps up to the stop.\n"
                        "\n"
-                       "Exit status: 0 written; 1 a value that cannot be used, a route that fails\n"
-                       "(the program's own message on standard error) or a picture that cannot be\n"
-                       "written; 2 an option or argument the tool does not take."),
+                       "Exit status: 0 written; 1 a route that fails (the program's own message on\n"
+                       "standard error), a stop beyond the route or a picture that cannot be\n"
+                       "written; 2 wrong usage: an option, argument or value the tool does not take."),
         0};
     if (const std::optional<int> status = parseCommandLine(parser, form, qapp.arguments()))
         return *status;
@@ -98,20 +133,56 @@ int main(int argc, char *argv[])
     const QString routeText = parser.value(route);
     const QString sectionText = parser.value(section);
     if (!routeDigits.match(routeText).hasMatch())
-        return fail(QStringLiteral("--route needs 1 to 5 digits"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("--route needs 1 to 5 digits"));
     if (!sectionDigits.match(sectionText).hasMatch())
-        return fail(QStringLiteral("--section needs 1 to 3 digits"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("--section needs 1 to 3 digits"));
     if (parser.value(output).isEmpty())
-        return fail(QStringLiteral("-o FILE is needed"));
+        return carnea::refuseCommandLine(kName, QStringLiteral("-o FILE is needed"));
+    const QString faceName = parser.isSet(face) ? parser.value(face).toLower() : QStringLiteral("led");
+    if (faceName != u"led" && faceName != u"lcd")
+        return carnea::refuseCommandLine(kName, QStringLiteral("--face needs led or lcd"));
+    const bool lcdFace = faceName == u"lcd";
+    if (!lcdFace && (parser.isSet(language) || parser.isSet(page)))
+        return carnea::refuseCommandLine(kName, QStringLiteral("--language and --page are for --face lcd"));
+    QString languageTag = parser.isSet(language) ? carnea::normalizedLanguage(parser.value(language)) : QString();
+    if (languageTag == u"ja")
+        languageTag.clear();
+    int pageNumber = 1;
+    if (parser.isSet(page)) {
+        bool ok = false;
+        pageNumber = parser.value(page).toInt(&ok);
+        if (!ok || pageNumber < 1)
+            return carnea::refuseCommandLine(kName, QStringLiteral("--page needs a page number from 1"));
+    }
+    const QStringList backlights{QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")};
+    const int backlightState = parser.isSet(backlight) ? int(backlights.indexOf(parser.value(backlight).toLower())) : 0;
+    if (backlightState < 0)
+        return carnea::refuseCommandLine(kName, QStringLiteral("--backlight needs off, on1 or on2"));
 
     carnea::ManualClock clock; // the pause of route setting passes at once
     CountingMessageService messages;
+    messages.fareFile = QDir(parser.value(data)).filePath(QString::number(routeText.toInt()) + QStringLiteral(".hy3"));
     carnea::MessageService::install(&messages);
 
     carnea::Application app;
     app.start();
     carnea::FareOperation &op = app.fareOperation();
+    carnea::LcdFace lcd;
+    carnea::LcdBoard lcdBoard(app.settings(), app.fareTable(), app.routeState(), op, app.ctl(), lcd);
+    std::unique_ptr<carnea::KanaReader> kanaReader;
+    if (lcdFace)
+        kanaReader = carnea::KanaReader::create();
+    lcdBoard.setVoiceReader([&kanaReader](const QString &name) {
+        return kanaReader ? kanaReader->reading(name) : QString();
+    });
+    const carnea::PanelCommand backlightCommands[] = {carnea::PanelCommand::BacklightOff,
+                                                      carnea::PanelCommand::BacklightOn1,
+                                                      carnea::PanelCommand::BacklightOn2};
+    app.panelCommands().press(backlightCommands[backlightState]);
     app.settings().dataDirInfo.FareDataDir = parser.value(data);
+    // The readings file of the names lies with the announcements, here beside
+    // the fare data.
+    app.settings().dataDirInfo.AnnounceDataDir = parser.value(data);
     app.settingsStore().set(carnea::Field::LateNight, parser.isSet(lateNight) ? 1 : 0);
     op.setKeypadEntry(routeText, sectionText);
     if (!op.Command1_Click(1))
@@ -123,7 +194,7 @@ int main(int argc, char *argv[])
         bool ok = false;
         target = parser.value(stop).toInt(&ok);
         if (!ok || target < first)
-            return fail(QStringLiteral("--stop needs a row number of at least the section (%1)").arg(first));
+            return carnea::refuseCommandLine(kName, QStringLiteral("--stop needs a row number of at least the section (%1)").arg(first));
     }
     for (int row = first; row < target; ++row) {
         const int before = app.routeState().CurrentIndex;
@@ -137,12 +208,23 @@ int main(int argc, char *argv[])
     }
     QCoreApplication::processEvents();
 
-    // The window as it stands on screen: its rounded outline lets the desktop
-    // through, here transparency.
-    carnea::Form1 &board = app.form1();
-    QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
+    QImage image;
+    if (lcdFace) {
+        if (!lcdBoard.holdTurn(languageTag, pageNumber - 1)) {
+            if (pageNumber > 1)
+                return fail(QStringLiteral("--page %1: the stop shows %2 page(s) of ticket numbers")
+                                .arg(pageNumber)
+                                .arg(lcd.scene().pages));
+            return fail(QStringLiteral("--language %1: the names file has no such name for this stop")
+                            .arg(parser.value(language)));
+        }
+        image = lcd.picture();
+    } else {
+        // The window as it stands on screen: its rounded outline lets the
+        // desktop through, here transparency.
+        carnea::Form1 &board = app.form1();
+        image = QImage(board.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         QPainter p(&image);
         if (!board.mask().isEmpty())
             p.setClipRegion(board.mask());
@@ -152,7 +234,9 @@ int main(int argc, char *argv[])
     carnea::mdlSndAPI::CloseAllSnd();
     carnea::mdlSndAPI::setBackend(nullptr);
     carnea::MessageService::install(nullptr);
-    if (!saved.ok())
-        return fail(QStringLiteral("%1: %2; not written").arg(parser.value(output), saved.text()));
+    if (!saved.ok()) {
+        carnea::fileMessage(kName, parser.value(output), saved.text() + QStringLiteral("; not written"));
+        return carnea::kDataStatus;
+    }
     return 0;
 }

@@ -10,7 +10,7 @@
 // options page lists for the plug-in, or why the file is rejected, with line
 // and column. Exit status: 0 done, 1 the plug-in is rejected, a barcode cannot
 // be drawn with the values given (nothing is written then) or the picture
-// cannot be written, 2 wrong arguments.
+// cannot be written, 2 wrong usage.
 #include "core/base/commandline.h"
 #include "core/fare/faredisplay.h"
 #include "core/io/writefile.h"
@@ -43,8 +43,8 @@ int usage(const QString &text)
 
 int rejected(const QString &path, const carnea::TicketPluginError &error)
 {
-    std::fprintf(stderr, "%s: %s\n", path.toLocal8Bit().constData(), error.toString().toLocal8Bit().constData());
-    return 1;
+    carnea::fileMessage(QStringLiteral("carnea-ticket"), path, error.toString());
+    return carnea::kDataStatus;
 }
 
 bool toNumber(const QString &text, qint64 min, qint64 max, qint64 &out)
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
                        "\n"
                        "Exit status: 0 done, 1 the plug-in is rejected, a barcode cannot be drawn\n"
                        "with the values given (nothing is written then) or the picture cannot be\n"
-                       "written, 2 wrong arguments."),
+                       "written, 2 wrong usage."),
         -1};
     if (const std::optional<int> status = parseCommandLine(parser, form, QCoreApplication::arguments()))
         return *status;
@@ -171,9 +171,8 @@ int main(int argc, char *argv[])
     }
     const QString out = parser.value(output);
     if (const carnea::FileWriteResult written = carnea::savePng(image, out); !written.ok()) {
-        std::fprintf(stderr, "carnea-ticket: %s: %s; not written\n", out.toLocal8Bit().constData(),
-                     written.text().toLocal8Bit().constData());
-        return 1;
+        carnea::fileMessage(QStringLiteral("carnea-ticket"), out, written.text() + QStringLiteral("; not written"));
+        return carnea::kDataStatus;
     }
     return 0;
 }

@@ -8,6 +8,8 @@ inline constexpr char kServiceName[] = "io.github.carnea.Board";
 inline constexpr char kObjectPath[] = "/io/github/carnea/Board";
 inline constexpr char kInterface[] = "io.github.carnea.Board";
 inline constexpr char kRowChanged[] = "RowChanged";
+// Held by carnea-ctl play while it drives the board: one player at a time.
+inline constexpr char kPlayerName[] = "io.github.carnea.Board.Player";
 
 // Error names of refused and failed calls.
 inline constexpr char kErrorBusy[] = "io.github.carnea.Board.Error.Busy";

@@ -20,7 +20,7 @@ const QCommandLineOption &helpOption()
 
 const QCommandLineOption &versionOption()
 {
-    static const QCommandLineOption option(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+    static const QCommandLineOption option(QStringList{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Shows the version and exits."));
     return option;
 }
@@ -53,6 +53,16 @@ QString commandLineHelp(const QCommandLineParser &parser, const CommandLineForm 
             text.replace(usage.size(), started.size(), form.name);
     }
     return text;
+}
+
+void toolMessage(const QString &name, const QString &text)
+{
+    write(stderr, name + QStringLiteral(": ") + text + QLatin1Char('\n'));
+}
+
+void fileMessage(const QString &name, const QString &file, const QString &reason)
+{
+    toolMessage(name, file + QStringLiteral(": ") + reason);
 }
 
 int refuseCommandLine(const QString &name, const QString &problem)

@@ -1,5 +1,5 @@
 // The command line of the program and of every tool in one form: -h/--help
-// and -v/--version, each printed to standard output with status 0, and one
+// and -V, -v or --version, each printed to standard output with status 0, and one
 // clear answer with status 2 to anything the command does not take.
 #pragma once
 
@@ -12,8 +12,17 @@
 
 namespace carnea {
 
-// Exit status of a command line that cannot be used.
+// Exit status of every tool: 0 done, kDataStatus when the data is bad or a
+// file cannot be read or written, kUsageStatus for a command line that
+// cannot be used.
+constexpr int kDataStatus = 1;
 constexpr int kUsageStatus = 2;
+
+// Writes "<name>: <text>" as one line to standard error, the one form of a
+// tool's messages ("carnea-hy3: 12.csv: line 4: ...").
+void toolMessage(const QString &name, const QString &text);
+// "<name>: <file>: <reason>"
+void fileMessage(const QString &name, const QString &file, const QString &reason);
 
 // "4.0.0 ServiceRelease 1": the version as one line of text.
 QString versionLine();

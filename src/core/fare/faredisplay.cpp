@@ -20,6 +20,17 @@ int cellOf(List position)
 
 } // namespace
 
+qint16 shownFare(const FareRecord &row, int i, bool lateNight)
+{
+    int f = row.fare(i);
+    if (lateNight && f != -1) {
+        f *= 2;
+        if (f > std::numeric_limits<qint16>::max() || f < std::numeric_limits<qint16>::min())
+            throw AppError(ErrorNumber::Overflow);
+    }
+    return static_cast<qint16>(f);
+}
+
 std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &route,
                                       const DegitInfo &info, bool lateNight, int n)
 {
@@ -29,13 +40,7 @@ std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &
     for (int i = route.SectionNo; i <= kFareCellCount; ++i) {
         if (i < 1)
             continue;
-        int f = row.fare(i);
-        if (lateNight && f != -1) {
-            f *= 2;
-            if (f > std::numeric_limits<qint16>::max() || f < std::numeric_limits<qint16>::min())
-                throw AppError(ErrorNumber::Overflow);
-        }
-        writes.push_back({i, DegitValue(static_cast<qint16>(f))});
+        writes.push_back({i, DegitValue(shownFare(row, i, lateNight))});
     }
     if (info.InfoStopOrderOn)
         writes.push_back({cellOf(info.InfoStopOrderCell),

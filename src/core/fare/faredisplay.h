@@ -21,6 +21,11 @@ struct CellWrite
     DegitValue value; // a 16-bit number, or the route text
 };
 
+// The fare of ticket number i (1 .. 150) at row as a face shows it: doubled at
+// late night, -1 (no fare) left alone. Throws AppError: an index error for i
+// outside 1 .. 150, an overflow for a doubled fare outside 16 bits.
+qint16 shownFare(const FareRecord &row, int i, bool lateNight);
+
 // The cell values of DispData(n), in the order they are written: fares from
 // SectionNo to 50 (doubled at late night, -1 left alone), then the stop order,
 // the ticket number, the route and the data column. A cell option of -1

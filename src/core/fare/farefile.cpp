@@ -17,9 +17,10 @@
 namespace carnea {
 
 namespace farefile_messages {
-QString missingFile()
+QString missingFile(const QString &path)
 {
-    return QStringLiteral("指定した系統のデータがありません...");
+    // The file looked for, on a line of its own under the message.
+    return QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：%1").arg(QDir::toNativeSeparators(path));
 }
 QString noRecords()
 {
@@ -37,8 +38,6 @@ namespace {
 QString resolveCase(const QString &path)
 {
     QFileInfo info(path);
-    if (info.exists())
-        return path;
     QDir dir = info.dir();
     if (!dir.exists())
         return path;
@@ -51,7 +50,7 @@ QString resolveCase(const QString &path)
     return path;
 }
 
-QString cutMessage(const QString &path, const hy3::ParseResult &r)
+QString cutMessage(const QString &path, const hy3::FileShape &r)
 {
     QString where;
     if (r.cutAt == hy3::CutAt::Count)
@@ -79,19 +78,24 @@ QString fareFilePath(const QString &folder, const QString &routeText)
 
 bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
 {
-    // Where the file is.
-    const QString path = resolveCase(fareFilePath(folder, route.RouteText));
-    const QFileInfo info(path);
-
     // Opening it is the existence check: a missing file is reported and never
     // created. Only a regular file is opened, so a FIFO or device named like
-    // the route never blocks or floods the board.
-    QFile file;
+    // the route never blocks or floods the board. Where the name is not
+    // found as written, a differently cased one is tried.
+    QString path = fareFilePath(folder, route.RouteText);
+    RegularFileReader file;
     int sysErrno = 0;
-    const FileReadError opened =
-        openRegularFile(file, path, &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    FileReadError opened = file.open(path, &sysErrno);
+    if (opened == FileReadError::NotFound) {
+        const QString other = resolveCase(path);
+        if (other != path) {
+            path = other;
+            opened = file.open(path, &sysErrno);
+        }
+    }
+    const QFileInfo info(path);
     if (opened == FileReadError::NotFound && sysErrno == ENOENT && info.dir().exists()) {
-        fail(farefile_messages::missingFile());
+        fail(farefile_messages::missingFile(path));
         return false;
     }
     if (opened != FileReadError::None) {
@@ -103,7 +107,7 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
     // for. Any records after those are only measured, never read or kept, so
     // a long or damaged file costs no more than a full table. The file is
     // closed before any message is shown.
-    const hy3::ParseResult parsed = hy3::read(file, kFareRows);
+    const hy3::ScanResult parsed = hy3::scan(file, kFareRows);
     file.close();
     if (parsed.error != FileReadError::None) {
         fail(AppError::standardDescription(parsed.error == FileReadError::TooLarge ? ErrorNumber::OutOfMemory
@@ -147,20 +151,21 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table)
         return false;
     }
 
-    // The table replaced, record by record. A 302nd record has no row: the
-    // first 301 stay in the table and the load stops with the index error.
-    table.ClearFareTable();
+    // The table replaced, record by record: every row the file has is set
+    // (name, ticket number, then Fare(1) .. Fare(150), what setting the
+    // cells one by one gives, in one row access), every row after it
+    // cleared. A 302nd record has no row: the first 301 stay in the table
+    // and the load stops with the index error.
     try {
         int e = 1;
-        for (const hy3::Record &rec : parsed.records) {
-            // Name, ticket number, then Fare(1) .. Fare(150): what setting
-            // the cells one by one gives, in one row access.
+        for (const hy3::RecordView &rec : parsed.records) {
             FareRecord &row = table.row(e);
-            row.Chimei = cp932::decode(rec.name);
+            cp932::decodeInto(rec.name, row.Chimei);
             row.SeiriNum = rec.seiriNum;
-            row.Fare = rec.fares;
+            rec.faresInto(row.Fare);
             ++e;
         }
+        table.clearRowsFrom(e);
         if (n > kFareRows)
             (void)table.row(kFareRows + 1);
     } catch (const AppError &error) {

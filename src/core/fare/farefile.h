@@ -20,7 +20,8 @@ bool ReadFareFile(const QString &folder, RouteState &route, FareTable &table);
 
 // The messages of a failed load, exactly as the operator sees them.
 namespace farefile_messages {
-QString missingFile();
+// The route's file is not there; path: the file looked for.
+QString missingFile(const QString &path);
 QString noRecords();
 QString sectionTooLarge();
 } // namespace farefile_messages

@@ -49,8 +49,13 @@ FareTable::FareTable()
 
 void FareTable::ClearFareTable()
 {
-    for (FareRecord &r : m_rows)
-        r = FareRecord{};
+    clearRowsFrom(1);
+}
+
+void FareTable::clearRowsFrom(int first)
+{
+    for (size_t i = static_cast<size_t>(qMax(first, 1) - 1); i < m_rows.size(); ++i)
+        m_rows[i] = FareRecord{};
 }
 
 const FareRecord &FareTable::row(int n) const

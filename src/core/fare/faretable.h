@@ -33,6 +33,9 @@ public:
 
     // Every row back to the empty name, ticket number 0 and fares 0.
     void ClearFareTable();
+    // The same for the rows from first (1 .. 301) to the end; a loader that
+    // has just set the rows before clears only the rest.
+    void clearRowsFrom(int first);
 
     // Column 1 stores value as text in Chimei, column 2 as a 16-bit number in
     // SeiriNum, column c (3 .. 152) as a 16-bit number in Fare(c - 2).

@@ -11,80 +11,85 @@ namespace {
 
 // Reads from a random-access device, knowing its size, so that a length that
 // points past the end is found without reading (or allocating) anything.
-// The records that are kept are read a chunk at a time (one system call for
-// a whole ordinary route even on an unbuffered file); records that are only
-// measured read their two-byte name length alone and skip the rest.
+// The bytes of the records that are kept are read into one buffer from the
+// start of the data, a whole ordinary route in the first read; records that
+// are only measured read their two-byte name length alone and skip the rest.
 class Reader
 {
 public:
     explicit Reader(QIODevice &in)
         : m_in(in)
         , m_size(in.size())
-        , m_pos(in.pos())
+        , m_start(in.pos())
+        , m_pos(m_start)
     {
     }
 
     qint64 left() const { return qMax<qint64>(0, m_size - m_pos); }
     bool has(qint64 n) const { return left() >= n; }
     bool failed() const { return m_failed; }
+    // Where the next byte lies in data().
+    qsizetype offset() const { return qsizetype(m_pos - m_start); }
 
-    quint16 u16(bool buffered = true)
+    // The next n bytes, kept in data(); null when reading failed. Callers
+    // check has() first.
+    const char *keep(qint64 n)
+    {
+        const qint64 end = m_pos - m_start + n;
+        if (end > m_data.size() && !fill(end))
+            return nullptr;
+        const char *p = m_data.constData() + (m_pos - m_start);
+        m_pos += n;
+        return p;
+    }
+
+    // A little-endian 16-bit value of a record that is only measured: read
+    // alone unless it is already in data().
+    quint16 measure16()
     {
         uchar b[2] = {0, 0};
-        read(reinterpret_cast<char *>(b), 2, buffered);
+        if (m_pos - m_start + 2 <= m_data.size()) {
+            std::memcpy(b, m_data.constData() + (m_pos - m_start), 2);
+        } else if ((m_in.pos() != m_pos && !m_in.seek(m_pos)) || m_in.read(reinterpret_cast<char *>(b), 2) != 2) {
+            m_failed = true;
+        }
+        m_pos += 2;
         return qFromLittleEndian<quint16>(b);
     }
-    qint16 i16() { return static_cast<qint16>(u16()); }
-    QByteArray bytes(qsizetype n)
-    {
-        QByteArray b(n, Qt::Uninitialized);
-        read(b.data(), n, true);
-        return b;
-    }
-    void into(char *out, qint64 n) { read(out, n, true); }
+
     // Callers check has() first, so a skip never passes the end.
     void skip(qint64 n) { m_pos += n; }
 
-private:
-    static constexpr qint64 kChunk = 64 * 1024;
-
-    void read(char *out, qint64 n, bool buffered)
+    // The bytes kept, up to the end of the last kept record.
+    QByteArray takeData(qsizetype keptEnd)
     {
-        while (n > 0 && !m_failed) {
-            const qint64 offset = m_pos - m_bufferStart;
-            if (offset >= 0 && offset < m_buffer.size()) {
-                const qint64 take = qMin<qint64>(n, m_buffer.size() - offset);
-                std::memcpy(out, m_buffer.constData() + offset, static_cast<size_t>(take));
-                out += take;
-                n -= take;
-                m_pos += take;
-                continue;
-            }
-            if (m_in.pos() != m_pos && !m_in.seek(m_pos)) {
-                m_failed = true;
-                return;
-            }
-            if (!buffered || n >= kChunk) {
-                if (m_in.read(out, n) != n)
-                    m_failed = true;
-                m_pos += n;
-                return;
-            }
-            m_buffer.resize(static_cast<qsizetype>(qMin<qint64>(kChunk, left())));
-            m_bufferStart = m_pos;
-            if (m_buffer.isEmpty() || m_in.read(m_buffer.data(), m_buffer.size()) != m_buffer.size()) {
-                m_buffer.clear();
-                m_failed = true;
-                return;
-            }
+        m_data.truncate(keptEnd);
+        return std::move(m_data);
+    }
+
+private:
+    static constexpr qint64 kFirstRead = 256 * 1024;
+
+    // Makes data() hold the first `end` bytes, reading what is missing in
+    // one call: at least the first read's size, or double what is held.
+    bool fill(qint64 end)
+    {
+        const qint64 have = m_data.size();
+        const qint64 wanted = qMin(m_size - m_start, qMax(end, qMax(kFirstRead, 2 * have)));
+        const qint64 at = m_start + have;
+        m_data.resize(qsizetype(wanted));
+        if ((m_in.pos() != at && !m_in.seek(at)) || m_in.read(m_data.data() + have, wanted - have) != wanted - have) {
+            m_failed = true;
+            return false;
         }
+        return true;
     }
 
     QIODevice &m_in;
     qint64 m_size;
+    qint64 m_start;
     qint64 m_pos;
-    QByteArray m_buffer;
-    qint64 m_bufferStart = 0;
+    QByteArray m_data;
     bool m_failed = false;
 };
 
@@ -97,60 +102,134 @@ void put16(QByteArray &out, quint16 v)
 
 } // namespace
 
-ParseResult read(QIODevice &in, int maxRecords)
+void RecordView::faresInto(std::array<qint16, kFareColumns> &out) const
 {
-    ParseResult r;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // In 16-byte moves: a block copy of 300 bytes at an odd place starts
+    // slowly.
+    constexpr size_t kBytes = sizeof(qint16) * kFareColumns;
+    auto *to = reinterpret_cast<char *>(out.data());
+    size_t i = 0;
+    for (; i + 16 <= kBytes; i += 16)
+        std::memcpy(to + i, fares + i, 16);
+    std::memcpy(to + i, fares + i, kBytes - i);
+#else
+    qFromLittleEndian<qint16>(fares, kFareColumns, out.data());
+#endif
+}
+
+Record RecordView::toRecord() const
+{
+    Record r;
+    r.name = name.toByteArray();
+    r.seiriNum = seiriNum;
+    faresInto(r.fares);
+    return r;
+}
+
+ScanResult scan(QIODevice &in, int maxRecords)
+{
+    ScanResult r;
     Reader data(in);
     r.fileBytes = data.left();
+    // Where each kept name lies in the data; the views are made when the
+    // data no longer grows.
+    std::vector<std::pair<qsizetype, quint16>> names;
+    qsizetype keptEnd = 0;
     try {
         if (!data.has(2)) {
             r.cutAt = data.left() == 0 ? CutAt::None : CutAt::Count;
             return r;
         }
-        r.count = data.i16();
+        const char *countBytes = data.keep(2);
+        if (!countBytes) {
+            r.error = FileReadError::ReadFailed;
+            return r;
+        }
+        r.count = qFromLittleEndian<qint16>(countBytes);
+        keptEnd = 2;
         const int n = r.count > 0 ? r.count : 0;
         const int kept = maxRecords >= 0 && maxRecords < n ? maxRecords : n;
-        r.records.reserve(static_cast<size_t>(qMin<qint64>(kept, data.left() / kRecordFixedBytes + 1)));
+        names.reserve(static_cast<size_t>(qMin<qint64>(kept, data.left() / kRecordFixedBytes + 1)));
         for (int e = 1; e <= n; ++e) {
             auto cut = [&](CutAt where) {
                 r.cutAt = where;
                 r.cutRecord = e;
-                return r;
             };
-            if (!data.has(2))
-                return cut(CutAt::NameLength);
-            const quint16 len = data.u16(e <= kept);
-            if (!data.has(len))
-                return cut(CutAt::Name);
-            if (!data.has(len + 2))
-                return cut(CutAt::SeiriNum);
-            if (!data.has(len + 2 + 2 * kFareColumns))
-                return cut(CutAt::Fares);
+            if (!data.has(2)) {
+                cut(CutAt::NameLength);
+                break;
+            }
+            quint16 len = 0;
+            if (e <= kept) {
+                const char *p = data.keep(2);
+                if (!p)
+                    break;
+                len = qFromLittleEndian<quint16>(p);
+            } else {
+                len = data.measure16();
+            }
+            if (!data.has(len)) {
+                cut(CutAt::Name);
+                break;
+            }
+            if (!data.has(len + 2)) {
+                cut(CutAt::SeiriNum);
+                break;
+            }
+            if (!data.has(len + 2 + 2 * kFareColumns)) {
+                cut(CutAt::Fares);
+                break;
+            }
             if (e > kept) {
                 data.skip(len + 2 + 2 * kFareColumns);
                 ++r.measuredRecords;
             } else {
-                Record rec;
-                rec.name = data.bytes(len);
-                rec.seiriNum = data.i16();
-                char fares[2 * kFareColumns];
-                data.into(fares, sizeof fares);
-                for (int c = 0; c < kFareColumns; ++c)
-                    rec.fares[static_cast<size_t>(c)] = qFromLittleEndian<qint16>(fares + 2 * c);
-                r.records.push_back(std::move(rec));
+                const qsizetype at = data.offset();
+                if (!data.keep(len + 2 + 2 * kFareColumns))
+                    break;
+                names.emplace_back(at, len);
+                keptEnd = data.offset();
             }
             if (data.failed())
                 break;
         }
-        r.trailingBytes = data.left();
+        if (r.complete())
+            r.trailingBytes = data.left();
+        r.data = data.takeData(keptEnd);
+        r.records.reserve(names.size());
     } catch (const std::bad_alloc &) {
-        r.records = {};
         r.error = FileReadError::TooLarge;
         return r;
     }
     if (data.failed()) {
-        r.records = {};
+        r.data = {};
         r.error = FileReadError::ReadFailed;
+        return r;
+    }
+    const char *base = r.data.constData();
+    for (const auto &[at, len] : names) {
+        RecordView v;
+        v.name = QByteArrayView(base + at, len);
+        v.seiriNum = qFromLittleEndian<qint16>(base + at + len);
+        v.fares = base + at + len + 2;
+        r.records.push_back(v);
+    }
+    return r;
+}
+
+ParseResult read(QIODevice &in, int maxRecords)
+{
+    ScanResult scanned = scan(in, maxRecords);
+    ParseResult r;
+    static_cast<FileShape &>(r) = scanned;
+    try {
+        r.records.reserve(scanned.records.size());
+        for (const RecordView &v : scanned.records)
+            r.records.push_back(v.toRecord());
+    } catch (const std::bad_alloc &) {
+        r.records = {};
+        r.error = FileReadError::TooLarge;
     }
     return r;
 }

@@ -1,5 +1,7 @@
 #include "core/io/cp932.h"
 
+#include "core/io/cp932table.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -8,8 +10,10 @@
 namespace carnea::cp932 {
 namespace {
 
-// iconv descriptors are not reentrant; one pair guarded by a mutex is enough
-// for the few conversions a second the program makes.
+// Encoding goes through iconv; its descriptors are not reentrant, and one
+// guarded by a mutex is enough for the few texts a second the program
+// writes. Decoding, which every fare data file and settings file needs for
+// each of its names, reads the table of cp932table.cpp.
 class Converter
 {
 public:
@@ -71,16 +75,19 @@ Converter &encoder()
     return c;
 }
 
-Converter &decoder()
-{
-    static Converter c("UTF-8", "CP932");
-    return c;
-}
-
 bool isLeadByte(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+
+// The row of a lead byte in the two-byte table.
+int leadIndex(unsigned char lead)
+{
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+}
+
+constexpr char16_t kNoCharacter = 0xFFFF;
+constexpr char16_t kBadByte = 0x30FB; // "・"
 
 } // namespace
 
@@ -117,55 +124,56 @@ QByteArray encode(const QString &text, bool *ok)
     return result;
 }
 
-QString decode(const QByteArray &bytes, bool *ok)
+QString decode(QByteArrayView bytes, bool *ok)
 {
     QString result;
-    bool good = true;
-    Converter &c = decoder();
-    std::lock_guard lock(c.mutex);
-    {
-        QByteArray utf8;
-        if (c.valid() && c.convertAll(bytes, utf8)) {
-            if (ok)
-                *ok = true;
-            return QString::fromUtf8(utf8);
-        }
-    }
-    result.reserve(bytes.size());
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    decodeInto(bytes, result, ok);
+    return result;
+}
+
+void decodeInto(QByteArrayView bytes, QString &result, bool *ok)
+{
+    // Straight to UTF-16 from the table: one character never needs more
+    // than one UTF-16 unit, so the result is at most as long as the bytes.
+    result.resize(bytes.size());
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    char16_t *const begin = out;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
+    bool good = true;
     qsizetype i = 0;
     while (i < n) {
-        if (p[i] < 0x80) {
-            result.append(QLatin1Char(static_cast<char>(p[i])));
+        const unsigned char b = p[i];
+        const char16_t single = table::kSingle[b];
+        if (single != kNoCharacter) {
+            // ASCII and the half-width katakana.
+            *out++ = single;
             ++i;
             continue;
         }
-        qsizetype len = isLeadByte(p[i]) ? 2 : 1;
-        if (i + len > n) {
-            // A lead byte cut off at the end of the text.
-            result.append(QChar(0x30FB));
+        if (!isLeadByte(b)) {
+            *out++ = kBadByte;
             good = false;
             ++i;
             continue;
         }
-        const char *in = bytes.constData() + i;
-        size_t inLeft = static_cast<size_t>(len);
-        QByteArray utf8;
-        if (c.valid() && c.convert(in, inLeft, utf8) && inLeft == 0) {
-            result.append(QString::fromUtf8(utf8));
-            i += len;
-        } else {
-            // An unassigned code: replace the lead byte and go on with the
-            // next byte, which may begin a valid character.
-            result.append(QChar(0x30FB));
+        const unsigned char t = i + 1 < n ? p[i + 1] : 0;
+        const char16_t c = t >= 0x40 && t <= 0xFC ? table::kDouble[leadIndex(b)][t - 0x40] : 0;
+        if (c == 0) {
+            // A lead byte cut off at the end, or an unassigned code: the lead
+            // byte is replaced and the next byte, which may begin a valid
+            // character, is read again.
+            *out++ = kBadByte;
             good = false;
             ++i;
+            continue;
         }
+        *out++ = c;
+        i += 2;
     }
+    result.truncate(out - begin);
     if (ok)
         *ok = good;
-    return result;
 }
 
 bool canEncode(const QString &text)

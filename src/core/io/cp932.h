@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace carnea::cp932 {
@@ -17,7 +18,10 @@ QByteArray encode(const QString &text, bool *ok = nullptr);
 // cut off at the end, an unassigned code) decodes to U+30FB "・" for each
 // bad byte so that nothing is lost silently and nothing crashes. When ok is
 // given it reports whether the bytes were valid CP932.
-QString decode(const QByteArray &bytes, bool *ok = nullptr);
+QString decode(QByteArrayView bytes, bool *ok = nullptr);
+// The same into text, whose storage is used again when it is large enough
+// and not shared (a loader that replaces the names of a table).
+void decodeInto(QByteArrayView bytes, QString &text, bool *ok = nullptr);
 
 // True when every character of text has a CP932 form.
 bool canEncode(const QString &text);

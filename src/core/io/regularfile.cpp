@@ -35,8 +35,9 @@ FileReadError fromErrno(int e)
     }
 }
 
-// The descriptor of the regular file at path, or -1 with error set.
-int openDescriptor(const QString &path, FileReadError &error, int &sysErrno)
+// The descriptor of the regular file at path, or -1 with error set; size,
+// when given, receives the file's size.
+int openDescriptor(const QString &path, FileReadError &error, int &sysErrno, qint64 *size = nullptr)
 {
     error = FileReadError::None;
     sysErrno = 0;
@@ -90,6 +91,8 @@ int openDescriptor(const QString &path, FileReadError &error, int &sysErrno)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size)
+        *size = st.st_size;
     return fd;
 }
 
@@ -124,6 +127,57 @@ FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno, Q
         return FileReadError::ReadFailed;
     }
     return FileReadError::None;
+}
+
+RegularFileReader::~RegularFileReader()
+{
+    close();
+}
+
+FileReadError RegularFileReader::open(const QString &path, int *sysErrno)
+{
+    close();
+    FileReadError error;
+    int e;
+    m_fd = openDescriptor(path, error, e, &m_size);
+    if (sysErrno)
+        *sysErrno = e;
+    if (m_fd < 0)
+        return error;
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return FileReadError::None;
+}
+
+void RegularFileReader::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_size = 0;
+    if (isOpen())
+        QIODevice::close();
+}
+
+qint64 RegularFileReader::readData(char *data, qint64 maxSize)
+{
+    qint64 done = 0;
+    while (done < maxSize) {
+        const ssize_t got = ::pread(m_fd, data + done, static_cast<size_t>(maxSize - done), pos() + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done > 0 ? done : -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+qint64 RegularFileReader::writeData(const char *, qint64)
+{
+    return -1;
 }
 
 FileReadResult readUpTo(QFile &file, qint64 maxBytes)

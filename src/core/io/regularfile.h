@@ -42,6 +42,32 @@ FileReadResult readRegularFile(const QString &path, qint64 cap);
 FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno = nullptr,
                               QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
+// A regular file for readers that take a QIODevice and read whole pieces at
+// known places (the fare data file): the descriptor that was checked, read
+// with positioned reads, its size as it was when opened.
+class RegularFileReader : public QIODevice
+{
+public:
+    RegularFileReader() = default;
+    ~RegularFileReader() override;
+
+    // Opens path for reading; on failure the reader stays closed and
+    // sysErrno, when given, receives the system's error number.
+    FileReadError open(const QString &path, int *sysErrno = nullptr);
+    void close() override;
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 maxSize) override;
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
 // The same for libraries that take a descriptor: a read-only descriptor of
 // the regular file at path, which the caller closes, or -1.
 int openRegularDescriptor(const QString &path, FileReadError *error = nullptr, int *sysErrno = nullptr);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace carnea;
@@ -184,6 +186,32 @@ private Q_SLOTS:
         QCOMPARE(m_table.row(1).Chimei, QStringLiteral("停留所1"));
     }
 
+    void shorterRouteLeavesNothingOfTheLongerOne()
+    {
+        // The second load sets rows 1 to 3 over the first route's and clears
+        // the rest; a name taken from the first route keeps its text.
+        put(QStringLiteral("7.hy3"), hy3::serialize(records(10)));
+        std::vector<hy3::Record> shorter = records(3);
+        shorter[1] = record(2, QStringLiteral("駅"));
+        put(QStringLiteral("8.hy3"), hy3::serialize(shorter));
+        RecordingMessageService messages;
+        resetState(QStringLiteral("7"), 1);
+        QVERIFY(ReadFareFile(m_dir.path(), m_route, m_table));
+        const QString kept = m_table.row(2).Chimei;
+        m_route.RouteText = QStringLiteral("8");
+        QVERIFY(ReadFareFile(m_dir.path(), m_route, m_table));
+        QVERIFY(messages.messages().empty());
+        QCOMPARE(kept, QStringLiteral("停留所2"));
+        QCOMPARE(m_table.row(2).Chimei, QStringLiteral("駅"));
+        QCOMPARE(m_table.row(3).Chimei, QStringLiteral("停留所3"));
+        for (int n = 4; n <= 10; ++n) {
+            const FareRecord &row = m_table.row(n);
+            QCOMPARE(row.Chimei, QString());
+            QCOMPARE(row.SeiriNum, qint16(0));
+            QVERIFY(std::all_of(row.Fare.begin(), row.Fare.end(), [](qint16 f) { return f == 0; }));
+        }
+    }
+
     void emptyNameIsARecordOf304Bytes()
     {
         std::vector<hy3::Record> v{record(1, QStringLiteral("")), record(2)};
@@ -257,7 +285,9 @@ private Q_SLOTS:
         RecordingMessageService messages;
         QVERIFY(!ReadFareFile(m_dir.path(), m_route, m_table));
         QCOMPARE(messages.messages().size(), size_t(1));
-        QCOMPARE(messages.messages().front().text, farefile_messages::missingFile());
+        // The message names the file it looked for under its first line.
+        QCOMPARE(messages.messages().front().text,
+                 QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：") + m_dir.filePath(QStringLiteral("44.hy3")));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("44.hy3"))));
         QCOMPARE(m_route.RowCount, 77);
         QCOMPARE(m_route.CurrentIndex, 5);

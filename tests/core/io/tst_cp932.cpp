@@ -4,7 +4,48 @@
 
 #include <QTest>
 
+#include <iconv.h>
+
+#include <optional>
+
 using namespace carnea;
+
+namespace {
+
+// iconv's reading of bytes as one CP932 character: the character, or nothing
+// when the bytes are no complete valid character.
+class IconvReference
+{
+public:
+    IconvReference() : m_cd(iconv_open("UTF-16LE", "CP932")) {}
+    ~IconvReference() { iconv_close(m_cd); }
+    IconvReference(const IconvReference &) = delete;
+    IconvReference &operator=(const IconvReference &) = delete;
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    std::optional<QString> character(const QByteArray &bytes)
+    {
+        char16_t buffer[4];
+        char *in = const_cast<char *>(bytes.constData());
+        size_t inLeft = static_cast<size_t>(bytes.size());
+        char *out = reinterpret_cast<char *>(buffer);
+        size_t outLeft = sizeof buffer;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return std::nullopt;
+        return QString::fromUtf16(buffer, static_cast<qsizetype>((sizeof buffer - outLeft) / 2));
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+bool isLead(int b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+} // namespace
 
 class TestCp932 : public QObject
 {
@@ -43,6 +84,46 @@ private Q_SLOTS:
         QVERIFY(!ok);
         QVERIFY(!cp932::canEncode(QStringLiteral("\u00E9")));
         QVERIFY(cp932::canEncode(QStringLiteral("停留所")));
+    }
+
+    // Every single byte and every lead byte with every following byte reads
+    // as iconv reads it; what iconv refuses is marked bad and costs only the
+    // lead byte.
+    void shouldDecodeEveryCodeAsIconvDoes()
+    {
+        IconvReference iconv;
+        QVERIFY(iconv.valid());
+        int characters = 0;
+        auto check = [&](const QByteArray &bytes) {
+            bool ok = false;
+            const QString decoded = cp932::decode(bytes, &ok);
+            const std::optional<QString> expected = iconv.character(bytes);
+            if (expected) {
+                ++characters;
+                QVERIFY2(ok, bytes.toHex().constData());
+                QCOMPARE(decoded, *expected);
+            } else {
+                QVERIFY2(!ok, bytes.toHex().constData());
+                QVERIFY2(decoded.startsWith(QChar(0x30FB)), bytes.toHex().constData());
+                if (bytes.size() == 2)
+                    QCOMPARE(decoded.mid(1), cp932::decode(bytes.right(1)));
+            }
+        };
+        for (int b = 0; b < 256; ++b) {
+            if (!isLead(b)) {
+                check(QByteArray(1, char(b)));
+                continue;
+            }
+            check(QByteArray(1, char(b)));
+            for (int t = 0; t < 256; ++t) {
+                QByteArray code(1, char(b));
+                code.append(char(t));
+                check(code);
+            }
+        }
+        // Every character of the code page: ASCII, the katakana, the two-byte
+        // codes with the user-defined area and the codes that only decode.
+        QVERIFY2(characters > 9700, qPrintable(QString::number(characters)));
     }
 
     void shouldDecodeBrokenBytesWithoutLosingTheRest()

@@ -1,16 +1,43 @@
 #include "core/io/csvreader.h"
 
+#include <QIODevice>
 #include <QTest>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace carnea;
 
 namespace {
 
+// A device that hands out at most `piece` bytes a read, so that every
+// byte of a text is once at the end of what the reader has at hand.
+class TrickleDevice : public QIODevice
+{
+public:
+    TrickleDevice(const QByteArray &data, qint64 piece) : m_data(data), m_piece(piece) { open(ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min({maxSize, m_piece, qint64(m_data.size()) - m_at});
+        std::memcpy(data, m_data.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_piece;
+    qint64 m_at = 0;
+};
+
 // Records as "line:field|field|..." lines, or the error.
-QByteArrayList readAll(const QByteArray &text)
+QByteArrayList readAll(csv::Reader &r)
 {
     QByteArrayList out;
-    csv::Reader r(text);
     while (r.next()) {
         QByteArray rec = QByteArray::number(r.line()) + ':';
         for (qsizetype i = 0; i < r.size(); ++i)
@@ -20,6 +47,19 @@ QByteArrayList readAll(const QByteArray &text)
     if (r.hasError())
         out.append(r.error().toUtf8());
     return out;
+}
+
+QByteArrayList readAll(const QByteArray &text, csv::Limits limits = {})
+{
+    csv::Reader r(text, limits);
+    return readAll(r);
+}
+
+QByteArrayList readAllFrom(const QByteArray &text, qint64 piece, csv::Limits limits = {})
+{
+    TrickleDevice device(text, piece);
+    csv::Reader r(device, limits);
+    return readAll(r);
 }
 
 } // namespace
@@ -61,6 +101,47 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QByteArrayList, expected);
         QCOMPARE(readAll(text), expected);
+        // Read from a device a piece at a time, whatever the pieces.
+        for (qint64 piece : {1, 2, 3, 7, 1 << 20})
+            QCOMPARE(readAllFrom(text, piece), expected);
+    }
+
+    // A record too long, of too many fields, or a device beyond its cap
+    // ends the reading there, naming the line.
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArrayList>("expected");
+        QTest::newRow("within") << QByteArray("abcdefgh,1\n\"quoted\",2,3\n") << QByteArrayList{"1:abcdefgh|1", "2:quoted|2|3"};
+        QTest::newRow("a long record") << QByteArray("a,b\nabcdefghijklmnop\nc\n")
+                                       << QByteArrayList{"1:a|b", "line 2: a record longer than 12 bytes"};
+        QTest::newRow("a long quoted field") << QByteArray("a\n\"abcdef\nghijklmno\"\n")
+                                             << QByteArrayList{"1:a", "line 2: a record longer than 12 bytes"};
+        QTest::newRow("endless commas") << QByteArray("a\n" + QByteArray(10, ','))
+                                        << QByteArrayList{"1:a", "line 2: more than 4 fields"};
+    }
+    void limits()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArrayList, expected);
+        const csv::Limits limits{12, 4, 1000};
+        QCOMPARE(readAll(text, limits), expected);
+        for (qint64 piece : {1, 5, 1 << 20})
+            QCOMPARE(readAllFrom(text, piece, limits), expected);
+    }
+
+    void deviceBeyondItsCap()
+    {
+        const QByteArray text = QByteArray("a,b\n").repeated(100);
+        TrickleDevice device(text, 64);
+        csv::Reader r(device, csv::Limits{1 << 20, 100, 250});
+        int records = 0;
+        while (r.next())
+            ++records;
+        QVERIFY(r.tooLarge());
+        QVERIFY(records < 63);
+        QCOMPARE(r.error(), QStringLiteral("larger than 250 bytes"));
+        QVERIFY(r.bytesRead() <= 250 + 64 * 1024);
     }
 
     void fieldsAreBytes()

@@ -1,0 +1,54 @@
+#include "core/base/installation.h"
+
+#include "core/base/executablename.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef CARNEA_SAMPLES_FROM_BIN
+#define CARNEA_SAMPLES_FROM_BIN "../share/carnea/samples"
+#endif
+
+namespace carnea {
+
+Installation::Installation(QString programDir, QString baseName)
+    : m_programDir(std::move(programDir))
+    , m_baseName(std::move(baseName))
+{
+}
+
+Installation Installation::current()
+{
+    QString base = executableBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("carnea");
+    return Installation(QCoreApplication::applicationDirPath(), base);
+}
+
+QString Installation::portableMarker() const
+{
+    return QDir(m_programDir).filePath(m_baseName + QStringLiteral(".portable"));
+}
+
+bool Installation::keepsSettingsBesideProgram() const
+{
+    if (m_programDir.isEmpty())
+        return false;
+    const QDir dir(m_programDir);
+    return QFileInfo(dir.filePath(QStringLiteral("../CMakeCache.txt"))).isFile()
+           || QFileInfo(portableMarker()).isFile();
+}
+
+QString Installation::samplesFolder() const
+{
+    if (m_programDir.isEmpty() || keepsSettingsBesideProgram())
+        return QString();
+    const QString folder =
+        QDir::cleanPath(QDir(m_programDir).filePath(QStringLiteral(CARNEA_SAMPLES_FROM_BIN)));
+    if (!QFileInfo(folder).isDir())
+        return QString();
+    return folder + QLatin1Char('/');
+}
+
+} // namespace carnea

@@ -1,0 +1,67 @@
+#include "platform/windowdecoration.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if defined(CARNEA_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
+namespace carnea {
+
+#if defined(CARNEA_HAVE_XCB) && QT_CONFIG(xcb)
+namespace {
+
+// The Motif window manager hints: which of the fields below are given, the
+// functions the window offers and the decorations it asks for.
+constexpr uint32_t kHintsFunctions = 1u << 0;
+constexpr uint32_t kHintsDecorations = 1u << 1;
+constexpr uint32_t kFunctionMove = 1u << 2;
+constexpr uint32_t kDecorationBorder = 1u << 1;
+constexpr uint32_t kDecorationTitle = 1u << 3;
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t result = reply->atom;
+    std::free(reply);
+    return result;
+}
+
+} // namespace
+
+void askForTitleAndBorderOnly(QWidget &window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_atom_t hintsAtom = atom(connection, "_MOTIF_WM_HINTS");
+    if (hintsAtom == XCB_ATOM_NONE)
+        return;
+    // flags, functions, decorations, input mode, status
+    const uint32_t hints[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove,
+                               kDecorationBorder | kDecorationTitle, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), hintsAtom,
+                        hintsAtom, 32, 5, hints);
+    xcb_flush(connection);
+}
+
+#else
+
+void askForTitleAndBorderOnly(QWidget &window)
+{
+    // The window flags the dialog was made with are the whole request here.
+    Q_UNUSED(window);
+}
+
+#endif
+
+} // namespace carnea
