@@ -64,7 +64,6 @@ SpeechVoice SpeechVoice::clamped() const
     v.speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
     v.pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
     v.volume = std::clamp(volume, kMinVolume, kMaxVolume);
-    v.area = area.trimmed();
     return v;
 }
 

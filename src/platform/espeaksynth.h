@@ -14,8 +14,7 @@ namespace carnea {
 
 class PcmStream;
 
-// How the voice speaks: the values eSpeak NG takes, and the area whose
-// place names it reads.
+// How the voice speaks; the values eSpeak NG takes.
 struct SpeechVoice
 {
     static constexpr int kMinSpeed = 80, kMaxSpeed = 450, kDefaultSpeed = 150; // words a minute
@@ -25,10 +24,6 @@ struct SpeechVoice
     int speed = kDefaultSpeed;
     int pitch = kDefaultPitch;
     int volume = kDefaultVolume;
-    // Where the names are: a prefecture, or a prefecture and a municipality,
-    // as Japan Post writes them ("北海道", "北海道室蘭市"); the town names of
-    // that area are read as its towns read them. Empty: anywhere.
-    QString area;
 
     // The same with every value inside its range.
     [[nodiscard]] SpeechVoice clamped() const;

@@ -34,7 +34,7 @@ std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<Speec
     // The town readings take a moment at their first use: start on them now,
     // on another thread; an announcement spoken before they are ready is
     // read without them rather than kept waiting.
-    engine->m_reader->prepareArea(engine->m_voice.area);
+    engine->m_reader->prepareArea(engine->area());
     return engine;
 }
 
@@ -45,6 +45,7 @@ RealSpeechEngine::RealSpeechEngine(std::unique_ptr<SpeechOutput> output, std::un
       m_synth(std::move(synth)),
       m_settingsPath(settingsPath),
       m_voice(settingsPath.isEmpty() ? SpeechVoice() : readSpeechSettings(settingsPath)),
+      m_voiceArea(settingsPath.isEmpty() ? QString() : readSpeechArea(settingsPath)),
       m_runDialog([](QDialog &dialog) { return dialog.exec() == QDialog::Accepted; })
 {
 }
@@ -89,7 +90,7 @@ QString RealSpeechEngine::kanaOf(const QString &text, bool wait) const
 
 QString RealSpeechEngine::area() const
 {
-    return m_routeArea.isEmpty() ? m_voice.area : m_routeArea;
+    return m_routeArea.isEmpty() ? m_voiceArea : m_routeArea;
 }
 
 void RealSpeechEngine::speakWith(const QString &text, const SpeechVoice &voice)
@@ -132,15 +133,16 @@ qint32 RealSpeechEngine::GetStatus(qint32 &state)
 
 qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
 {
-    SpeechAdjustDialog dialog(owner, caption, m_voice,
+    SpeechAdjustDialog dialog(owner, caption, m_voice, m_voiceArea,
                               [this](const SpeechVoice &voice) { speakWith(sampleSentence(), voice); });
     const bool accepted = m_runDialog(dialog);
     Silence();
     if (!accepted)
         return 0;
     m_voice = dialog.voice().clamped();
-    m_reader->prepareArea(area());
-    if (QString why; !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, &why)) {
+    setVoiceArea(dialog.area());
+    if (QString why;
+        !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, m_voiceArea, &why)) {
         // The voice stays for this run.
         std::fprintf(stderr, "carnea: the voice is not saved: %s\n", why.toLocal8Bit().constData());
         return 1;
@@ -151,6 +153,12 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
 void RealSpeechEngine::setReadings(const QList<Reading> &readings)
 {
     m_readings = readings;
+}
+
+void RealSpeechEngine::setVoiceArea(const QString &area)
+{
+    m_voiceArea = area.trimmed();
+    m_reader->prepareArea(this->area());
 }
 
 void RealSpeechEngine::setRouteArea(const QString &area)

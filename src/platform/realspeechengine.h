@@ -37,11 +37,13 @@ public:
     // are ready (Speak does not wait for them).
     [[nodiscard]] QString kana(const QString &text) const;
     [[nodiscard]] const SpeechVoice &voice() const { return m_voice; }
-    void setVoice(const SpeechVoice &voice)
-    {
-        m_voice = voice.clamped();
-        m_reader->prepareArea(area());
-    }
+    void setVoice(const SpeechVoice &voice) { m_voice = voice.clamped(); }
+    // The area whose place names are read as there (地域 of the adjust
+    // dialog, kept in the speech settings): a prefecture, or a prefecture and
+    // a municipality, as Japan Post writes them ("北海道", "北海道室蘭市");
+    // empty: anywhere. A route's own area comes before it.
+    [[nodiscard]] const QString &voiceArea() const { return m_voiceArea; }
+    void setVoiceArea(const QString &area);
     [[nodiscard]] EspeakSynth &synth() { return *m_synth; }
 
     // Runs the adjust dialog; true when it was closed with OK. The program
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<EspeakSynth> m_synth;
     QString m_settingsPath;
     SpeechVoice m_voice;
+    QString m_voiceArea;
     QList<Reading> m_readings;
     QString m_routeArea; // the route's own area, before the voice's
     std::shared_ptr<PcmStream> m_current;

@@ -43,7 +43,7 @@ QWidget *withValue(QSlider *slider)
 } // namespace
 
 SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, const SpeechVoice &voice,
-                                       std::function<void(const SpeechVoice &)> speakSample)
+                                       const QString &area, std::function<void(const SpeechVoice &)> speakSample)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("SpeechAdjustDialog"));
@@ -61,7 +61,7 @@ SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, c
     cboArea->addItem(QStringLiteral("指定なし"));
     cboArea->addItems(PlaceNames::builtIn().prefectures());
     cboArea->setToolTip(QStringLiteral("停留所名の地名をその地域の読み方で読みます（例：北海道、北海道室蘭市）"));
-    setArea(v.area);
+    setArea(area);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("速さ:"), withValue(sldSpeed));
@@ -77,11 +77,7 @@ SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, c
     });
     cmdDefault = new QPushButton(QStringLiteral("標準に戻す"), this);
     cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
-    connect(cmdDefault, &QPushButton::clicked, this, [this] {
-        SpeechVoice standard;
-        standard.area = this->voice().area; // the area is no matter of taste
-        setVoice(standard);
-    });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { setVoice(SpeechVoice()); });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
@@ -105,9 +101,13 @@ SpeechVoice SpeechAdjustDialog::voice() const
     v.speed = sldSpeed->value();
     v.pitch = sldPitch->value();
     v.volume = sldVolume->value();
-    const QString area = cboArea->currentText().trimmed();
-    v.area = area == cboArea->itemText(0) ? QString() : area;
     return v;
+}
+
+QString SpeechAdjustDialog::area() const
+{
+    const QString area = cboArea->currentText().trimmed();
+    return area == cboArea->itemText(0) ? QString() : area;
 }
 
 void SpeechAdjustDialog::setVoice(const SpeechVoice &voice)
@@ -115,7 +115,6 @@ void SpeechAdjustDialog::setVoice(const SpeechVoice &voice)
     sldSpeed->setValue(voice.speed);
     sldPitch->setValue(voice.pitch);
     sldVolume->setValue(voice.volume);
-    setArea(voice.area);
 }
 
 void SpeechAdjustDialog::setArea(const QString &area)

@@ -23,10 +23,12 @@ class SpeechAdjustDialog : public QDialog
 public:
     // speakSample is called with the values on the sliders when the sample
     // button is pressed.
-    SpeechAdjustDialog(QWidget *owner, const QString &caption, const SpeechVoice &voice,
+    SpeechAdjustDialog(QWidget *owner, const QString &caption, const SpeechVoice &voice, const QString &area,
                        std::function<void(const SpeechVoice &)> speakSample);
 
     [[nodiscard]] SpeechVoice voice() const;
+    // The area chosen or typed; empty for "指定なし".
+    [[nodiscard]] QString area() const;
 
     QSlider *sldSpeed = nullptr;
     QSlider *sldPitch = nullptr;

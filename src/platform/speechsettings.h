@@ -23,11 +23,16 @@ namespace carnea {
 [[nodiscard]] QString defaultSpeechSettingsPath();
 
 [[nodiscard]] SpeechVoice parseSpeechSettings(const QByteArray &bytes);
-[[nodiscard]] QByteArray formatSpeechSettings(const SpeechVoice &voice);
+// The area of the file; empty when it names none.
+[[nodiscard]] QString parseSpeechArea(const QByteArray &bytes);
+[[nodiscard]] QByteArray formatSpeechSettings(const SpeechVoice &voice, const QString &area = QString());
 
 [[nodiscard]] SpeechVoice readSpeechSettings(const QString &path);
+[[nodiscard]] QString readSpeechArea(const QString &path);
 // Writes a new file and puts it in place only when it is complete; false
-// (the old file kept, error set to "<path>: <why>") on failure.
+// (the old file kept, error set to "<path>: <why>") on failure. The first
+// form keeps the area the file names.
 bool writeSpeechSettings(const QString &path, const SpeechVoice &voice, QString *error = nullptr);
+bool writeSpeechSettings(const QString &path, const SpeechVoice &voice, const QString &area, QString *error = nullptr);
 
 } // namespace carnea

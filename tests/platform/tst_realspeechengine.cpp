@@ -190,9 +190,7 @@ void TestRealSpeechEngine::shouldReadTownsAsTheAreaReadsThem()
     QFETCH(QString, voiceArea);
     QFETCH(QString, routeArea);
     QFETCH(QString, kana);
-    SpeechVoice voice;
-    voice.area = voiceArea;
-    m_engine->setVoice(voice);
+    m_engine->setVoiceArea(voiceArea);
     m_engine->setRouteArea(routeArea);
     QCOMPARE(m_engine->kana(QStringLiteral("本町一丁目")), kana);
 }
@@ -338,9 +336,10 @@ void TestRealSpeechEngine::shouldKeepTheVoiceOfTheAdjustDialog()
     QCOMPARE(caption, QStringLiteral("音声の調節"));
     QCOMPARE(m_log.streams.size(), size_t(1));
     QVERIFY(m_log.streams[0]->cancelled()); // closing the dialog ends the sample
-    const SpeechVoice chosen{200, 30, 150, QStringLiteral("北海道室蘭市")};
-    QCOMPARE(m_engine->voice(), chosen);
-    QCOMPARE(readSpeechSettings(m_dir.filePath(QStringLiteral("speech.ini"))), chosen);
+    QCOMPARE(m_engine->voice(), (SpeechVoice{200, 30, 150}));
+    QCOMPARE(m_engine->voiceArea(), QStringLiteral("北海道室蘭市"));
+    QCOMPARE(readSpeechSettings(m_dir.filePath(QStringLiteral("speech.ini"))), (SpeechVoice{200, 30, 150}));
+    QCOMPARE(readSpeechArea(m_dir.filePath(QStringLiteral("speech.ini"))), QStringLiteral("北海道室蘭市"));
 
     // Cancel keeps what was there.
     m_engine->setDialogRunner([](QDialog &d) {
@@ -373,9 +372,11 @@ void TestRealSpeechEngine::shouldReadTheSpeechSettings()
     QFETCH(int, pitch);
     QFETCH(int, volume);
     const QString area = QString::fromUtf8(bytes).contains(u"area=") ? QStringLiteral("北海道室蘭市") : QString();
-    QCOMPARE(parseSpeechSettings(bytes), (SpeechVoice{speed, pitch, volume, area}));
-    QCOMPARE(parseSpeechSettings(formatSpeechSettings(SpeechVoice{speed, pitch, volume, area})),
-             (SpeechVoice{speed, pitch, volume, area}));
+    QCOMPARE(parseSpeechSettings(bytes), (SpeechVoice{speed, pitch, volume}));
+    QCOMPARE(parseSpeechArea(bytes), area);
+    const QByteArray again = formatSpeechSettings(SpeechVoice{speed, pitch, volume}, area);
+    QCOMPARE(parseSpeechSettings(again), (SpeechVoice{speed, pitch, volume}));
+    QCOMPARE(parseSpeechArea(again), area);
 }
 
 void TestRealSpeechEngine::shouldKeepTheOldSettingsWhenTheyCannotBeWritten_data()
@@ -391,15 +392,15 @@ void TestRealSpeechEngine::shouldKeepTheOldSettingsWhenTheyCannotBeWritten()
 {
     QFETCH(QString, target);
     const QString path = m_dir.filePath(QStringLiteral("speech.ini"));
-    const QByteArray old = formatSpeechSettings(SpeechVoice{120, 60, 80, {}});
+    const QByteArray old = formatSpeechSettings(SpeechVoice{120, 60, 80});
     if (target == u"fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else {
-        QVERIFY(writeSpeechSettings(path, SpeechVoice{120, 60, 80, {}}));
+        QVERIFY(writeSpeechSettings(path, SpeechVoice{120, 60, 80}));
         setWriteFaultForTesting([](qint64) { return ENOSPC; });
     }
     QString why;
-    QVERIFY(!writeSpeechSettings(path, SpeechVoice{200, 30, 150, {}}, &why));
+    QVERIFY(!writeSpeechSettings(path, SpeechVoice{200, 30, 150}, &why));
     QVERIFY2(why.startsWith(path + QStringLiteral(": ")), qPrintable(why));
     QWidget owner;
     m_engine->setDialogRunner([](QDialog &d) {

@@ -113,14 +113,15 @@ int main(int argc, char **argv)
     if (!intOption(parser, speedOption, voice.speed) || !intOption(parser, pitchOption, voice.pitch)
         || !intOption(parser, volumeOption, voice.volume))
         return refuseCommandLine(form.name, QStringLiteral("--speed, --pitch and --volume take a number"));
+    QString area = readSpeechArea(defaultSpeechSettingsPath());
     if (parser.isSet(areaOption)) {
-        const QString area = parser.value(areaOption).trimmed();
-        voice.area = PlaceNames::builtIn().normalArea(area);
-        if (!area.isEmpty() && voice.area.isEmpty())
-            return refuseCommandLine(form.name, QStringLiteral("--area %1 names no prefecture").arg(area));
-        if (voice.area != area)
+        const QString given = parser.value(areaOption).trimmed();
+        area = PlaceNames::builtIn().normalArea(given);
+        if (!given.isEmpty() && area.isEmpty())
+            return refuseCommandLine(form.name, QStringLiteral("--area %1 names no prefecture").arg(given));
+        if (area != given)
             std::fprintf(stderr, "carnea-say: no municipality %s; reading as in %s\n",
-                         qPrintable(area.mid(voice.area.size())), qPrintable(voice.area));
+                         qPrintable(given.mid(area.size())), qPrintable(area));
     }
 
     QString error;
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
         return 1;
     }
     engine->setVoice(voice);
+    engine->setVoiceArea(area);
     if (parser.isSet(readingsOption)) {
         const QString path = parser.value(readingsOption);
         const ReadingsFile readings = readReadingsFile(path);

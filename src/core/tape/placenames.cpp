@@ -238,35 +238,37 @@ PlaceNameTable PlaceNames::table(const QString &area) const
 
 QString PlaceNames::guessArea(const QStringList &names) const
 {
-    // The municipalities each name holds a town of.
+    // The municipalities each town name is found in.
     QHash<QString, QList<int>> where;
     for (const Town &t : m_towns)
         where[t.name].append(t.municipality);
-    QHash<int, int> byMunicipality;
-    QHash<int, int> byPrefecture;
+    // Each town a name starts with counts for the places it is found in, the
+    // more the fewer those are: 駅前 is everywhere and tells nothing, 勝平
+    // tells. (Town names inside a stop name are too often parts of words.)
+    QHash<int, double> byMunicipality;
+    QHash<int, double> byPrefecture;
     for (const QString &name : names) {
-        QList<int> found;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            for (qsizetype length = kShortest; length <= kLongest && i + length <= name.size(); ++length) {
-                const auto it = where.constFind(name.mid(i, length));
-                if (it != where.constEnd())
-                    found += it.value();
-            }
+        for (qsizetype length = kShortest; length <= kLongest && length <= name.size(); ++length) {
+            const auto it = where.constFind(name.left(length));
+            if (it == where.constEnd())
+                continue;
+            QList<int> municipalities = it.value();
+            std::sort(municipalities.begin(), municipalities.end());
+            municipalities.erase(std::unique(municipalities.begin(), municipalities.end()), municipalities.end());
+            QList<int> prefectures;
+            for (const int m : municipalities)
+                prefectures.append(m_municipalities[m].prefecture);
+            std::sort(prefectures.begin(), prefectures.end());
+            prefectures.erase(std::unique(prefectures.begin(), prefectures.end()), prefectures.end());
+            for (const int m : municipalities)
+                byMunicipality[m] += 1.0 / double(municipalities.size());
+            for (const int p : prefectures)
+                byPrefecture[p] += 1.0 / double(prefectures.size());
         }
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        QList<int> prefectures;
-        for (const int m : found) {
-            ++byMunicipality[m];
-            prefectures.append(m_municipalities[m].prefecture);
-        }
-        std::sort(prefectures.begin(), prefectures.end());
-        prefectures.erase(std::unique(prefectures.begin(), prefectures.end()), prefectures.end());
-        for (const int p : prefectures)
-            ++byPrefecture[p];
     }
-    auto best = [](const QHash<int, int> &scores, int *second) {
-        int key = -1, top = 0;
+    auto best = [](const QHash<int, double> &scores, double *second) {
+        int key = -1;
+        double top = 0;
         *second = 0;
         for (auto it = scores.cbegin(); it != scores.cend(); ++it) {
             if (it.value() > top) {
@@ -279,17 +281,17 @@ QString PlaceNames::guessArea(const QStringList &names) const
         }
         return key;
     };
-    int second = 0;
+    double second = 0;
     const int p = best(byPrefecture, &second);
-    if (p < 0 || byPrefecture[p] < 3 || 2 * byPrefecture[p] < 3 * second)
+    if (p < 0 || byPrefecture[p] < 1.5 || byPrefecture[p] < 2 * second)
         return QString();
-    QHash<int, int> inPrefecture;
+    QHash<int, double> inPrefecture;
     for (auto it = byMunicipality.cbegin(); it != byMunicipality.cend(); ++it) {
         if (m_municipalities[it.key()].prefecture == p)
             inPrefecture.insert(it.key(), it.value());
     }
     const int m = best(inPrefecture, &second);
-    if (m >= 0 && 2 * inPrefecture[m] > byPrefecture[p] && 2 * inPrefecture[m] >= 3 * second)
+    if (m >= 0 && inPrefecture[m] >= 1.0 && inPrefecture[m] >= 2 * second)
         return m_prefectures[p].name + m_municipalities[m].name;
     return m_prefectures[p].name;
 }

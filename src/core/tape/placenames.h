@@ -61,9 +61,10 @@ public:
     // text starts with no prefecture. A municipality that is not one of the
     // prefecture's is left out.
     [[nodiscard]] QString normalArea(const QString &text) const;
-    // The area where most of names are towns: the municipality when most of
-    // the names that are its towns' point to it, else the prefecture; empty
-    // when no prefecture stands out.
+    // The area whose towns names start with: each town counts for the places
+    // that have it, the more the fewer they are (駅前 tells nothing, 勝平
+    // tells); the municipality when one stands out, else the prefecture;
+    // empty when no prefecture stands out.
     [[nodiscard]] QString guessArea(const QStringList &names) const;
 
     [[nodiscard]] QStringList prefectures() const;
