@@ -73,11 +73,13 @@ close-check: build
 
 # The board driven by mouse clicks under Xvfb: route setting, stepping, close box;
 # then the options dialog opened, paged through and closed; then the ticket
-# preview with the sample plug-in, read back from the strip and the clipboard.
+# preview with the sample plug-in, read back from the strip and the clipboard;
+# then the board and the panel read through the accessibility bus and by Tab.
 e2e: build
 	scripts/e2e-board $(BUILD)
 	scripts/e2e-options $(BUILD)
 	scripts/e2e-ticket $(BUILD)
+	scripts/e2e-access $(BUILD)
 
 # Installs the program, its tools, the samples, the desktop entry, the icon,
 # the AppStream data and the man pages under PREFIX (default /usr/local).

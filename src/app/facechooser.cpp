@@ -7,7 +7,10 @@
 #include "app/viewsettings.h"
 
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace carnea {
 namespace {
@@ -133,6 +136,13 @@ void FaceChooser::place()
     QPoint at = m_board.pos();
     if (m_face == Face::Both)
         at.ry() += m_board.frameGeometry().height();
+    // Whole on the board's screen, room left for a window frame.
+    if (const QScreen *screen = m_board.screen()) {
+        constexpr int kFrameRoom = 40;
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_lcd.width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - m_lcd.height() - kFrameRoom)));
+    }
     m_lcd.move(at);
 }
 

@@ -8,6 +8,7 @@
 #include "core/base/clock.h"
 #include "core/fare/faredisplay.h"
 #include "core/fare/farefile.h"
+#include "core/display/spokentext.h"
 #include "core/fare/faretable.h"
 #include "core/settings/settingsstore.h"
 #include "core/base/messages.h"
@@ -212,8 +213,15 @@ void FareOperation::DispData(int n)
     // worked out before the first cell changes.
     const bool lateNight = settings.ctrlDataInfo.LateNight == 1;
     const std::vector<CellWrite> writes = fareCellWrites(m_fareTable, route, settings.degitInfo, lateNight, n);
-    for (const CellWrite &w : writes)
-        board.Degit[w.cell]->setValue(w.value);
+    for (const CellWrite &w : writes) {
+        K_Degit *cell = board.Degit[w.cell];
+        // An information digit is read without the fare's unit.
+        if (w.info)
+            cell->setSpokenUnit(QString(), QString());
+        else
+            cell->setSpokenUnit(fareUnit(), noFareText());
+        cell->setValue(w.value);
+    }
     m_lateNightShown = lateNight;
 
     // The ticket of this stop in the preview.

@@ -8,6 +8,7 @@
 #include "controls/k_degit.h"
 #include "core/base/colour.h"
 #include "core/display/seirikennum.h"
+#include "core/display/spokentext.h"
 #include "platform/companion.h"
 
 #include <QCloseEvent>
@@ -98,6 +99,15 @@ void Form1::createLabels()
         }
         lblSeiriNum[k] = label;
     }
+    for (int k = 1; k <= 50; ++k)
+        Degit[k]->setSpokenUnit(fareUnit(), noFareText());
+    nameFareCells();
+}
+
+void Form1::nameFareCells()
+{
+    for (int k = 1; k <= 50; ++k)
+        Degit[k]->setSpokenLabel(fareCellLabel(k, lblSeiriNum[k]->text()));
 }
 
 QFont Form1::labelNumberFont()
@@ -135,6 +145,7 @@ void Form1::SeirikenNumSet(qint16 style, qint16 zeroPad)
         if (texts.text[k])
             lblSeiriNum[k]->setText(*texts.text[k]);
     }
+    nameFareCells();
 }
 
 void Form1::setSeiriLabelColour(quint32 colour)

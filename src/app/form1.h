@@ -76,6 +76,8 @@ protected:
 private:
     void createCells();
     void createLabels();
+    // Each fare cell is read with the ticket number of the label above it.
+    void nameFareCells();
     void onDegitDblClick(int index);
 
     QImage m_picture;

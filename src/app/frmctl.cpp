@@ -185,6 +185,9 @@ void frmCtl::Check4_Click(bool checked)
     QPushButton *toggle = m_form->Check4;
     // The height, the left and the top stay; the panel grows on its right.
     setFixedSize(checked ? kClientWidthWide : kClientSize.width(), kClientSize.height());
+    const frmCtlForm &f = *m_form;
+    for (QWidget *w : std::initializer_list<QWidget *>{f.Label4, f.picSeirikenPrev, f.Combo1})
+        w->setVisible(checked);
     if (checked) {
         toggle->setText(QStringLiteral("<<"));
         toggle->setToolTip(QStringLiteral("整理券プレビューを隠します"));
@@ -307,8 +310,15 @@ void frmCtl::showDisplayCleared(bool cleared, bool tapeUsable)
 
 void frmCtl::sendEntryFrameBack(int index)
 {
-    if (index >= 0 && index <= 1)
-        m_form->Frame1[size_t(index)]->lower();
+    if (index < 0 || index > 1)
+        return;
+    // The frame behind is hidden as well, so that Tab and a screen reader
+    // reach only the frame in front.
+    EntryFrame *back = m_form->Frame1[size_t(index)];
+    EntryFrame *front = m_form->Frame1[size_t(1 - index)];
+    back->lower();
+    front->show();
+    back->hide();
 }
 
 void frmCtl::showKeypadEntry(const QString &route, const QString &section)

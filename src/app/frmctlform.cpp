@@ -5,6 +5,7 @@
 #include "app/reversedscrollbar.h"
 #include "controls/panelbutton.h"
 #include "core/base/colour.h"
+#include "core/display/spokentext.h"
 #include "preview/seirikenpreview.h"
 
 #include <QButtonGroup>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+
+#include <vector>
 
 namespace carnea {
 namespace {
@@ -90,13 +93,17 @@ void createEntryFrames(frmCtlForm &f, QWidget *panel)
     f.Label7 = makeLabel(lists, QStringLiteral("Label7"), QStringLiteral("区間"),
                        twipsRect(1425, 705, 525, 210));
     const int routeX[] = {90, 285, 480, 675, 870};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         f.List2[i] = makeDigitList(lists, QStringLiteral("List2_%1").arg(i),
                                  twipsRect(routeX[i], 915, 195, 495));
+        f.List2[i]->setAccessibleName(digitListName(true, i));
+    }
     const int sectionX[] = {1230, 1470, 1710};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         f.List3[i] = makeDigitList(lists, QStringLiteral("List3_%1").arg(i),
                                  twipsRect(sectionX[i], 915, 225, 495));
+        f.List3[i]->setAccessibleName(digitListName(false, i));
+    }
     f.Command1[0] = makeButton(lists, QStringLiteral("Command1_0"), QStringLiteral("リセット"),
                              twipsRect(105, 1455, 1845, 315));
 
@@ -132,8 +139,13 @@ void createEntryFrames(frmCtlForm &f, QWidget *panel)
     f.Command1[1] = makeButton(keypad, QStringLiteral("Command1_1"), QStringLiteral("リセット"),
                              twipsRect(330, 2250, 1380, 315));
 
-    // Without a settings file the digit lists are in front.
+    // The frames read as what stands on them.
+    f.Frame1[0]->setAccessibleName(f.Label5->text());
+    f.Frame1[1]->setAccessibleName(QStringLiteral("テンキー"));
+    // Without a settings file the digit lists are in front; the frame
+    // behind is hidden, so neither Tab nor a screen reader reaches it.
     f.Frame1[0]->raise();
+    f.Frame1[1]->hide();
 }
 
 void createRightSide(frmCtlForm &f, QWidget *panel)
@@ -207,6 +219,7 @@ void createRightSide(frmCtlForm &f, QWidget *panel)
 
     f.Frame6 = named(new QGroupBox(panel), QStringLiteral("Frame6"));
     f.Frame6->setGeometry(twipsRect(3450, 780, 1815, 1425));
+    f.Frame6->setAccessibleName(QStringLiteral("スクロール"));
     f.Label3[0] = makeLabel(f.Frame6, QStringLiteral("Label3_0"), QStringLiteral("ｽｸﾛｰﾙ速度"),
                           twipsRect(120, 165, 1080, 225));
     f.Label3[1] = makeLabel(f.Frame6, QStringLiteral("Label3_1"), QStringLiteral("ｽｸﾛｰﾙ間隔"),
@@ -230,6 +243,10 @@ void createRightSide(frmCtlForm &f, QWidget *panel)
         bar->setSingleStep(1);
         bar->setPageStep(barPage[i]);
         bar->setValue(barMin[i]);
+        // Moved with the arrow keys once Tab has reached it.
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setAccessibleName(spokenLabelText(f.Label3[i]->text()));
+        f.Label3[i]->setBuddy(bar);
         f.HScroll1[i] = bar;
     }
     f.Check2 = named(new QCheckBox(QStringLiteral("深夜料金"), f.Frame6), QStringLiteral("Check2"));
@@ -252,8 +269,46 @@ void createRightSide(frmCtlForm &f, QWidget *panel)
     setTextColour(f.Label4, QPalette::WindowText, Qt::white);
     f.picSeirikenPrev = new SeirikenPreview(panel);
     f.picSeirikenPrev->setGeometry(twipsRect(5415, 390, 3300, 1395));
+    f.picSeirikenPrev->setAccessibleName(f.Label4->text());
     f.Combo1 = named(new QComboBox(panel), QStringLiteral("Combo1"));
     f.Combo1->setGeometry(twipsRect(5430, 2160, 3000, 300));
+    f.Combo1->setAccessibleName(QStringLiteral("整理券の会社"));
+    // Hidden while the panel is narrow (the preview toggle shows them).
+    for (QWidget *w : std::initializer_list<QWidget *>{f.Label4, f.picSeirikenPrev, f.Combo1})
+        w->hide();
+}
+
+// Tab goes through the controls as they are read: the entry frame in front
+// (lists or keypad, then its "リセット"), then the right side from the top,
+// row by row and frame by frame. Hidden controls are skipped.
+void setReadingOrder(const frmCtlForm &f)
+{
+    std::vector<QWidget *> order;
+    for (QWidget *w : f.List2)
+        order.push_back(w);
+    for (QWidget *w : f.List3)
+        order.push_back(w);
+    order.push_back(f.Command1[0]);
+    for (int index : {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10, 11})
+        order.push_back(f.CommandButton1[size_t(index)]);
+    order.push_back(f.Command1[1]);
+    order.push_back(f.Check1);
+    for (QWidget *w : f.Option4)
+        order.push_back(w);
+    order.push_back(f.Check4);
+    for (QWidget *w : f.Command2)
+        order.push_back(w);
+    for (QWidget *w : f.HScroll1)
+        order.push_back(w);
+    order.push_back(f.Check2);
+    for (QWidget *w : {f.cmdTapeBack, f.cmdTapeNext, f.cmdTapeStop, f.cmdTapeSet})
+        order.push_back(w);
+    order.push_back(f.Command4);
+    order.push_back(f.Command8);
+    order.push_back(f.picSeirikenPrev);
+    order.push_back(f.Combo1);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace
@@ -269,6 +324,7 @@ frmCtlForm buildCtlForm(QWidget *panel)
     frmCtlForm form;
     createEntryFrames(form, panel);
     createRightSide(form, panel);
+    setReadingOrder(form);
     return form;
 }
 

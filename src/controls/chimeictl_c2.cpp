@@ -1,5 +1,7 @@
 #include "controls/chimeictl_c2.h"
 
+#include "core/display/spokentext.h"
+
 #include "core/base/clock.h"
 
 #include <QPaintEvent>
@@ -181,7 +183,9 @@ void ChimeiCtl_C2::SetChimei(const QString &strText)
     clearStrip();
     m_frame->backColor = m_strip->backColor;
     m_frame->update();
-    setAccessibleName(strText);
+    // Read as shown: with the prefix when it is drawn.
+    if (const QString name = spokenStopName(strText, m_tsugiwaMode != 0); name != accessibleName())
+        setAccessibleName(name);
 
     // The empty text blanks the strip; a running scroll goes on moving it.
     if (strText.isEmpty())

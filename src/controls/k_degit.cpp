@@ -1,5 +1,7 @@
 #include "controls/k_degit.h"
 
+#include "core/display/spokentext.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -325,8 +327,42 @@ void K_Degit::drawText(const QString &s)
     m_font->draw(m_surface, 0, -1, QString(std::max<qint16>(m_keta, 0), u'8'),
                  rgbFromColour(m_baseForeColor));
     m_font->draw(m_surface, m_surface.width() - w, -1, s, rgbFromColour(m_degitForeColor));
-    setAccessibleName(s.trimmed());
+    m_shownText = s;
+    nameLater();
     update();
+}
+
+void K_Degit::setSpokenLabel(const QString &label)
+{
+    if (label == m_spokenLabel)
+        return;
+    m_spokenLabel = label;
+    nameLater();
+}
+
+void K_Degit::setSpokenUnit(const QString &unit, const QString &blank)
+{
+    if (unit == m_spokenUnit && blank == m_spokenBlank)
+        return;
+    m_spokenUnit = unit;
+    m_spokenBlank = blank;
+    nameLater();
+}
+
+void K_Degit::nameLater()
+{
+    if (m_namePending)
+        return;
+    m_namePending = true;
+    QMetaObject::invokeMethod(this, [this] { updateName(); }, Qt::QueuedConnection);
+}
+
+void K_Degit::updateName()
+{
+    m_namePending = false;
+    const QString name = spokenCellText(m_spokenLabel, m_shownText, m_spokenUnit, m_spokenBlank);
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 } // namespace carnea

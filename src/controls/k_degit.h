@@ -102,6 +102,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // What a screen reader says for the cell: label (none by default), then
+    // what it shows followed by unit, or blank when it shows nothing
+    // (spokenCellText). The name follows the shown text once per pass of the
+    // event loop, so a stop that writes a cell more than once announces it
+    // once, and a cell whose text stays the same announces nothing.
+    void setSpokenLabel(const QString &label);
+    void setSpokenUnit(const QString &unit, const QString &blank);
+
 Q_SIGNALS:
     void DblClick();
 
@@ -115,6 +123,8 @@ private:
     void drawText(const QString &text);
     void resizeToClass();
     void ensureSurfaceSize();
+    void nameLater();
+    void updateName();
 
     DegitDrawingConfig m_config;
     qint32 m_id;
@@ -132,6 +142,12 @@ private:
     DegitValue m_value;
     bool m_userSet = true;
     Colour m_backColor = 0x808080;
+
+    QString m_shownText;
+    QString m_spokenLabel;
+    QString m_spokenUnit;
+    QString m_spokenBlank;
+    bool m_namePending = false;
 };
 
 } // namespace carnea

@@ -147,11 +147,8 @@ bool Table::open(std::initializer_list<const char *> required, Problems &problem
         m_ended = true;
         return false;
     }
-    if (!isValidUtf8(m_reader->fieldBytes())) {
-        problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
-        m_ended = true;
+    if (!checkText(problems))
         return false;
-    }
     m_columns.clear();
     for (qsizetype i = 0; i < m_reader->size(); ++i)
         m_columns.push_back(m_reader->field(i).trimmed().toByteArray());
@@ -185,8 +182,21 @@ bool Table::next(Problems &problems)
     }
     if (!m_reader->next())
         return fail(problems);
-    if (!isValidUtf8(m_reader->fieldBytes())) {
+    return checkText(problems);
+}
+
+bool Table::checkText(Problems &problems)
+{
+    const QByteArrayView bytes = m_reader->fieldBytes();
+    if (!isValidUtf8(bytes)) {
         problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
+        m_ended = true;
+        return false;
+    }
+    // No text of a feed holds a NUL; one would end a name in the written
+    // files.
+    if (bytes.contains('\0')) {
+        problems.errors.append(where() + QStringLiteral(": a NUL character in the text"));
         m_ended = true;
         return false;
     }

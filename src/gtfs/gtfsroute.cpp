@@ -6,8 +6,12 @@
 #include "gtfs/gtfs.h"
 #include "gtfs/gtfstable.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace carnea::gtfs {
 namespace {
@@ -27,14 +31,27 @@ class FareRules
 {
 public:
     bool read(FeedSource &source, Problems &problems);
-    std::optional<int> fare(const QString &route, const QString &origin, const QString &destination) const;
+    // The price for a trip of route from origin to destination; the rules
+    // looked at on the way are remembered for warnings().
+    std::optional<int> fare(const QString &route, const QString &origin, const QString &destination);
+    // The warnings about rules that the fares looked up so far looked at (a
+    // rule left out, or one that came again with another price), in file
+    // order, and one line that counts those about the other rules.
+    void warnings(Problems &problems) const;
 
 private:
     static QString key(const QString &route, const QString &origin, const QString &destination)
     {
         return route + QChar(0x1F) + origin + QChar(0x1F) + destination;
     }
-    QHash<QString, int> m_prices; // key -> price of the first rule with that key
+    struct Note
+    {
+        int line;
+        QString text;
+    };
+    QHash<QString, int> m_prices;        // key -> price of the first rule with that key
+    QHash<QString, QList<Note>> m_notes; // key -> what was wrong with rules of that key
+    QSet<QString> m_lookedAt;
 };
 
 bool parsePrice(const QString &text, int &price)
@@ -84,27 +101,27 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     const int contains = t.column("contains_id");
     int skippedContains = 0;
     while (t.next(problems)) {
-        const auto price = priceOf.constFind(t.text(id));
-        if (price == priceOf.cend()) {
-            problems.warnings.append(t.where() + QStringLiteral(": fare %1 is not in fare_attributes.txt; the rule "
-                                                                "is left out")
-                                                     .arg(t.text(id)));
-            continue;
-        }
         if (!t.at(contains).isEmpty()) {
             ++skippedContains;
             continue;
         }
         const QString k = key(t.text(route), t.text(origin), t.text(destination));
+        const auto price = priceOf.constFind(t.text(id));
+        if (price == priceOf.cend()) {
+            m_notes[k].append({t.line(), t.where() + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
+                                                                    "rule is left out")
+                                                         .arg(t.text(id))});
+            continue;
+        }
         const auto known = m_prices.constFind(k);
         if (known == m_prices.cend())
             m_prices.insert(k, *price);
         else if (*known != *price)
-            problems.warnings.append(t.where() + QStringLiteral(": a rule for route \"%1\" from \"%2\" to \"%3\" "
-                                                                "came earlier with another price (%4); the earlier "
-                                                                "one holds")
-                                                     .arg(t.text(route), t.text(origin), t.text(destination))
-                                                     .arg(*known));
+            m_notes[k].append({t.line(), t.where() + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
+                                                                    "\"%3\" came earlier with another price (%4); "
+                                                                    "the earlier one holds")
+                                                         .arg(t.text(route), t.text(origin), t.text(destination))
+                                                         .arg(*known)});
     }
     if (skippedContains > 0)
         problems.warnings.append(QStringLiteral("fare_rules.txt: %1 rules with contains_id are left out")
@@ -112,7 +129,7 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     return problems.ok();
 }
 
-std::optional<int> FareRules::fare(const QString &route, const QString &origin, const QString &destination) const
+std::optional<int> FareRules::fare(const QString &route, const QString &origin, const QString &destination)
 {
     for (const QString &r : {route, QString()}) {
         if (r.isNull() && route.isEmpty())
@@ -120,12 +137,33 @@ std::optional<int> FareRules::fare(const QString &route, const QString &origin, 
         const QString keys[] = {key(r, origin, destination), key(r, origin, QString()),
                                 key(r, QString(), destination), key(r, QString(), QString())};
         for (const QString &k : keys) {
+            if (m_notes.contains(k))
+                m_lookedAt.insert(k);
             const auto it = m_prices.constFind(k);
             if (it != m_prices.cend())
                 return *it;
         }
     }
     return std::nullopt;
+}
+
+void FareRules::warnings(Problems &problems) const
+{
+    std::vector<Note> used;
+    int others = 0;
+    for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it) {
+        if (m_lookedAt.contains(it.key()))
+            used.insert(used.end(), it->cbegin(), it->cend());
+        else
+            others += int(it->size());
+    }
+    std::sort(used.begin(), used.end(), [](const Note &a, const Note &b) { return a.line < b.line; });
+    for (const Note &n : used)
+        problems.warnings.append(n.text);
+    if (others > 0)
+        problems.warnings.append(QStringLiteral("fare_rules.txt: %1 rules that this trip does not use are left out "
+                                                "or came earlier with another price")
+                                     .arg(others));
 }
 
 // ---------------------------------------------------------------- readings
@@ -353,6 +391,8 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
                                              .arg(label(from), origin, label(to), destination));
         }
     }
+
+    rules.warnings(problems);
 
     // Phase 2: ticket numbers. Each stop issues a new number, or, when equal
     // fares are merged, a stop whose fares to every later stop equal those of

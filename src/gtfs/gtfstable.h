@@ -38,7 +38,7 @@ public:
     int column(const char *name) const;
 
     // The next row; false at the end. A CSV error, a record that is not
-    // UTF-8, one too long or of too many fields, or a file beyond its cap is
+    // UTF-8 or holds a NUL, one too long or of too many fields, or a file beyond its cap is
     // added to problems and ends the table; so do more than kMaxErrors
     // errors of the reader as a whole.
     bool next(Problems &problems);
@@ -60,6 +60,8 @@ public:
 
 private:
     bool fail(Problems &problems);
+    // The record is UTF-8 without a NUL; otherwise an error and the end.
+    bool checkText(Problems &problems);
 
     FeedSource &m_source;
     QString m_fileName;

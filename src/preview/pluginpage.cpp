@@ -3,6 +3,7 @@
 #include "core/base/messages.h"
 #include "core/settings/settingsfields.h"
 #include "core/settings/settingsstore.h"
+#include "core/settings/storabletext.h"
 #include "core/ticket/ticketdate.h"
 #include "core/ticket/ticketplugin.h"
 #include "platform/companion.h"
@@ -60,7 +61,9 @@ void PluginPage::Command1_Click()
     const QString path = Companion::instance().Qv3FileDlg(
         m_c.owner, {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}},
         QStringLiteral("プラグインの選択"));
-    if (path.isEmpty())
+    // A path the settings file could not hold is refused before anything
+    // changes.
+    if (path.isEmpty() || refuseUnstorableText(path))
         return;
     if (m_c.Combo1)
         m_c.Combo1->clear();

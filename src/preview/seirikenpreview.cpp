@@ -4,8 +4,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace carnea {
 
@@ -15,6 +18,8 @@ SeirikenPreview::SeirikenPreview(QWidget *parent)
 {
     setObjectName(QStringLiteral("picSeirikenPrev"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab reaches it; a click does not take the focus from the panel.
+    setFocusPolicy(Qt::TabFocus);
     m_image.fill(Qt::white);
 
     MnuHide = new QMenu(QStringLiteral("MnuHide"), this);
@@ -69,6 +74,52 @@ void SeirikenPreview::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.drawImage(0, 0, image());
+    if (hasFocus()) {
+        // Where the keyboard is, drawn over the ticket (the copy takes the
+        // image, never the mark).
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(1, 1, -1, -1);
+        option.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
+}
+
+void SeirikenPreview::popupFromKeyboard()
+{
+    MnuHide->popup(mapToGlobal(QPoint(0, 0)));
+}
+
+void SeirikenPreview::keyPressEvent(QKeyEvent *event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        popupFromKeyboard();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SeirikenPreview::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right button opens the menu at its press already.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        popupFromKeyboard();
+    event->accept();
+}
+
+void SeirikenPreview::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SeirikenPreview::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void SeirikenPreview::mousePressEvent(QMouseEvent *event)

@@ -2,7 +2,9 @@
 // that keeps what was drawn into it in an image of its own size, so the
 // ticket survives hiding and showing the preview strip, and repaints itself
 // from that image. A right-button press opens its one-item menu MnuHide,
-// whose "コピー(&C)" puts exactly the picture's pixels on the clipboard.
+// whose "コピー(&C)" puts exactly the picture's pixels on the clipboard; with
+// the keyboard, Tab reaches the picture and the menu key or Shift+F10 opens
+// the menu.
 #pragma once
 
 #include <QImage>
@@ -38,12 +40,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The kept picture follows the box's size (also while the box is
     // hidden, when no resize event comes): what fits stays, new area is white.
     void followSize() const;
+    // The menu from the keyboard, at the picture's top left corner.
+    void popupFromKeyboard();
 
     mutable QImage m_image;
 };

@@ -5,7 +5,9 @@
 #include "core/base/messages.h"
 #include "core/io/regularfile.h"
 #include "core/io/writefile.h"
+#include "core/io/cp932.h"
 #include "core/settings/settingsstore.h"
+#include "core/settings/storabletext.h"
 #include "settings/boardlooktarget.h"
 
 #include <QCoreApplication>
@@ -163,9 +165,29 @@ void mdlIniIoEx::SaveIniInfo()
         keepFailedFileAside(path);
         // The new file replaces the old one only when it is complete.
         writeFile(path, in4::write(m_records));
+        reportLossyTexts(m_records);
     } catch (const AppError &error) {
         showIniError(error);
     }
+}
+
+void mdlIniIoEx::reportLossyTexts(const SettingsRecord &record)
+{
+    // The dialog refuses such texts where they are entered; one that came
+    // another way is still not turned into "?" without a word.
+    QStringList lossy;
+    for (int field = 0; field < kSettingsFieldCount; ++field) {
+        if (!settingsField(field).isText())
+            continue;
+        const QString characters = cp932::unencodableCharacters(textOf(record, field));
+        if (!characters.isEmpty())
+            lossy << settingsField(field).name + QStringLiteral("：") + describeCharacters(characters);
+    }
+    if (lossy.isEmpty())
+        return;
+    showMessage(QStringLiteral("設定ファイルに保存できない文字は「?」として保存されました。\r\n")
+                    + lossy.join(QStringLiteral("\r\n")),
+                QString(), MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void mdlIniIoEx::GetOptionInfo(SettingsRecord &record) const

@@ -104,6 +104,8 @@ public:
 
 private:
     void writeFile(const QString &path, const QByteArray &bytes);
+    // Says which texts of record CP932 could not hold.
+    static void reportLossyTexts(const SettingsRecord &record);
     QByteArray readFile(const QString &path);
     // Remembers path after a failed load when it is a regular file, and
     // gives the line of the message that says where it will be kept.

@@ -1,7 +1,9 @@
 #include "settings/optionbinder.h"
 
+#include "core/io/cp932.h"
 #include "core/settings/settingsfields.h"
 #include "core/settings/settingsstore.h"
+#include "core/settings/storabletext.h"
 #include "settings/optionlayout.h"
 #include "settings/optionwidgets.h"
 
@@ -195,6 +197,15 @@ void OptionBinder::writeText(int field, const QString &value)
 {
     if (m_refreshing)
         return;
+    if (!cp932::canEncode(value)) {
+        // Refused where it is entered: the control shows the stored text
+        // again, and the message names what cannot be stored.
+        m_refreshing = true;
+        showField(field);
+        m_refreshing = false;
+        refuseUnstorableText(value);
+        return;
+    }
     m_writing = true;
     m_store.setText(field, value);
     m_writing = false;

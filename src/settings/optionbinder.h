@@ -5,7 +5,9 @@
 //
 // The binder owns the table of which control shows which field (items 1 to
 // 6) and makes the option buttons of each option group of the declared
-// settings list exclusive.
+// settings list exclusive. A text that CP932 cannot hold (typed, pasted or
+// given by a picker) is refused at once with a message naming its
+// characters; the control shows the stored text again.
 #pragma once
 
 #include <QHash>

@@ -279,6 +279,12 @@ qint64 MixingAudioBackend::playedFrames(const QString &alias) const
     return it == m_voices.constEnd() ? 0 : (*it)->played.load();
 }
 
+qint64 MixingAudioBackend::bufferedFrames(const QString &alias) const
+{
+    const auto it = m_voices.constFind(alias);
+    return it == m_voices.constEnd() ? 0 : qint64((*it)->ring.available());
+}
+
 void MixingAudioBackend::render(float *out, int frames)
 {
     std::fill(out, out + size_t(frames) * kOutputChannels, 0.0f);

@@ -41,6 +41,8 @@ public:
 
     // Frames of the channel's current play that render() has taken so far.
     qint64 playedFrames(const QString &alias) const;
+    // Frames of the channel decoded ahead and waiting for render().
+    qint64 bufferedFrames(const QString &alias) const;
 
 protected:
     // Time from render() to the loudspeaker, added to the end of each sound.

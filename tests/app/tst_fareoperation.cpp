@@ -413,6 +413,39 @@ private Q_SLOTS:
         const QObjectList after = ctl().children();
         QVERIFY(after.indexOf(formOf(ctl()).Frame1[1]) < after.indexOf(formOf(ctl()).Frame1[0]));
     }
+
+    // A screen reader reads each fare cell with the ticket number above it
+    // and the stop name with the prefix it shows.
+    void cellsAndStopNameReadAsShown()
+    {
+        m_app->settings().chimeiInfo.ChimeiTsugiwaMode = 1;
+        m_app->settings().degitInfo.InfoRouteOn = 1;
+        m_app->settings().degitInfo.InfoRouteCell = 49; // cell 50
+        QVERIFY(setRoute(QStringLiteral("12"), QStringLiteral("1")));
+        QCoreApplication::processEvents();
+        ChimeiCtl_C2 &chimei = *board().ChimeiCtl;
+        QCOMPARE(board().Degit[1]->accessibleName(), QStringLiteral("整理券 1 11円"));
+        QCOMPARE(board().Degit[49]->accessibleName(), QStringLiteral("整理券 49 59円"));
+        // The route number in a fare cell is no fare.
+        QCOMPARE(board().Degit[50]->accessibleName(), QStringLiteral("整理券 50 12"));
+        // The first stop has no prefix, the next ones have it.
+        QCOMPARE(chimei.accessibleName(), QStringLiteral("停留所1"));
+        m_op->Command2_Click(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(chimei.accessibleName(), QStringLiteral("次は 停留所2"));
+        QCOMPARE(board().Degit[1]->accessibleName(), QStringLiteral("整理券 1 21円"));
+
+        // Display clear: every cell says it shows no fare, the name is gone.
+        formOf(ctl()).Check1->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(board().Degit[1]->accessibleName(), QStringLiteral("整理券 1 運賃なし"));
+        QCOMPARE(chimei.accessibleName(), QString());
+
+        // The labels' numbering style renames the cells.
+        board().SeirikenNumSet(1, 0); // 0, 1, 2 ... 49
+        QCoreApplication::processEvents();
+        QCOMPARE(board().Degit[1]->accessibleName(), QStringLiteral("整理券 0 運賃なし"));
+    }
 };
 
 QTEST_MAIN(TestFareOperation)

@@ -13,9 +13,11 @@
 #include "core/base/messages.h"
 #include "core/settings/settingsstore.h"
 #include "platform/companion.h"
+#include "preview/seirikenpreview.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
 
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -200,6 +202,117 @@ private Q_SLOTS:
         QCOMPARE(m_app->settings().ctrlDataInfo.EntryMode, qint16(0));
         // "R" presses the reset of the frame the store says is in front.
         QCOMPARE(m_app->panelCommands().button(PanelCommand::Reset), formOf(ctl).Command1[1]);
+    }
+
+    // Tab reaches every visible control in reading order and nothing hidden:
+    // neither the entry frame behind the one in front nor the preview strip
+    // of the narrow panel. The three backlight buttons are one stop, as
+    // option buttons are: Tab reaches the chosen one, the arrows the others.
+    void tabGoesThroughTheVisibleControlsInReadingOrder()
+    {
+        frmCtl &ctl = m_app->ctl();
+        ctl.setSteppingEnabled(true);
+        ctl.setTapeFrameEnabled(true);
+        ctl.setTapeButtonsEnabled(true);
+        ctl.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ctl));
+        // The controls Tab goes through from first until it comes back.
+        auto tabCycle = [&](QWidget *first) {
+            first->setFocus(Qt::TabFocusReason);
+            QStringList seen;
+            for (int i = 0; i < 60; ++i) {
+                QWidget *now = ctl.focusWidget();
+                if (!now || seen.contains(now->objectName()))
+                    break;
+                seen << now->objectName();
+                QTest::keyClick(now, Qt::Key_Tab);
+            }
+            return seen;
+        };
+        const QStringList right = {
+            QStringLiteral("Check1"),     QStringLiteral("Option4_0"),   QStringLiteral("Check4"),
+            QStringLiteral("Command2_0"),
+            QStringLiteral("Command2_1"), QStringLiteral("HScroll1_0"),  QStringLiteral("HScroll1_1"),
+            QStringLiteral("Check2"),     QStringLiteral("cmdTapeBack"), QStringLiteral("cmdTapeNext"),
+            QStringLiteral("cmdTapeStop"), QStringLiteral("cmdTapeSet"), QStringLiteral("Command4"),
+            QStringLiteral("Command8")};
+        QStringList lists;
+        for (int i = 0; i < 5; ++i)
+            lists << QStringLiteral("List2_%1").arg(i);
+        for (int i = 0; i < 3; ++i)
+            lists << QStringLiteral("List3_%1").arg(i);
+        lists << QStringLiteral("Command1_0");
+        QCOMPARE(tabCycle(formOf(ctl).List2[0]), lists + right);
+
+        // The keypad in front, the preview open: the keypad from the top
+        // left, the picture and the company list last.
+        QTest::mouseDClick(formOf(ctl).Frame1[0], Qt::LeftButton, {}, QPoint(125, 30));
+        formOf(ctl).Check4->click();
+        QStringList keypad;
+        for (int index : {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10, 11})
+            keypad << QStringLiteral("CommandButton1_%1").arg(index);
+        keypad << QStringLiteral("Command1_1");
+        const QStringList strip = {QStringLiteral("picSeirikenPrev"), QStringLiteral("Combo1")};
+        QCOMPARE(tabCycle(formOf(ctl).CommandButton1[7]), keypad + right + strip);
+        QVERIFY(formOf(ctl).Frame1[0]->isHidden());
+
+        // The arrows choose among the backlight buttons.
+        formOf(ctl).Option4[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(formOf(ctl).Option4[0], Qt::Key_Right);
+        QCOMPARE(ctl.focusWidget(), formOf(ctl).Option4[1]);
+        QVERIFY(ctl.backlightChosen(1));
+    }
+
+    void scrollBarsMoveWithTheArrowKeys()
+    {
+        QScrollBar *bar = formOf(m_app->ctl()).HScroll1[1];
+        bar->setValue(1000);
+        // The bar's left end is the largest value: the left arrow raises it.
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(bar->value(), 1001);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->value(), 999);
+        QCOMPARE(m_app->settings().ctrlDataInfo.ScrollInterval, 999);
+    }
+
+    void theTicketPictureOpensItsMenuFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void theTicketPictureOpensItsMenuFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        frmCtl &ctl = m_app->ctl();
+        formOf(ctl).Check4->click();
+        SeirikenPreview &picture = ctl.ticketPicture();
+        QVERIFY(picture.focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(&picture, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(picture.MnuHide->isVisible());
+        picture.MnuHide->hide();
+        // An ordinary key opens nothing.
+        QTest::keyClick(&picture, Qt::Key_F10);
+        QVERIFY(!picture.MnuHide->isVisible());
+    }
+
+    // Every control of the panel is read with the words beside it.
+    void panelControlsHaveTheirNames()
+    {
+        const frmCtlForm &form = formOf(m_app->ctl());
+        QCOMPARE(form.List2[0]->accessibleName(), QStringLiteral("系統 1桁目"));
+        QCOMPARE(form.List2[4]->accessibleName(), QStringLiteral("系統 5桁目"));
+        QCOMPARE(form.List3[2]->accessibleName(), QStringLiteral("区間 3桁目"));
+        QCOMPARE(form.HScroll1[0]->accessibleName(), QStringLiteral("スクロール速度"));
+        QCOMPARE(form.HScroll1[1]->accessibleName(), QStringLiteral("スクロール間隔"));
+        QCOMPARE(form.Label3[0]->buddy(), form.HScroll1[0]);
+        QVERIFY(!form.Combo1->accessibleName().isEmpty());
+        QCOMPARE(form.picSeirikenPrev->accessibleName(), QStringLiteral("整理券プレビュー"));
+        for (QWidget *frame : std::initializer_list<QWidget *>{form.Frame1[0], form.Frame1[1], form.Frame6})
+            QVERIFY2(!frame->accessibleName().isEmpty(), qPrintable(frame->objectName()));
     }
 
     void doubleClickOnAFareCellSetsAllFifty()

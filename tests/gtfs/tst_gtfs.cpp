@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <zip.h>
@@ -483,6 +484,9 @@ private Q_SLOTS:
                                       << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
         QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
                                    << QStringLiteral("stops.txt line 2: not UTF-8 text");
+        QTest::newRow("NUL in a stop name")
+            << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,A\nS2,B\0C\n", 30)
+            << QStringLiteral("stops.txt line 3: a NUL character in the text");
         QTest::newRow("unclosed quote") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\"a\n")
                                         << QStringLiteral("stops.txt: line 2: a quoted field is not closed");
         QTest::newRow("empty file") << QStringLiteral("routes.txt") << QByteArray("\xEF\xBB\xBF")
@@ -552,6 +556,34 @@ private Q_SLOTS:
         QCOMPARE(problems.errors.size(), 21);
         QCOMPARE(problems.errors.front(), QStringLiteral("stops.txt line 2: stop_id is empty"));
         QCOMPARE(problems.errors.back(), QStringLiteral("stops.txt: further errors left out"));
+    }
+
+    // Of the rules that came twice with another price, or name a fare that
+    // does not exist, only those the imported trip looks at are named; the
+    // others are counted in one line.
+    void warnsOnlyAboutTheRulesOfTheTrip()
+    {
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("fare_attributes.txt"), "fare_id,price\nA,100\nB,200\n");
+        source.files.insert(QStringLiteral("fare_rules.txt"),
+                            "fare_id,route_id,origin_id,destination_id\n"
+                            "A,R2,Z1,Z2\n"
+                            "B,R2,Z1,Z2\n" // another route's rule again
+                            "A,R,Z1,Z2\n"
+                            "B,R,Z1,Z2\n" // the trip's rule again
+                            "X,R,Z1,Z2\n" // the trip's rule with no fare
+                            "X,R2,Z7,Z8\n"
+                            "B,,Z1,Z2\n"
+                            "A,,Z1,Z2\n"); // looked at only when the route's own rule is missing
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(r.route.records[1].fares[0], qint16(100));
+        QCOMPARE(r.problems.warnings.filter(QRegularExpression(QStringLiteral("^fare_rules.txt"))),
+                 (QStringList{u("fare_rules.txt line 5: a rule for route \"R\" from \"Z1\" to \"Z2\" came earlier "
+                                "with another price (100); the earlier one holds"),
+                              u("fare_rules.txt line 6: fare X is not in fare_attributes.txt; the rule is left out"),
+                              u("fare_rules.txt: 3 rules that this trip does not use are left out or came earlier "
+                                "with another price")}));
     }
 
     void capsRefuseLargeFiles()

@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -195,6 +196,25 @@ private Q_SLOTS:
         m_page->Command1_Click();
         QCOMPARE(m_companies->count(), 2);
         QVERIFY(m_messages->messages().empty());
+    }
+
+    // A plug-in in a folder whose name the settings file cannot hold is
+    // refused before it is read: the path and the page stay as they were.
+    void pickerRefusesAPathTheSettingsCannotHold()
+    {
+        QDir(m_dir.path()).mkdir(QStringLiteral("café"));
+        const QString path = m_dir.filePath(QStringLiteral("café/good.4SP"));
+        QVERIFY(test::writeFile(path, plugin(200, 80, "CanPrintDate 1\n")));
+        m_store->setText(Field::SeiriPlgPath, QStringLiteral("/kept.4SP"));
+        m_path->setText(QStringLiteral("/kept.4SP"));
+        m_pickers->file = path;
+        m_page->Command1_Click();
+        QCOMPARE(m_path->text(), QStringLiteral("/kept.4SP"));
+        QCOMPARE(m_store->record().seirikenInfo.SeiriPlgPath, QStringLiteral("/kept.4SP"));
+        QCOMPARE(m_list->count(), 0);
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QVERIFY2(m_messages->messages()[0].text.contains(QStringLiteral("é (U+00E9)")),
+                 qPrintable(m_messages->messages()[0].text));
     }
 
     void cancelledPickerChangesNothing()

@@ -524,6 +524,62 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QLineEdit *>(m_dialog->control(box))->text(), QStringLiteral("/chosen/file"));
     }
 
+    // A text CP932 cannot hold is refused where it is entered, typed or
+    // given by a picker: the field keeps its old text, the record too, and
+    // one message names the characters.
+    void shouldRefuseTextsTheSettingsCannotHold_data()
+    {
+        QTest::addColumn<QString>("how");    // "type", "set" or a picker button
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named"); // what the message names
+        QTest::newRow("typed folder") << "type" << "Text2(0)" << "/tmp/m\u00FAsica" << "\u00FA (U+00FA)";
+        QTest::newRow("pasted sound") << "set" << "txtSelectSound(9)" << "/s/\uB370.wav" << "\uB370 (U+B370)";
+        QTest::newRow("pasted plug-in path") << "set" << "txtSeiriPlgDir" << "/p/\U0001F68C.4SP" << "\U0001F68C (U+1F68C)";
+        QTest::newRow("folder picker") << "Command3(1)" << "Text2(1)" << "/tmp/caf\u00E9 \uB370\uC774\uD130"
+                                       << "\u00E9 (U+00E9)、\uB370 (U+B370)、\uC774 (U+C774)、\uD130 (U+D130)";
+        QTest::newRow("sound picker") << "cmdSelectSound(0)" << "txtSelectSound(0)" << "/tmp/m\u00FAsica/a.wav"
+                                      << "\u00FA (U+00FA)";
+        QTest::newRow("panel picker") << "Command6(1)" << "txtSelectPanel(1)" << "/tmp/\u00C5.bmp" << "\u00C5 (U+00C5)";
+    }
+    void shouldRefuseTextsTheSettingsCannotHold()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const int field = OptionBinder::fieldOf(box);
+        QVERIFY(field >= 0);
+        showEveryFrame();
+        m_dialog->show();
+        auto *edit = qobject_cast<QLineEdit *>(m_dialog->control(box));
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("/kept"));
+        QCOMPARE(textOf(record(), field), QStringLiteral("/kept"));
+        if (how == QLatin1String("type")) {
+            // "m" goes in, "ú" is refused at its keystroke.
+            edit->setFocus();
+            edit->end(false);
+            for (const QChar ch : text.mid(5, 2))
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        } else if (how == QLatin1String("set")) {
+            edit->setText(text);
+        } else {
+            m_pickers->files.push_back(text);
+            m_pickers->folders.push_back(text);
+            qobject_cast<QAbstractButton *>(m_dialog->control(how))->click();
+        }
+        QCOMPARE(textOf(record(), field), how == QLatin1String("type") ? QStringLiteral("/keptm") : QStringLiteral("/kept"));
+        QCOMPARE(edit->text(), textOf(record(), field));
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QVERIFY2(m_messages->messages()[0].text.contains(QStringLiteral("文字：") + named),
+                 qPrintable(m_messages->messages()[0].text));
+        // A text it can hold goes in as before.
+        edit->setText(QStringLiteral("/データ/駅前～"));
+        QCOMPARE(textOf(record(), field), QStringLiteral("/データ/駅前～"));
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+    }
+
     void shouldAskForTheFileTypes()
     {
         showEveryFrame();

@@ -156,6 +156,24 @@ private Q_SLOTS:
         QVERIFY(bytes.contains(encoded));
     }
 
+    // A text that reached the record another way than the dialog is saved
+    // as the file can hold it, and the save says so.
+    void shouldSayWhichTextsLostCharactersAtTheSave()
+    {
+        SettingsRecord r = emptyTexts();
+        r.dataDirInfo.AnnounceDataDir = QStringLiteral("/tmp/m\u00FAsica");
+        m_store->replace(r);
+        m_ini->SaveIniInfo();
+        QCOMPARE(QFileInfo(m_path).size(), 548 + 11);
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+        QVERIFY2(m_messages->messages()[0].text.contains(QStringLiteral("AnnounceDataDir：\u00FA (U+00FA)")),
+                 qPrintable(m_messages->messages()[0].text));
+        // Nothing is said of texts the file holds.
+        m_store->setText(Field::AnnounceDataDir, QStringLiteral("/放送"));
+        m_ini->SaveIniInfo();
+        QCOMPARE(m_messages->messages().size(), size_t(1));
+    }
+
     void shouldLeaveNothingOfALongerOldFile()
     {
         SettingsRecord r = emptyTexts();

@@ -162,11 +162,14 @@ private Q_SLOTS:
         QVERIFY(mixer.open(QStringLiteral("S2"), file(QStringLiteral("two.wav")), SoundType::Wave));
         mixer.play(QStringLiteral("S1"));
         mixer.play(QStringLiteral("S2"));
-        // Let both decoders fill their rings before the first render.
+        // Let both decoders fill their rings before the first render (on a
+        // busy machine that can take a while).
         QElapsedTimer guard;
         guard.start();
+        while ((mixer.bufferedFrames(QStringLiteral("S1")) < 1000 || mixer.bufferedFrames(QStringLiteral("S2")) < 1000)
+               && guard.elapsed() < 20000)
+            QThread::msleep(1);
         std::vector<float> out(1000 * kOutputChannels);
-        QThread::msleep(50);
         mixer.render(out.data(), 1000);
         QCOMPARE(mixer.playedFrames(QStringLiteral("S1")), 1000);
         QCOMPARE(mixer.playedFrames(QStringLiteral("S2")), 1000);

@@ -226,14 +226,17 @@ private Q_SLOTS:
         qint64 atFullScale = 0, heard = 0;
         QElapsedTimer guard;
         guard.start();
+        // Both from their first samples together: the decoders are let run
+        // ahead first; a render while one is behind adds nothing of it.
+        while ((mixer.bufferedFrames(QStringLiteral("S3")) < 4096
+                || mixer.bufferedFrames(QStringLiteral("speech")) < 4096)
+               && guard.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         while ((mixer.isPlaying(QStringLiteral("S3")) || mixer.isPlaying(QStringLiteral("speech")))
                && guard.elapsed() < 20000) {
-            const qint64 before = mixer.playedFrames(QStringLiteral("S3"));
-            mixer.render(out.data(), 512);
-            if (mixer.playedFrames(QStringLiteral("S3")) == before && mixer.isPlaying(QStringLiteral("S3"))) {
+            if (mixer.bufferedFrames(QStringLiteral("S3")) == 0 && mixer.bufferedFrames(QStringLiteral("speech")) == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
+            mixer.render(out.data(), 512);
             for (float v : out) {
                 peak = std::max(peak, std::abs(v));
                 atFullScale += std::abs(v) >= 0.999f ? 1 : 0;

@@ -44,14 +44,14 @@ std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &
     }
     if (info.InfoStopOrderOn)
         writes.push_back({cellOf(info.InfoStopOrderCell),
-                          DegitValue(static_cast<qint16>(info.InfoStopOrderFromZero ? n - 1 : n))});
+                          DegitValue(static_cast<qint16>(info.InfoStopOrderFromZero ? n - 1 : n)), true});
     if (info.InfoSeiriNumOn)
-        writes.push_back({cellOf(info.InfoSeiriNumCell), DegitValue(row.SeiriNum)});
+        writes.push_back({cellOf(info.InfoSeiriNumCell), DegitValue(row.SeiriNum), true});
     if (info.InfoRouteOn)
-        writes.push_back({cellOf(info.InfoRouteCell), DegitValue(route.RouteText)});
+        writes.push_back({cellOf(info.InfoRouteCell), DegitValue(route.RouteText), true});
     if (info.InfoColumnOn) {
         const int cell = cellOf(info.InfoColumnCell);
-        writes.push_back({cell, DegitValue(row.fare(info.InfoColumnNo + 1))});
+        writes.push_back({cell, DegitValue(row.fare(info.InfoColumnNo + 1)), true});
     }
     return writes;
 }

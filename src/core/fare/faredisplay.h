@@ -19,6 +19,7 @@ struct CellWrite
 {
     int cell;         // 1 .. 50; 0 (the hidden cell) for a cell option of -1
     DegitValue value; // a 16-bit number, or the route text
+    bool info = false; // an information digit, not a fare
 };
 
 // The fare of ticket number i (1 .. 150) at row as a face shows it: doubled at

@@ -183,4 +183,17 @@ bool canEncode(const QString &text)
     return ok;
 }
 
+QString unencodableCharacters(const QString &text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!canEncode(character) && !found.contains(character))
+            found += character;
+        i += length;
+    }
+    return found;
+}
+
 } // namespace carnea::cp932

@@ -26,4 +26,9 @@ void decodeInto(QByteArrayView bytes, QString &text, bool *ok = nullptr);
 // True when every character of text has a CP932 form.
 bool canEncode(const QString &text);
 
+// The characters of text that CP932 cannot hold, each once, in the order
+// they first appear (a character outside the Basic Multilingual Plane as
+// one character).
+QString unencodableCharacters(const QString &text);
+
 } // namespace carnea::cp932

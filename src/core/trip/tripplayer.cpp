@@ -64,13 +64,17 @@ int TripPlayer::play(const TripTimes &times, const PlayOptions &options)
     const int lastRow = times.stops.back().row;
     bool waitFirst = options.startAt.has_value();
     do {
-        // Phase: route.
+        // Phase: route. The trip's clock starts when the board shows the first
+        // stop, or when the start time has come.
         bool useTape = false;
         if (!setRoute(times, startRow, useTape))
             return 1;
+        qint64 t0 = m_routeShownAt;
         // Phase: wait.
-        if (waitFirst)
+        if (waitFirst) {
             waitForTimeOfDay(*options.startAt);
+            t0 = m_clock.nowMs();
+        }
         waitFirst = false;
         // Phase: welcome.
         if (useTape) {
@@ -88,7 +92,6 @@ int TripPlayer::play(const TripTimes &times, const PlayOptions &options)
             }
         }
         // Phase: ride.
-        const qint64 t0 = m_clock.nowMs();
         const int tripStart = times.stopAt(startRow)->arrival;
         announce(times, startRow, tripStart);
         for (int row = startRow; row < lastRow; ++row) {
@@ -99,8 +102,16 @@ int TripPlayer::play(const TripTimes &times, const PlayOptions &options)
                            .arg(lastRow)
                            .arg(times.stopAt(row + 1)->stop, timeText(int(tripTime)),
                                 seconds(double(qMax<qint64>(0, due - m_clock.nowMs())) / 1000.0)));
+            // What the tape will do is asked before the wait, so that at the
+            // time only the press is left.
+            BoardState ahead;
+            if (useTape) {
+                ahead = m_board.state();
+                if (!ahead.error.isEmpty())
+                    return fail(ahead.error);
+            }
             m_clock.sleepUntil(due);
-            if (!stepTo(row + 1, useTape))
+            if (!stepTo(row + 1, useTape, ahead))
                 return 1;
             announce(times, row + 1, int(tripTime));
         }
@@ -112,6 +123,7 @@ int TripPlayer::play(const TripTimes &times, const PlayOptions &options)
 bool TripPlayer::setRoute(const TripTimes &times, int startRow, bool &useTape)
 {
     const BoardAnswer a = m_board.setRoute(times.route, startRow);
+    m_routeShownAt = m_clock.nowMs();
     if (!a.ok()) {
         fail(a.busy ? QStringLiteral("the board is busy: %1").arg(a.error)
                     : QStringLiteral("the board did not set route %1 section %2: %3").arg(times.route).arg(startRow).arg(a.error));
@@ -152,12 +164,12 @@ bool TripPlayer::setRoute(const TripTimes &times, int startRow, bool &useTape)
     return true;
 }
 
-bool TripPlayer::stepTo(int row, bool useTape)
+bool TripPlayer::stepTo(int row, bool useTape, const BoardState &ahead)
 {
     BoardAnswer a;
     bool pressed = false;
     for (int i = 0; useTape && i < kMaxTapePresses; ++i) {
-        const BoardState s = m_board.state();
+        const BoardState s = i == 0 ? ahead : m_board.state();
         if (!s.error.isEmpty()) {
             fail(s.error);
             return false;

@@ -13,7 +13,8 @@
 //   welcome  where the tape is loaded, its entries before the first one that
 //            steps the fares are said at once (the welcome at the first stop);
 //   wait     with a start time, until that time of day;
-//   ride     the trip clock starts at the first stop's arrival; delay seconds
+//   ride     the trip clock stands at the first stop's arrival when the board
+//            shows that stop (or at the start time); delay seconds
 //            after each departure the board goes to the next stop: by the
 //            tape's 送り where the tape is loaded and its entry steps the
 //            fares (it says "次は…"), otherwise by データ送り. Every span of
@@ -106,7 +107,8 @@ public:
 private:
     int fail(const QString &why);
     bool setRoute(const TripTimes &times, int startRow, bool &useTape);
-    bool stepTo(int row, bool useTape);
+    // ahead: the board's state asked just before the step was due.
+    bool stepTo(int row, bool useTape, const BoardState &ahead);
     void waitForTimeOfDay(int seconds);
     void announce(const TripTimes &times, int row, int tripTime);
 
@@ -115,6 +117,7 @@ private:
     Sink m_stopLine;
     Sink m_progress;
     QString m_error;
+    qint64 m_routeShownAt = 0; // when the board answered the route setting
 };
 
 } // namespace carnea::trip

@@ -86,6 +86,25 @@ private Q_SLOTS:
         QVERIFY(cp932::canEncode(QStringLiteral("停留所")));
     }
 
+    void shouldNameTheCharactersItCannotHold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("characters");
+        QTest::newRow("accent") << QStringLiteral("/tmp/m\u00FAsica") << QStringLiteral("\u00FA");
+        QTest::newRow("hangul, each once") << QStringLiteral("/tmp/caf\u00E9 \uB370\uC774\uD130/\u00E9")
+                                            << QStringLiteral("\u00E9\uB370\uC774\uD130");
+        QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F68Cb") << QStringLiteral("\U0001F68C");
+        QTest::newRow("kanji, wave dash, half-width kana") << QStringLiteral("駅前\uFF5Eｽｸ") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void shouldNameTheCharactersItCannotHold()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, characters);
+        QCOMPARE(cp932::unencodableCharacters(text), characters);
+        QCOMPARE(cp932::canEncode(text), characters.isEmpty());
+    }
+
     // Every single byte and every lead byte with every following byte reads
     // as iconv reads it; what iconv refuses is marked bad and costs only the
     // lead byte.
