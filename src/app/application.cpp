@@ -108,6 +108,7 @@ void Application::showControlPanel()
         // file reach the board through the board's look.
         m_boardLook = std::make_unique<BoardLook>(board, *m_ctl);
         m_frmOption->setBoardLook(m_boardLook.get());
+        m_ctl->setBoardLook(m_boardLook.get());
         m_ctl->setOptionsDialog(m_frmOption.get());
         m_iniWindows = std::make_unique<AppIniWindows>(m_settings, board, *m_ctl, *m_fareOperation);
         createPluginPage();

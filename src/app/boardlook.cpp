@@ -4,8 +4,46 @@
 #include "app/frmctl.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
+#include "core/base/apperror.h"
+#include "core/base/messages.h"
+#include "core/io/fileexists.h"
+#include "platform/loadpicture.h"
+
+#include <new>
 
 namespace carnea {
+namespace {
+
+// "エラーです。" and the code line of the backlight's error box.
+QString backlightErrorText(int number)
+{
+    QString text = QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(number);
+    switch (number) {
+    case 7:
+    case 28:
+    case 51:
+        text += QStringLiteral("　内部的なエラーです。トキワ舎へ報告してください。"
+                               "エラー場所：frmCtl.Option4_Click()");
+        break;
+    case 53:
+    case 75:
+    case 76:
+        text += QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+        break;
+    case 57:
+    case 68:
+        text += QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+        break;
+    case 481:
+        text += QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+} // namespace
 
 BoardLook::BoardLook(Form1 &board, frmCtl &ctl)
     : m_board(board)
@@ -60,6 +98,37 @@ Colour BoardLook::labelColour(const PanelInfo &panel) const
             colour = colours[i];
     }
     return colour;
+}
+
+void BoardLook::showBacklight(const PanelInfo &panel, qint16 index)
+{
+    Colour colour = 0;
+    if (index >= 0 && index <= 2) {
+        const int s = index;
+        const Colour colours[] = {panel.SeiriNumColorOff, panel.SeiriNumColorOn1, panel.SeiriNumColorOn2};
+        colour = colours[s];
+        const Option userChosen[] = {panel.PanelOffUser, panel.PanelOn1User, panel.PanelOn2User};
+        const QString files[] = {panel.PanelOffFile, panel.PanelOn1File, panel.PanelOn2File};
+        try {
+            if (panel.PanelIndividual != kNotChosen && userChosen[s] != kNotChosen) {
+                // A user panel that is not there leaves the picture and says nothing.
+                if (FileExists(files[s]))
+                    m_board.setPicture(LoadPicture(files[s]));
+            } else {
+                m_board.setPicture(m_board.imgRes[size_t(s)]);
+            }
+        } catch (const AppError &error) {
+            showBacklightError(error.number());
+        } catch (const std::bad_alloc &) {
+            showBacklightError(7);
+        }
+    }
+    m_board.setSeiriLabelColour(colour);
+}
+
+void BoardLook::showBacklightError(int number)
+{
+    showMessage(backlightErrorText(number), QStringLiteral("エラー"), MessageIcon::Critical, MessageButtons::Ok);
 }
 
 void BoardLook::reapplyBacklight()

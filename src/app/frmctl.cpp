@@ -1,5 +1,6 @@
 #include "app/frmctl.h"
 
+#include "app/boardlook.h"
 #include "app/form1.h"
 #include "app/frmctlform.h"
 #include "app/roundregion.h"
@@ -8,10 +9,8 @@
 #include "core/base/messages.h"
 #include "core/base/version.h"
 #include "core/fare/faretable.h"
-#include "core/io/fileexists.h"
 #include "core/settings/settingsstore.h"
 #include "platform/companion.h"
-#include "platform/loadpicture.h"
 #include "platform/windowplacement.h"
 #include "preview/seirikenpreview.h"
 
@@ -29,34 +28,6 @@
 namespace carnea {
 namespace {
 
-// "エラーです。" and the code line of the backlight's error box.
-QString backlightErrorText(int number)
-{
-    QString text = QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(number);
-    switch (number) {
-    case 7:
-    case 28:
-    case 51:
-        text += QStringLiteral("　内部的なエラーです。トキワ舎へ報告してください。"
-                               "エラー場所：frmCtl.Option4_Click()");
-        break;
-    case 53:
-    case 75:
-    case 76:
-        text += QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
-        break;
-    case 57:
-    case 68:
-        text += QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
-        break;
-    case 481:
-        text += QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
-        break;
-    default:
-        break;
-    }
-    return text;
-}
 
 int selectedRow(const QListWidget *list)
 {
@@ -216,38 +187,10 @@ void frmCtl::releaseButtonRegions()
 
 void frmCtl::Option4_Click(qint16 index)
 {
-    const PanelInfo &panel = m_store.record().panelInfo;
-    Form1 &board = m_board;
-    Colour colour = 0;
-    if (index >= 0 && index <= 2) {
-        const int s = index;
-        const Colour colours[] = {panel.SeiriNumColorOff, panel.SeiriNumColorOn1,
-                                  panel.SeiriNumColorOn2};
-        colour = colours[s];
-        const Option userChosen[] = {panel.PanelOffUser, panel.PanelOn1User, panel.PanelOn2User};
-        const QString files[] = {panel.PanelOffFile, panel.PanelOn1File, panel.PanelOn2File};
-        try {
-            if (panel.PanelIndividual != kNotChosen && userChosen[s] != kNotChosen) {
-                // A user panel that is not there leaves the picture and says nothing.
-                if (FileExists(files[s]))
-                    board.setPicture(LoadPicture(files[s]));
-            } else {
-                board.setPicture(board.imgRes[s]);
-            }
-        } catch (const AppError &error) {
-            showBacklightError(error.number());
-        } catch (const std::bad_alloc &) {
-            showBacklightError(7);
-        }
-    }
-    board.setSeiriLabelColour(colour);
+    // The board's look puts the state's panel and label colour on the board.
+    if (m_look)
+        m_look->showBacklight(m_store.record().panelInfo, index);
     Q_EMIT backlightShown(index);
-}
-
-void frmCtl::showBacklightError(int number)
-{
-    showMessage(backlightErrorText(number), QStringLiteral("エラー"), MessageIcon::Critical,
-                MessageButtons::Ok);
 }
 
 void frmCtl::HScroll1_Change(int index)

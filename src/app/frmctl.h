@@ -32,6 +32,7 @@ class QDialog;
 
 namespace carnea {
 
+class BoardLook;
 class FareTable;
 class Form1;
 class SeirikenPreview;
@@ -59,6 +60,9 @@ public:
 
     // The options dialog that "設定..." opens.
     void setOptionsDialog(QDialog *dialog) { m_options = dialog; }
+    // What the backlight buttons put their state on the board through (not
+    // owned; none: they only say which state was chosen).
+    void setBoardLook(BoardLook *look) { m_look = look; }
     // "設定...": both windows disabled while the options dialog is shown
     // modally; when it has gone, both enabled again and the stop name shown
     // is drawn anew (cleared, then set again, empty when no route is set).
@@ -108,8 +112,9 @@ public:
     // The rounded shapes of the keypad buttons by index, kept until shutdown.
     [[nodiscard]] const std::array<QRegion, 12> &buttonRegions() const { return m_buttonRgn; }
 
-    // The backlight: the panel picture of state index (0 OFF, 1 ON1, 2 ON2)
-    // behind the display window and the state's colour on the labels.
+    // The backlight: state index (0 OFF, 1 ON1, 2 ON2) put on the board by
+    // the board's look (its panel picture and label colour), then
+    // backlightShown.
     void Option4_Click(qint16 index);
     // The version box.
     void Command8_Click();
@@ -173,7 +178,6 @@ private:
     // The store's field shown again on its control.
     void showField(int field);
     void showStoredFields();
-    void showBacklightError(int number);
 
     Form1 &m_board;
     SettingsStore &m_store;
@@ -184,6 +188,7 @@ private:
     std::array<QRegion, 12> m_buttonRgn;
     std::function<bool()> m_closeHandler;
     QDialog *m_options = nullptr;
+    BoardLook *m_look = nullptr;
     bool m_asking = false;
 };
 

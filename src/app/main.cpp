@@ -39,8 +39,8 @@ int main(int argc, char *argv[])
         QCommandLineParser parser;
         const QCommandLineOption faceOption(
             QStringLiteral("face"),
-            QStringLiteral("The board face to show: led (the LED board), lcd (the liquid-crystal\n"
-                           "board) or both; the one chosen last is shown otherwise."),
+            QStringLiteral("The board face to show: led (the LED board), lcd (the liquid-crystal board) or "
+                           "both; the one chosen last is shown otherwise."),
             QStringLiteral("FACE"));
         parser.addOption(faceOption);
         const carnea::CommandLineForm form{

@@ -10,6 +10,7 @@
 #include "settings/boardlooktarget.h"
 #include "settings/optionbinder.h"
 #include "settings/optionlayout.h"
+#include "settings/optionaccess.h"
 #include "settings/optionwidgets.h"
 
 #include <QCloseEvent>
@@ -66,6 +67,8 @@ frmOption::frmOption(SettingsStore &store, QWidget *parent)
     setPalette(pal);
 
     m_controls = buildOptionControls(*this);
+    nameOptionControls(m_controls);
+    putOkLast(m_controls);
     takePageFiveControls();
     Form_Load();
     connectHandlers();

@@ -231,6 +231,30 @@ private Q_SLOTS:
             QCOMPARE(labelColour(1), Colour(0x00ABCDEF));
     }
 
+    // A state outside 0 .. 2 leaves the picture and makes the labels black;
+    // a user panel whose file is gone leaves the picture and takes the
+    // state's colour, without a word.
+    void shouldShowABacklightStateAsItsButtonDoes()
+    {
+        PanelInfo panel = record().panelInfo;
+        m_look->showBacklight(panel, 1);
+        QCOMPARE(panelShown(), 1);
+        QCOMPARE(labelColour(7), panel.SeiriNumColorOn1);
+        m_look->showBacklight(panel, 3);
+        QCOMPARE(panelShown(), 1);
+        QCOMPARE(labelColour(7), Colour(0));
+        panel.PanelAuto = kNotChosen;
+        panel.PanelIndividual = kChosen;
+        panel.PanelOn2BuiltIn = kNotChosen;
+        panel.PanelOn2User = kChosen;
+        panel.PanelOn2File = QStringLiteral("/no/such/panel.bmp");
+        panel.SeiriNumColorOn2 = 0x00123456;
+        m_look->showBacklight(panel, 2);
+        QCOMPARE(panelShown(), 1);
+        QCOMPARE(labelColour(7), Colour(0x00123456));
+        QVERIFY(m_services->messages().messages().empty());
+    }
+
     // After a load: blank cells with their own digit settings in the saved
     // colours, the clocks in the same colours, the stop-name display's
     // colours and prefix; its faces wait for the options.

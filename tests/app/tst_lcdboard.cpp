@@ -24,6 +24,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +312,39 @@ private Q_SLOTS:
         // The voice's spoken form is shown as the name is written.
         QCOMPARE(m_lcd->reading(3), QStringLiteral("ていりゅうじょさん"));
         QCOMPARE(asked, QStringList{QStringLiteral("停留所3")});
+    }
+
+    // A name too long for the band is made smaller and then narrower, never
+    // cut: its ink reaches the band's end and stops before the clock.
+    void shouldFitALongNameWithoutCuttingIt()
+    {
+        LcdFace face;
+        lcd::Scene scene;
+        scene.mode = lcd::Scene::Mode::Stop;
+        scene.prefix = QStringLiteral("次は");
+        scene.name = QStringLiteral("県立総合運動公園陸上競技場野球場前北口第二バスのりば");
+        face.setScene(scene);
+        const QImage picture = face.picture();
+        const QColor background = picture.pixelColor(5, 5);
+        auto inkInColumns = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 130; y < 248; ++y)
+                    if (picture.pixelColor(x, y) != background)
+                        return true;
+            return false;
+        };
+        QVERIFY(inkInColumns(40, 60));   // the first character
+        QVERIFY(inkInColumns(940, 980)); // the last, at the band's end
+        QVERIFY(!inkInColumns(985, 1000)); // nothing beyond it
+    }
+
+    void shouldDrawJapaneseInAJapaneseFace()
+    {
+        for (const QString &language : {QString(), QStringLiteral("en")})
+            QVERIFY2(QFontDatabase::writingSystems(LcdFace::familyFor(language)).contains(QFontDatabase::Japanese),
+                     qPrintable(LcdFace::familyFor(language)));
+        QVERIFY(QFontDatabase::writingSystems(LcdFace::familyFor(QStringLiteral("ko"))).contains(QFontDatabase::Korean)
+                || LcdFace::familyFor(QStringLiteral("ko")) == QStringLiteral("IPAPGothic"));
     }
 
     void shouldShowAndRememberTheFacesChosen()

@@ -12,6 +12,7 @@
 #include "settings/optionbinder.h"
 #include "settings/optionwidgets.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
@@ -233,6 +234,68 @@ private Q_SLOTS:
         for (QWidget *at = m_dialog->childAt(360, 250); at; at = at->parentWidget())
             inFrame20 = inFrame20 || at->objectName() == QLatin1String("Frame2_0");
         QVERIFY(inFrame20);
+    }
+
+    // A screen reader reads each control with the words beside it, and each
+    // frame with its own title, not the title of the page it stands on.
+    void shouldNameEveryControlAsItReads_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fare folder") << "Text2(0)" << QStringLiteral("運賃データ(*.hy3)のあるフォルダー：");
+        QTest::newRow("announcement folder")
+            << "Text2(1)" << QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー：");
+        QTest::newRow("numbering style") << "Combo2" << QStringLiteral("整理券番号表示設定");
+        QTest::newRow("sound file") << "txtSelectSound(0)" << QStringLiteral("系統設定時のサウンド：");
+        QTest::newRow("always this sound") << "txtSelectSound(7)" << QStringLiteral("常に右記のサウンドを鳴らす");
+        QTest::newRow("plug-in") << "txtSeiriPlgDir"
+                                 << QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：");
+        QTest::newRow("plug-in properties") << "List1" << QStringLiteral("上記プラグインのプロパティ：");
+        QTest::newRow("route number cell") << "Combo4(2)" << QStringLiteral("系統番号を、 コマ目に表示する。");
+        QTest::newRow("data column") << "Combo4(4)" << QStringLiteral("データの 列目の値を、");
+        QTest::newRow("data column cell") << "Combo4(3)" << QStringLiteral("列目の値を、 コマ目に表示する。");
+        QTest::newRow("nested frame") << "Frame4" << QStringLiteral("本体パネル");
+        QTest::newRow("frame in a frame") << "Frame6(1)" << QStringLiteral("ON1の画像：");
+        QTest::newRow("frame of a sub-page") << "Frame8" << QStringLiteral("再生方法");
+        QTest::newRow("untitled frame") << "Frame3" << QStringLiteral("整理券番号自動表示機能を使用");
+        QTest::newRow("page") << "Frame1(2)" << QStringLiteral("デジタル部品と情報用数字");
+    }
+    void shouldNameEveryControlAsItReads()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QWidget *target = w(control.toLatin1().constData());
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(a);
+        if (qobject_cast<QComboBox *>(target)) {
+            // A drop-down list reads its entry as its name on Linux; its words
+            // are its description.
+            QCOMPARE(a->text(QAccessible::Description), name);
+            return;
+        }
+        QCOMPARE(a->text(QAccessible::Name), name);
+    }
+
+    // Tab goes from the page button through the page in front to "OK".
+    void shouldTabThroughThePageInFrontToOk()
+    {
+        m_dialog->show();
+        m_dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        w("Option1(0)")->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int i = 0; i < 20; ++i) {
+            QWidget *now = m_dialog->focusWidget();
+            if (!now || seen.contains(now->objectName()))
+                break;
+            seen << now->objectName();
+            QTest::keyClick(now, Qt::Key_Tab);
+        }
+        const QStringList page0 = {QStringLiteral("Option1_0"),   QStringLiteral("Text2_0"),
+                                   QStringLiteral("Command3_0"),  QStringLiteral("Command10_0"),
+                                   QStringLiteral("Text2_1"),     QStringLiteral("Command3_1"),
+                                   QStringLiteral("Command10_1"), QStringLiteral("Command4")};
+        QCOMPARE(seen, page0);
     }
 
     void shouldShowEveryCaption_data()
