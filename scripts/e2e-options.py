@@ -162,6 +162,29 @@ def main():
         time.sleep(0.4)
         check(style.name == "0,1,2... 49", "the numbering style is now 0,1,2... 49 (%s)" % style.name)
 
+    # A character the settings file cannot hold, typed into the fare data
+    # folder, is refused at once: a message names it, the box keeps its text.
+    click(find(dialog, PAGE_BUTTONS[0], (pyatspi.ROLE_RADIO_BUTTON,)))
+    folder = pyatspi.findDescendant(page_frames[0], lambda a: a is not None and a.getRole() == pyatspi.ROLE_TEXT)
+    check(folder is not None, "page 0 has the fare data folder box")
+    if folder is not None:
+        before_text = folder.queryText().getText(0, -1)
+        click(folder)
+        subprocess.run(["xdotool", "key", "End"], check=True)
+        subprocess.run(["xdotool", "type", "--delay", "50", "ú"], check=True)
+        box = wait_for(lambda: next((w for w in windows(app) if w.name == name and showing(w)), None),
+                       "no message for a character the settings file cannot hold")
+        label = pyatspi.findDescendant(box, lambda a: a is not None and a.getRole() == pyatspi.ROLE_LABEL
+                                       and "U+00FA" in (a.name or ""))
+        check(label is not None, "the message names the character (ú (U+00FA))")
+        time.sleep(0.5)
+        subprocess.run(["import", "-window", "root", sys.argv[2] + "/refused.png"], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        wait_for(lambda: True if not any(w.name == name and showing(w) for w in windows(app)) else None,
+                 "the message did not close")
+        check(folder.queryText().getText(0, -1) == before_text,
+              "the box keeps its text (%r)" % folder.queryText().getText(0, -1))
+
     ok = find(dialog, "OK", (pyatspi.ROLE_PUSH_BUTTON,))
     click(ok)
     wait_for(lambda: True if not any(w.name == "オプション" and showing(w) for w in windows(app)) else None,

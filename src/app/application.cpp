@@ -101,6 +101,7 @@ void Application::showControlPanel()
         connectTape(*m_ctl, *m_fareOperation, *m_tape);
         // The panel's keys, on the panel and on the display window.
         m_panelCommands = std::make_unique<PanelCommands>(*m_ctl, *m_fareOperation);
+        m_panelCommands->setTape(m_tape.get());
         m_panelCommands->installKeys(m_ctl.get());
         m_panelCommands->installKeys(&board);
         m_panelCommands->describeKeys();

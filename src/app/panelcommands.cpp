@@ -4,6 +4,7 @@
 #include "app/frmctl.h"
 #include "app/frmctlform.h"
 #include "core/base/clock.h"
+#include "sound/mdlk_tape.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +120,8 @@ std::optional<Refusal> PanelCommands::refusal(PanelCommand command) const
     case PanelCommand::TapeStop:
         if (cleared)
             why = QStringLiteral("the display is cleared (表示消去); restore it first");
+        else if (!form.grpK_Tape->isEnabled() && m_tape && !m_tape->loadFailure().isEmpty())
+            why = QStringLiteral("the announcement data of this route did not load (%1)").arg(m_tape->loadFailure());
         else if (!form.grpK_Tape->isEnabled())
             why = QStringLiteral("the announcement tape cannot be used (%1)").arg(form.grpK_Tape->title());
         else

@@ -22,6 +22,8 @@ class QWidget;
 
 namespace carnea {
 
+class mdlK_Tape;
+
 class FareOperation;
 class frmCtl;
 
@@ -64,6 +66,9 @@ class PanelCommands
 public:
     PanelCommands(frmCtl &ctl, const FareOperation &fareOperation);
 
+    // The tape whose state a refusal of its buttons names (not owned).
+    void setTape(const mdlK_Tape *tape) { m_tape = tape; }
+
     // The button a command presses.
     [[nodiscard]] QAbstractButton *button(PanelCommand command) const;
     // Nothing when the button can be pressed now, otherwise why not.
@@ -84,6 +89,7 @@ public:
 private:
     frmCtl &m_ctl;
     const FareOperation &m_fareOperation;
+    const mdlK_Tape *m_tape = nullptr;
 };
 
 } // namespace carnea

@@ -10,6 +10,9 @@
 #include "sound/speechoutput.h"
 
 #include <QDebug>
+#include <QDir>
+
+#include <cstdio>
 
 namespace carnea {
 namespace {
@@ -104,8 +107,22 @@ void mdlK_Tape::LoadTape(const QString &folder, const QString &route)
         m_engine->setRouteArea(readAreaFile(folder + QString::fromUtf16(kAreaFileName)));
     }
 
-    const FileReadResult file = readRegularFile(tapeFilePath(folder, route), kTapeFileCap);
-    if (!file.ok() || loadTapeData(file.data, m_table) != TapeLoadError::None) {
+    const QString path = tapeFilePath(folder, route);
+    const FileReadResult file = readRegularFile(path, kTapeFileCap);
+    QString why;
+    if (!file.ok()) {
+        why = fileReadErrorText(file.error, file.sysErrno);
+    } else {
+        qint32 line = 0;
+        const TapeLoadError error = loadTapeData(file.data, m_table, &line);
+        why = tapeLoadErrorText(error, line);
+    }
+    m_loadFailure = why.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+    if (!m_loadFailure.isEmpty()) {
+        // No word on screen; standard error says what failed of a file that
+        // is there (a route without announcements is no failure to tell).
+        if (file.error != FileReadError::NotFound)
+            std::fprintf(stderr, "carnea: announcement data %s\n", m_loadFailure.toLocal8Bit().constData());
         setFrameEnabled(false);
         return;
     }

@@ -55,7 +55,7 @@ public:
     void InitTape();
     // Loads folder + route + "tp.csv" (folder already ends in a separator
     // unless empty) and the readings file beside it; a failure disables the
-    // frame without a message.
+    // frame without a message box (standard error names the file and line).
     void LoadTape(const QString &folder, const QString &route);
     // Drops the engine.
     void ReleaseTape();
@@ -75,6 +75,9 @@ public:
     [[nodiscard]] QString TapeText(qint32 index) const;
     // -1 when the engine exists, 0 otherwise.
     [[nodiscard]] qint16 TapeUsable() const { return m_usable; }
+    // Why the last LoadTape failed, "<path>: <why>" (also said on standard
+    // error); empty after a load that succeeded or before any.
+    [[nodiscard]] QString loadFailure() const { return m_loadFailure; }
     [[nodiscard]] const TapeTable &table() const { return m_table; }
     [[nodiscard]] SpeechEngine *engine() const { return m_engine.get(); }
 
@@ -121,6 +124,7 @@ private:
     QString m_caption = captionUnusable();
     bool m_frameEnabled = false;
     bool m_buttonsEnabled = false;
+    QString m_loadFailure;
 };
 
 } // namespace carnea

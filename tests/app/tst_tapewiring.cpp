@@ -4,6 +4,7 @@
 // tape's usability.
 #include "appservices.h"
 #include "app/application.h"
+#include "app/panelcommands.h"
 #include "app/fareoperation.h"
 #include "app/frmctl.h"
 #include "app/frmctlform.h"
@@ -16,6 +17,7 @@
 #include "sound/speechoutput.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +122,31 @@ private Q_SLOTS:
         QCOMPARE(m_app->tape().TapeCount(), 3);
         for (QPushButton *b : {formOf(ctl()).cmdTapeBack, formOf(ctl()).cmdTapeNext, formOf(ctl()).cmdTapeStop, formOf(ctl()).cmdTapeSet})
             QVERIFY(b->isEnabled());
+    }
+
+    // A file that fails to load: nothing on screen but the disabled frame;
+    // the reason a remote press gets names the file and the line, not the
+    // caption that still says the tape is usable.
+    void shouldNameTheFileAndLineThatFailedToLoad()
+    {
+        put(QStringLiteral("12tp.csv"), cp932::encode(QStringLiteral("ようこそ,0,1\r\n次は停留所2,1\r\n")));
+        start();
+        QVERIFY(setRoute(QStringLiteral("00012")));
+        QVERIFY(!formOf(ctl()).grpK_Tape->isEnabled());
+        QCOMPARE(formOf(ctl()).grpK_Tape->title(), QStringLiteral("音合使用可"));
+        QVERIFY(m_services->messages().messages().empty());
+        const QString file = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("12tp.csv")));
+        QCOMPARE(m_app->tape().loadFailure(),
+                 file + QStringLiteral(": line 2: the file ends inside this announcement (fewer than three fields)"));
+        const std::optional<Refusal> refused = m_app->panelCommands().refusal(PanelCommand::TapeForward);
+        QVERIFY(refused);
+        QCOMPARE(refused->reason, QStringLiteral("the announcement data of this route did not load (%1)")
+                                      .arg(m_app->tape().loadFailure()));
+        // A route whose file loads clears it.
+        put(QStringLiteral("12tp.csv"), cp932::encode(QStringLiteral("ようこそ,0,1\r\n")));
+        QVERIFY(setRoute(QStringLiteral("00012")));
+        QVERIFY(m_app->tape().loadFailure().isEmpty());
+        QVERIFY(!m_app->panelCommands().refusal(PanelCommand::TapeForward));
     }
 
     void shouldStepTheFaresWithTheEntriesThatAskForIt()

@@ -16,6 +16,7 @@ public:
 
     // True when nothing but the end is left.
     [[nodiscard]] bool atEnd() const { return m_pos >= m_data.size(); }
+    [[nodiscard]] qsizetype position() const { return m_pos; }
 
     // The next field's raw bytes (quotes removed). False when the data ended
     // before the field began, that is after a line end (a comma announces one
@@ -126,7 +127,36 @@ qint16 tapeNumberField(const QByteArray &field)
     return qint16(value);
 }
 
-TapeLoadError loadTapeData(const QByteArray &bytes, TapeTable &table)
+qint32 tapeLineAt(const QByteArray &bytes, qsizetype pos)
+{
+    qint32 line = 1;
+    for (qsizetype i = 0; i < pos && i < bytes.size(); ++i) {
+        if (bytes[i] == kCr) {
+            ++line;
+            if (i + 1 < bytes.size() && bytes[i + 1] == kLf)
+                ++i;
+        }
+    }
+    return line;
+}
+
+QString tapeLoadErrorText(TapeLoadError error, qint32 line)
+{
+    switch (error) {
+    case TapeLoadError::None:
+        return QString();
+    case TapeLoadError::Empty:
+        return QStringLiteral("the file is empty");
+    case TapeLoadError::TooManyRecords:
+        return QStringLiteral("line %1: more announcements than lines (a line before has more than three fields)")
+            .arg(line);
+    case TapeLoadError::EndInsideRecord:
+        return QStringLiteral("line %1: the file ends inside this announcement (fewer than three fields)").arg(line);
+    }
+    return QString();
+}
+
+TapeLoadError loadTapeData(const QByteArray &bytes, TapeTable &table, qint32 *failedLine)
 {
     // Counting the lines.
     table.TapeCount = countTapeLines(bytes);
@@ -141,6 +171,8 @@ TapeLoadError loadTapeData(const QByteArray &bytes, TapeTable &table)
     FieldReader reader(bytes);
     QByteArray field;
     while (!reader.atEnd()) {
+        if (failedLine)
+            *failedLine = tapeLineAt(bytes, reader.position());
         ++table.TapePos;
         if (table.TapePos > table.TapeCount)
             return TapeLoadError::TooManyRecords;

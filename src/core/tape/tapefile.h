@@ -60,7 +60,16 @@ constexpr qint64 kTapeFileCap = 4 * 1024 * 1024;
 // pointer before the first entry. On failure table holds what the load had
 // reached: the count of lines, the entries read so far (the record being read
 // partly), and TapePos at the record that failed.
-TapeLoadError loadTapeData(const QByteArray &bytes, TapeTable &table);
+// failedLine, when given, receives the line on which the record that
+// failed begins.
+TapeLoadError loadTapeData(const QByteArray &bytes, TapeTable &table, qint32 *failedLine = nullptr);
+
+// The line (counted from 1, a line ending at CR LF or a lone CR) on which
+// byte pos of bytes stands.
+[[nodiscard]] qint32 tapeLineAt(const QByteArray &bytes, qsizetype pos);
+
+// "line 4: the file ends inside this announcement (fewer than three fields)"
+[[nodiscard]] QString tapeLoadErrorText(TapeLoadError error, qint32 line);
 
 // A number field: an optional sign and decimal digits within -32768 .. 32767,
 // with spaces around; anything else reads as 0.

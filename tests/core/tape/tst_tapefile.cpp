@@ -134,21 +134,25 @@ void TestTapeFile::shouldFailAndKeepWhatItReached_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("pos");
     QTest::addColumn<std::vector<TapeEntry>>("entries");
+    QTest::addColumn<int>("line"); // where the record that failed begins
     QTest::newRow("more records than lines")
         << QByteArray("a,1,1,b,0,2\r\n") << int(TapeLoadError::TooManyRecords) << 1 << 2
-        << std::vector<TapeEntry>{entry("a", 1, 1)};
+        << std::vector<TapeEntry>{entry("a", 1, 1)} << 1;
     QTest::newRow("LF only: one line, several records")
         << QByteArray("a,1,1\nb,0,2\n") << int(TapeLoadError::TooManyRecords) << 1 << 2
-        << std::vector<TapeEntry>{entry("a", 1, 1)};
+        << std::vector<TapeEntry>{entry("a", 1, 1)} << 1;
     QTest::newRow("the file ends inside a record")
         << QByteArray("a,1,1\r\nb,1\r\n") << int(TapeLoadError::EndInsideRecord) << 2 << 2
-        << std::vector<TapeEntry>{entry("a", 1, 1), entry("b", 1, 0)};
+        << std::vector<TapeEntry>{entry("a", 1, 1), entry("b", 1, 0)} << 2;
     QTest::newRow("an empty last line is a record without fields")
         << QByteArray("a,1,1\r\n\r\n") << int(TapeLoadError::EndInsideRecord) << 2 << 2
-        << std::vector<TapeEntry>{entry("a", 1, 1), TapeEntry()};
+        << std::vector<TapeEntry>{entry("a", 1, 1), TapeEntry()} << 2;
     QTest::newRow("an unclosed quote runs to the end")
         << QByteArray("\"a,1,2\r\n") << int(TapeLoadError::EndInsideRecord) << 1 << 1
-        << std::vector<TapeEntry>{entry("a,1,2\r\n", 0, 0)};
+        << std::vector<TapeEntry>{entry("a,1,2\r\n", 0, 0)} << 1;
+    QTest::newRow("fourth line, lone CR")
+        << QByteArray("a,0,0\rb,0,0\rc,0,0\rd,0\r") << int(TapeLoadError::EndInsideRecord) << 4 << 4
+        << std::vector<TapeEntry>{entry("a", 0, 0), entry("b", 0, 0), entry("c", 0, 0)} << 4;
 }
 
 void TestTapeFile::shouldFailAndKeepWhatItReached()
@@ -158,8 +162,12 @@ void TestTapeFile::shouldFailAndKeepWhatItReached()
     QFETCH(int, count);
     QFETCH(int, pos);
     QFETCH(std::vector<TapeEntry>, entries);
+    QFETCH(int, line);
     TapeTable table;
-    QCOMPARE(int(loadTapeData(bytes, table)), error);
+    qint32 failedLine = 0;
+    QCOMPARE(int(loadTapeData(bytes, table, &failedLine)), error);
+    QCOMPARE(failedLine, line);
+    QVERIFY(tapeLoadErrorText(TapeLoadError(error), failedLine).startsWith(QStringLiteral("line %1: ").arg(line)));
     QCOMPARE(table.TapeCount, count);
     QCOMPARE(table.TapePos, pos);
     QCOMPARE(table.entries.size(), size_t(count));
