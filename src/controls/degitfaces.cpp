@@ -4,6 +4,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace carnea {
@@ -403,6 +404,57 @@ void DegitFont::draw(QImage &surface, int x, int y, QStringView text, QRgb colou
             }
         }
     }
+}
+
+} // namespace carnea
+
+namespace carnea {
+
+const QImage &DegitFont::cellBlock(QRgb back, QRgb unlit, QRgb lit, quint8 segments) const
+{
+    const BlockKey key{back, unlit, lit, segments};
+    auto it = m_blocks.constFind(key);
+    if (it != m_blocks.constEnd())
+        return *it;
+    // A few colour sets are in use at a time; one that changes on every
+    // step (an animation) must not grow the cache without end.
+    if (m_blocks.size() >= 4096)
+        m_blocks.clear();
+    QImage block(pitch(), lineHeight() - 1, QImage::Format_RGB32);
+    block.fill(back);
+    draw(block, 0, -1, u"8", unlit);
+    const QChar c = degitCharForSegments(segments);
+    if (segments != 0 && c != u'?')
+        draw(block, 0, -1, QStringView(&c, 1), lit);
+    return *m_blocks.insert(key, block);
+}
+
+void drawDegitCell(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit,
+                   QRgb lit)
+{
+    surface.fill(back);
+    const int w = font.textWidth(s);
+    font.draw(surface, 0, -1, QString(std::max(keta, 0), u'8'), unlit);
+    font.draw(surface, surface.width() - w, -1, s, lit);
+}
+
+bool drawDegitCellFromBlocks(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back,
+                             QRgb unlit, QRgb lit)
+{
+    const int pitch = font.pitch();
+    const int height = font.lineHeight() - 1;
+    if (keta <= 0 || s.size() > keta || surface.width() != keta * pitch || surface.height() != height ||
+        surface.format() != QImage::Format_RGB32)
+        return false;
+    const qsizetype firstLit = keta - s.size();
+    const size_t rowBytes = size_t(pitch) * sizeof(QRgb);
+    for (int j = 0; j < keta; ++j) {
+        const quint8 segments = j < firstLit ? 0 : degitSegments(s[j - firstLit]);
+        const QImage &block = font.cellBlock(back, unlit, lit, segments);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(surface.scanLine(y) + size_t(j) * rowBytes, block.constScanLine(y), rowBytes);
+    }
+    return true;
 }
 
 } // namespace carnea

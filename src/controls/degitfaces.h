@@ -21,6 +21,7 @@
 
 #include "core/base/colour.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QPoint>
@@ -106,6 +107,12 @@ public:
     [[nodiscard]] const QImage &glyphMask(QChar c) const;
     [[nodiscard]] const QImage &segmentMask(int segment) const { return m_segmentMasks[segment]; }
 
+    // One digit position of a cell as tall as the line box less the row
+    // above the cell: the back colour, the unlit "8" and the glyph of
+    // segment set `segments` over it, pixel for pixel what draw() makes
+    // there. Built on first use and kept (UI thread only).
+    [[nodiscard]] const QImage &cellBlock(QRgb back, QRgb unlit, QRgb lit, quint8 segments) const;
+
 private:
     DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtra);
 
@@ -119,6 +126,29 @@ private:
     std::array<QImage, 128> m_masks; // indexed by segment set
     QImage m_mask8;
     QImage m_blank;
+    struct BlockKey
+    {
+        QRgb back, unlit, lit;
+        quint8 segments;
+        friend bool operator==(const BlockKey &, const BlockKey &) = default;
+        friend size_t qHash(const BlockKey &k, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, k.back, k.unlit, k.lit, k.segments);
+        }
+    };
+    mutable QHash<BlockKey, QImage> m_blocks;
 };
+
+// A whole cell of keta positions: the surface cleared to back, keta unlit
+// "8"s from the left edge, the lit text s right-aligned over them, all one
+// row above the surface's top (drawn at y = -1).
+void drawDegitCell(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit,
+                   QRgb lit);
+
+// The same from cellBlock() images where the cell is exactly keta positions
+// wide and one class high (every container of this program makes it so);
+// false, with nothing drawn, for any other surface.
+bool drawDegitCellFromBlocks(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back,
+                             QRgb unlit, QRgb lit);
 
 } // namespace carnea

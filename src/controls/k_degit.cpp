@@ -254,6 +254,7 @@ void K_Degit::loadProperties(const QVariantMap &properties)
 
     // The back colour reaches the surface, which shows it until the first
     // redraw.
+    m_pending = false;
     ensureSurfaceSize();
     m_surface.fill(rgbFromColour(m_backColor));
     update();
@@ -265,10 +266,16 @@ QSize K_Degit::sizeHint() const
     return {sc.digitWidth * std::max<int>(m_keta, 1), sc.height};
 }
 
+const QImage &K_Degit::surface() const
+{
+    renderPending();
+    return m_surface;
+}
+
 void K_Degit::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawImage(0, 0, m_surface);
+    p.drawImage(0, 0, surface());
 }
 
 void K_Degit::resizeEvent(QResizeEvent *event)
@@ -296,6 +303,8 @@ void K_Degit::ensureSurfaceSize()
     const QSize wanted = size().expandedTo(QSize(1, 1));
     if (m_surface.size() == wanted)
         return;
+    // A redraw asked for at the old size is made there first.
+    renderPending();
     // What was drawn stays where it fits; new area shows the back colour.
     QImage grown(wanted, QImage::Format_RGB32);
     grown.fill(rgbFromColour(m_backColor));
@@ -318,18 +327,32 @@ void K_Degit::DrawDegit()
 
 void K_Degit::drawText(const QString &s)
 {
-    // A cleared surface; the spacing is part of the selected font.
-    ensureSurfaceSize();
-    m_surface.fill(rgbFromColour(m_backColor));
-    // The width of the lit text.
-    const int w = m_font->textWidth(s);
-    // Unlit 8s in every position, the lit text right-aligned over them.
-    m_font->draw(m_surface, 0, -1, QString(std::max<qint16>(m_keta, 0), u'8'),
-                 rgbFromColour(m_baseForeColor));
-    m_font->draw(m_surface, m_surface.width() - w, -1, s, rgbFromColour(m_degitForeColor));
+    // What the drawing is; its pixels are made when they are next shown or
+    // read.
+    m_drawing = PendingDrawing{m_font, s, size().expandedTo(QSize(1, 1)), m_keta,
+                               rgbFromColour(m_backColor), rgbFromColour(m_baseForeColor),
+                               rgbFromColour(m_degitForeColor)};
     m_shownText = s;
     nameLater();
-    update();
+    // One repaint for a run of writes: while a drawing is pending, the
+    // repaint asked for with it is still to come.
+    if (!m_pending)
+        update();
+    m_pending = true;
+}
+
+void K_Degit::renderPending() const
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    const PendingDrawing &d = m_drawing;
+    if (m_surface.size() != d.size)
+        m_surface = QImage(d.size, QImage::Format_RGB32);
+    // A cleared surface, unlit 8s in every position, the lit text
+    // right-aligned over them; the spacing is part of the selected font.
+    if (!drawDegitCellFromBlocks(m_surface, *d.font, d.keta, d.text, d.back, d.unlit, d.lit))
+        drawDegitCell(m_surface, *d.font, d.keta, d.text, d.back, d.unlit, d.lit);
 }
 
 void K_Degit::setSpokenLabel(const QString &label)

@@ -5,7 +5,9 @@
 // the cell's rules make of the value (core/display/degittext.h) are drawn over the
 // last positions in DegitForeColor, so the unlit segments stay visible around
 // the lit ones. The cell draws into its own image, which stays until the next
-// redraw; paintEvent only shows that image.
+// redraw. A redraw is made when the image is next shown or read, so a run of
+// property writes costs one drawing; each position is copied from the
+// font's images of the cell's colours (degitfaces.h).
 //
 // Setters correct out-of-range values silently. FillZero, ZeroMode and Shift
 // take effect at the next redraw; a container that changes them assigns Value
@@ -94,8 +96,9 @@ public:
     [[nodiscard]] QVariantMap saveProperties() const;
     void loadProperties(const QVariantMap &properties);
 
-    // The persistent surface the cell draws into.
-    [[nodiscard]] const QImage &surface() const { return m_surface; }
+    // The persistent surface the cell draws into, with every redraw asked
+    // for so far made.
+    [[nodiscard]] const QImage &surface() const;
     [[nodiscard]] DegitDrawingConfig drawingConfig() const { return m_config; }
     // The font the last drawing selected.
     [[nodiscard]] const DegitFont &currentFont() const { return *m_font; }
@@ -123,13 +126,27 @@ private:
     void drawText(const QString &text);
     void resizeToClass();
     void ensureSurfaceSize();
+    // Makes the redraw asked for last, at the size the cell had then.
+    void renderPending() const;
     void nameLater();
     void updateName();
 
     DegitDrawingConfig m_config;
     qint32 m_id;
     const DegitFont *m_font = nullptr;
-    QImage m_surface;
+    // The image, and what a redraw not yet made into it draws: as the
+    // cell was when the redraw was asked for.
+    struct PendingDrawing
+    {
+        const DegitFont *font = nullptr;
+        QString text;
+        QSize size;
+        int keta = 0;
+        QRgb back = 0, unlit = 0, lit = 0;
+    };
+    mutable QImage m_surface;
+    mutable bool m_pending = false;
+    PendingDrawing m_drawing;
 
     Colour m_baseForeColor = 0;
     Colour m_degitForeColor = 0;

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void shouldTellEveryDigitApart();
     void shouldDrawSegmentsAsVisibleBars_data();
     void shouldDrawSegmentsAsVisibleBars();
+    void shouldDrawCellsFromBlocksAsDrawingDoes_data();
+    void shouldDrawCellsFromBlocksAsDrawingDoes();
 };
 
 namespace {
@@ -158,6 +160,46 @@ void TstDegitFaces::shouldDrawSegmentsAsVisibleBars()
         QVERIFY2(bar.thickness >= 2, qPrintable(what));
         QVERIFY2(bar.length >= bar.thickness + 2, qPrintable(what));
     }
+}
+
+void TstDegitFaces::shouldDrawCellsFromBlocksAsDrawingDoes_data()
+{
+    addFacesAndClasses();
+}
+
+// A cell copied from the font's position images is, pixel for pixel, the
+// cell drawn glyph by glyph: every text the rules make (blanks, a shift's
+// spaces, a minus, characters without a glyph), in colours whose edge
+// pixels blend, for one to five positions.
+void TstDegitFaces::shouldDrawCellsFromBlocksAsDrawingDoes()
+{
+    QFETCH(int, face);
+    QFETCH(int, sizeClass);
+    QFETCH(bool, bold);
+    QFETCH(int, charExtra);
+    const DegitFont &font = DegitFont::get(DegitFaceId(face), qint16(sizeClass), bold, charExtra);
+    const QRgb colours[][3] = {{qRgb(128, 128, 128), qRgb(150, 150, 150), qRgb(248, 210, 114)},
+                               {qRgb(0, 0, 0), qRgb(40, 10, 200), qRgb(255, 0, 0)},
+                               {qRgb(250, 250, 250), qRgb(3, 90, 7), qRgb(0, 0, 0)}};
+    const QStringList texts{QString(), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("120 "),
+                            QStringLiteral("8888"), QStringLiteral("9?7"), QStringLiteral("  5"),
+                            QStringLiteral("34567")};
+    for (int keta = 1; keta <= 5; ++keta) {
+        for (const auto &c : colours) {
+            for (QString text : texts) {
+                text = text.right(keta);
+                QImage blocks(keta * font.pitch(), font.lineHeight() - 1, QImage::Format_RGB32);
+                blocks.fill(qRgb(1, 2, 3));
+                QImage drawn = blocks;
+                QVERIFY(drawDegitCellFromBlocks(blocks, font, keta, text, c[0], c[1], c[2]));
+                drawDegitCell(drawn, font, keta, text, c[0], c[1], c[2]);
+                QVERIFY2(blocks == drawn, qPrintable(QStringLiteral("\"%1\" in %2 positions").arg(text).arg(keta)));
+            }
+        }
+    }
+    // A surface of another size is left to the drawing.
+    QImage other(4 * font.pitch() + 1, font.lineHeight() - 1, QImage::Format_RGB32);
+    QVERIFY(!drawDegitCellFromBlocks(other, font, 4, u"12", colours[0][0], colours[0][1], colours[0][2]));
 }
 
 QTEST_MAIN(TstDegitFaces)
