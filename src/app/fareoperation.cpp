@@ -198,7 +198,6 @@ void FareOperation::startRoute()
     m_board.ChimeiCtl->setTsugiwaMode(m_savedTsugiwaMode);
 
     // The chosen stop.
-    Q_EMIT routeSet();
     DispData(m_route.CurrentIndex + 1);
 }
 

@@ -80,8 +80,6 @@ public:
     [[nodiscard]] bool lateNightShown() const { return m_lateNightShown; }
 
 Q_SIGNALS:
-    // A route was set: the fare table holds it, its first row comes next.
-    void routeSet();
     // Row n is on the board: its fares, digits and stop name are set.
     void rowShown(int n);
     // Display clear blanked the board.

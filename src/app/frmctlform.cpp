@@ -183,6 +183,8 @@ void createRightSide(frmCtlForm &f, QWidget *panel)
                              twipsRect(660, 225, 570, 690));
     f.cmdTapeStop = makeButton(f.grpK_Tape, QStringLiteral("cmdTapeStop"), QStringLiteral("■"),
                              twipsRect(75, 930, 585, 300));
+    // Read as what the square means.
+    f.cmdTapeStop->setAccessibleName(QStringLiteral("停止"));
     f.cmdTapeSet = makeButton(f.grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
                             twipsRect(660, 930, 570, 300));
     for (QPushButton *b : {f.cmdTapeBack, f.cmdTapeNext}) {
@@ -261,6 +263,8 @@ void createRightSide(frmCtlForm &f, QWidget *panel)
                         twipsRect(4935, 45, 330, 300));
     f.Check4->setCheckable(true);
     f.Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    // Read as what it opens; pressed in while the preview is open.
+    f.Check4->setAccessibleName(QStringLiteral("整理券プレビューを表示"));
 
     // The ticket preview stands right of the panel's edge until it widens it.
     f.Label4 = makeLabel(panel, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),

@@ -71,7 +71,6 @@ LcdBoard::LcdBoard(const SettingsRecord &settings, const FareTable &fareTable, c
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LcdBoard::refresh);
     connect(&fareOperation, &FareOperation::routeSettingShown, this, &LcdBoard::showRouteSetting);
-    connect(&fareOperation, &FareOperation::routeSet, this, &LcdBoard::loadRouteNames);
     connect(&fareOperation, &FareOperation::rowShown, this, &LcdBoard::showRow);
     connect(&fareOperation, &FareOperation::displayCleared, this, &LcdBoard::showCleared);
     connect(&ctl, &frmCtl::backlightShown, this, &LcdBoard::showBacklight);
@@ -126,6 +125,12 @@ QString LcdBoard::reading(int row)
 
 void LcdBoard::showRouteSetting()
 {
+    // The new route's table is loaded: its names and readings are worked out
+    // now, while the pause of route setting runs, so that no step waits for
+    // the reader.
+    loadRouteNames();
+    for (int row = 1; row <= std::clamp<int>(m_route.RowCount, 0, kFareRows); ++row)
+        (void)reading(row);
     m_mode = lcd::Scene::Mode::RouteSetting;
     m_row = 0;
     m_tickets.clear();

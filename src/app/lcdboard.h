@@ -62,7 +62,8 @@ public:
     // The kana reading shown above the stop's Japanese name.
     [[nodiscard]] QString reading(int row);
 
-    // Reads the route's names and readings again (route setting does).
+    // Reads the route's names and readings again (route setting does, while
+    // "系統設定" is shown).
     void loadRouteNames();
 
 private:

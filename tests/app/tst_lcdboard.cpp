@@ -311,7 +311,9 @@ private Q_SLOTS:
         QCOMPARE(m_lcd->reading(2), QStringLiteral("ていりゅうじょに"));
         // The voice's spoken form is shown as the name is written.
         QCOMPARE(m_lcd->reading(3), QStringLiteral("ていりゅうじょさん"));
-        QCOMPARE(asked, QStringList{QStringLiteral("停留所3")});
+        // The voice was asked once for each name without a reading of the
+        // route's, while "系統設定" was shown.
+        QCOMPARE(asked, (QStringList{QStringLiteral("停留所3"), QStringLiteral("停留所4")}));
     }
 
     // A name too long for the band is made smaller and then narrower, never

@@ -311,6 +311,8 @@ private Q_SLOTS:
         QCOMPARE(form.Label3[0]->buddy(), form.HScroll1[0]);
         QVERIFY(!form.Combo1->accessibleName().isEmpty());
         QCOMPARE(form.picSeirikenPrev->accessibleName(), QStringLiteral("整理券プレビュー"));
+        QCOMPARE(form.Check4->accessibleName(), QStringLiteral("整理券プレビューを表示"));
+        QCOMPARE(form.cmdTapeStop->accessibleName(), QStringLiteral("停止"));
         for (QWidget *frame : std::initializer_list<QWidget *>{form.Frame1[0], form.Frame1[1], form.Frame6})
             QVERIFY2(!frame->accessibleName().isEmpty(), qPrintable(frame->objectName()));
     }
