@@ -330,6 +330,9 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
         return {};
     static const QList<QPair<QString, QString>> quarters = {
         {QStringLiteral("入口"), QStringLiteral("イリグチ")},
+        {QStringLiteral("大橋"), QStringLiteral("オオハシ")},
+        {QStringLiteral("出張所"), QStringLiteral("シュッチョージョ")},
+        {QStringLiteral("集会所"), QStringLiteral("シューカイジョ")},
         {QStringLiteral("東口"), QStringLiteral("ヒガシグチ")},
         {QStringLiteral("西口"), QStringLiteral("ニシグチ")},
         {QStringLiteral("南口"), QStringLiteral("ミナミグチ")},
