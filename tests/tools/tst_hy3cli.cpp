@@ -72,6 +72,7 @@ private Q_SLOTS:
     void buildReadsACp932Csv()
     {
         QByteArray csv = carnea::cp932::encode(QStringLiteral("name,ticket\r\n駅前,1") + QStringLiteral(",0").repeated(150)
+                                               + QStringLiteral("\r\n終点,2") + QStringLiteral(",0").repeated(150)
                                                + QStringLiteral("\r\n"));
         QVERIFY(test::writeFile(path("sjis.csv"), csv));
         QCOMPARE(run({QStringLiteral("build"), path("sjis.csv"), QStringLiteral("-o"), path("sjis.hy3")}), 0);
@@ -129,7 +130,8 @@ private Q_SLOTS:
 
     void buildRefusesATargetThatIsNoRegularFile()
     {
-        QVERIFY(test::writeFile(path("good.csv"), "name,ticket\n" + QByteArray("a,1") + QByteArray(",0").repeated(150) + "\n"));
+        QVERIFY(test::writeFile(path("good.csv"), "name,ticket\n" + QByteArray("a,1") + QByteArray(",0").repeated(150) + "\n"
+                                                      + QByteArray("b,2") + QByteArray(",0").repeated(150) + "\n"));
         const QString fifo = path("target-fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("target-folder")));
@@ -148,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(path("real.hy3"), path("link.hy3")));
         QCOMPARE(run({QStringLiteral("build"), path("good.csv"), QStringLiteral("-o"), path("link.hy3")}), 0);
         QVERIFY(QFileInfo(path("link.hy3")).isSymLink());
-        QCOMPARE(test::readFile(path("real.hy3")).size(), 2 + 304 + 1);
+        QCOMPARE(test::readFile(path("real.hy3")).size(), 2 + 2 * (304 + 1));
     }
 
     void failedBuildLeavesTheOutputAlone()

@@ -116,6 +116,18 @@ private Q_SLOTS:
         QTest::newRow("NUL after a number")
             << head + csvLine(QStringLiteral("a"), QString::fromLatin1("5\0", 2))
             << QStringList{QStringLiteral("line 2: column ticket")};
+        // What check refuses, build refuses too.
+        QTest::newRow("one stop") << head + csvLine(QStringLiteral("a"))
+                                  << QStringList{QStringLiteral("line 2: the only stop")};
+        QByteArray nulHeader = head;
+        nulHeader.replace(",7,", QByteArray(",7\0,", 4));
+        QTest::newRow("NUL in the header") << nulHeader + csvLine(QStringLiteral("a")) + csvLine(QStringLiteral("b"))
+                                           << QStringList{QStringLiteral("line 1: a header line other than")};
+        QByteArray shortHeader = head;
+        shortHeader.replace(",150\n", "\n");
+        QTest::newRow("header without a column")
+            << shortHeader + csvLine(QStringLiteral("a")) + csvLine(QStringLiteral("b"))
+            << QStringList{QStringLiteral("line 1: a header line other than")};
         QTest::newRow("sign alone") << head + csvLine(QStringLiteral("a"), QStringLiteral("-"))
                                     << QStringList{QStringLiteral("line 2: column ticket")};
         QTest::newRow("two bad rows both reported")

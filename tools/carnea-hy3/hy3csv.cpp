@@ -148,12 +148,31 @@ BuildResult build(const QByteArray &csvBytes)
         result.errors.append(error);
         return result;
     }
-    if (!rows.empty() && isHeader(rows.front().fields))
+    if (!rows.empty() && isHeader(rows.front().fields)) {
+        // A header is "name,ticket" or the whole header, column for column:
+        // one with other columns (a NUL in a number) says the file is not
+        // what it seems.
+        const QStringList whole = header().split(QLatin1Char(','));
+        QStringList got;
+        for (const QString &f : rows.front().fields)
+            got.append(f.trimmed());
+        got[0] = got[0].toLower();
+        got[1] = got[1].toLower();
+        if (got != whole && got != whole.mid(0, 2)) {
+            result.errors.append(QStringLiteral("line %1: a header line other than \"name,ticket\" or "
+                                                "\"name,ticket,1,2,...,150\"")
+                                     .arg(rows.front().line));
+            return result;
+        }
         rows.erase(rows.begin());
+    }
     if (rows.empty()) {
         result.errors.append(QStringLiteral("the file holds no stops"));
         return result;
     }
+    if (rows.size() == 1)
+        result.errors.append(QStringLiteral("line %1: the only stop; a route needs at least two stops")
+                                 .arg(rows.front().line));
     if (rows.size() > static_cast<size_t>(kFareRows))
         result.errors.append(QStringLiteral("line %1: more than %2 stops (%3 in all)")
                                  .arg(rows[kFareRows].line)
@@ -189,8 +208,15 @@ BuildResult build(const QByteArray &csvBytes)
         }
         records.push_back(std::move(rec));
     }
-    if (result.errors.isEmpty())
-        result.hy3 = hy3::serialize(records);
+    if (!result.errors.isEmpty())
+        return result;
+    // What is written passes the check, or is not written.
+    const QByteArray hy3 = hy3::serialize(records);
+    const QStringList problems = check(hy3);
+    for (const QString &p : problems)
+        result.errors.append(QStringLiteral("the fare data file would not be sound: %1").arg(p));
+    if (problems.isEmpty())
+        result.hy3 = hy3;
     return result;
 }
 
