@@ -46,6 +46,12 @@ function(carnea_tests)
     target_compile_definitions(${name} PRIVATE
       CARNEA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     carnea_warnings(${name})
+    if(CARNEA_SANITIZE)
+      # The sanitizers watch the program's code; the tests' own code (Qt
+      # Test's macros, tables of cases) is compiled without them, which
+      # halves the time of the sanitized build. They are still linked in.
+      target_compile_options(${name} PRIVATE -fno-sanitize=all)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CARNEA_AUDIO=null;LC_ALL=C.UTF-8"

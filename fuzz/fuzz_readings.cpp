@@ -1,6 +1,7 @@
-// The readings file reader on arbitrary bytes: it must never read outside
-// the data, and every entry it keeps has a written form and a reading made
-// of katakana (with ー, ・ and spaces) only.
+// The readings file reader and the area file reader on arbitrary bytes: they
+// must never read outside the data; every entry kept has a written form and
+// a reading made of katakana (with ー, ・ and spaces) only, every problem names
+// its line, and an area is one line that is no comment.
 //
 // fuzz-libs: carnea_core
 // fuzz-corpus: readings
@@ -22,5 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort(); // hiragana left
         }
     }
+    for (const carnea::ReadingsProblem &p : file.problems) {
+        if (p.line < 1)
+            std::abort();
+    }
+    const QString area = carnea::parseAreaFile(bytes);
+    if (area.contains(u'\n') || area.contains(u'\r') || area.startsWith(u'#') || area != area.trimmed())
+        std::abort();
     return 0;
 }

@@ -20,6 +20,10 @@
 #include <memory>
 #include <vector>
 
+namespace carnea {
+class PlaceNames;
+}
+
 namespace carnea::gtfs {
 
 // Caps on what is read of a feed: one file, and all files of one run
@@ -172,6 +176,7 @@ struct Feed
     QHash<QString, int> routeIndex;
     QHash<QString, QString> agencyNames; // agency_id -> agency_name
     QString soleAgencyName;              // when agency.txt names one agency
+    QString agencyAddress;               // the first agency_address of agency_jp.txt
     std::vector<Trip> trips;
     QHash<QString, int> tripIndex;
     std::vector<Pattern> patterns;       // by route (routes.txt order), then first trip
@@ -187,6 +192,12 @@ struct Feed
 // stop_times.txt and forms the patterns. False with errors when a required
 // file or column is missing or the data cannot be used.
 bool readFeed(FeedSource &source, Feed &feed, Problems &problems);
+
+// The area of the feed's place names for the voice (a prefecture, or a
+// prefecture and a municipality): from the agency's address in agency_jp.txt,
+// else from the towns its stop names hold; empty when neither tells. from
+// says which.
+QString routeArea(const Feed &feed, const PlaceNames &places, QString *from = nullptr);
 
 enum class TicketMode { PerStop, MergeEqualFares };
 

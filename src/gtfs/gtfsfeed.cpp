@@ -1,6 +1,8 @@
 // Reading a GTFS feed: the sources of its files, its tables, the stops,
 // routes, trips and stop times, and the stop patterns of each route.
 #include "gtfs/gtfs.h"
+
+#include "core/tape/placenames.h"
 #include "gtfs/gtfstable.h"
 #include "core/io/regularfile.h"
 #include "core/io/utf8.h"
@@ -246,6 +248,22 @@ bool readAgencies(FeedSource &source, Feed &feed, Problems &problems)
     while (t.next(problems)) {
         feed.agencyNames.insert(t.text(id), t.text(name));
         feed.soleAgencyName = ++count == 1 ? t.text(name) : QString();
+    }
+    return problems.ok();
+}
+
+// agency_jp.txt, when present: the first agency address it gives.
+bool readAgencyAddress(FeedSource &source, Feed &feed, Problems &problems)
+{
+    Table t(source, QStringLiteral("agency_jp.txt"));
+    if (!t.present())
+        return true;
+    if (!t.open({}, problems))
+        return false;
+    const int address = t.column("agency_address");
+    while (t.next(problems)) {
+        if (feed.agencyAddress.isEmpty())
+            feed.agencyAddress = t.text(address);
     }
     return problems.ok();
 }
@@ -519,12 +537,31 @@ void formPatterns(Feed &feed)
 bool readFeed(FeedSource &source, Feed &feed, Problems &problems)
 {
     feed = Feed{};
-    if (!readAgencies(source, feed, problems) || !readStops(source, feed, problems)
+    if (!readAgencies(source, feed, problems) || !readAgencyAddress(source, feed, problems)
+        || !readStops(source, feed, problems)
         || !readRoutes(source, feed, problems) || !readTrips(source, feed, problems)
         || !readStopTimes(source, feed, problems))
         return false;
     formPatterns(feed);
     return true;
+}
+
+QString routeArea(const Feed &feed, const PlaceNames &places, QString *from)
+{
+    const QString byAddress = places.normalArea(feed.agencyAddress);
+    if (!byAddress.isEmpty()) {
+        if (from)
+            *from = QStringLiteral("the agency's address in agency_jp.txt");
+        return byAddress;
+    }
+    QStringList names;
+    for (const Stop &stop : feed.stops)
+        names.append(stop.name);
+    names.removeDuplicates();
+    const QString byStops = places.guessArea(names);
+    if (from)
+        *from = byStops.isEmpty() ? QString() : QStringLiteral("the stop names");
+    return byStops;
 }
 
 } // namespace carnea::gtfs

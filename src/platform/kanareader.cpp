@@ -3,6 +3,7 @@
 #include "core/tape/kanarules.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QStringList>
 
 #include <mecab.h>
@@ -87,8 +88,34 @@ KanaReader::KanaReader(std::unique_ptr<Tagger> tagger)
 
 KanaReader::~KanaReader() = default;
 
-QString KanaReader::reading(const QString &text, const QList<Reading> &readings) const
+void KanaReader::prepareArea(const QString &area) const
 {
+    std::lock_guard lock(m_placesMutex);
+    if (m_places.valid() && area == m_area)
+        return;
+    auto made = std::make_shared<std::promise<std::shared_ptr<const PlaceNameTable>>>();
+    m_places = made->get_future().share();
+    m_area = area;
+    QThreadPool::globalInstance()->start([made, area] { made->set_value(PlaceNames::builtIn().cachedTable(area)); });
+}
+
+const PlaceNameTable *KanaReader::places(const QString &area, bool wait) const
+{
+    prepareArea(area);
+    std::shared_future<std::shared_ptr<const PlaceNameTable>> places;
+    {
+        std::lock_guard lock(m_placesMutex);
+        places = m_places;
+    }
+    if (!wait && places.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return nullptr;
+    return places.get().get(); // kept alive by the data's own cache
+}
+
+QString KanaReader::reading(const QString &text, const QList<Reading> &readings, const QString &area,
+                            bool wait) const
+{
+    const PlaceNameTable *towns = places(area, wait);
     const QString normal = text.normalized(QString::NormalizationForm_KC);
     QList<const Reading *> byLength;
     for (const Reading &r : readings) {
@@ -98,8 +125,12 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings)
     std::stable_sort(byLength.begin(), byLength.end(),
                      [](const Reading *a, const Reading *b) { return a->written.size() > b->written.size(); });
 
+    // Where the dictionary sees words begin and end: a town name must not
+    // take the head of a word (新屋 of 新屋敷).
+    const QList<bool> wordEdges = this->wordEdges(normal);
     QString out;
     QString plain;
+    qsizetype fixedEnd = 0; // where the last fixed reading ended
     for (qsizetype i = 0; i < normal.size();) {
         const Reading *match = nullptr;
         for (const Reading *r : byLength) {
@@ -111,6 +142,12 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings)
         FixedReading fixed;
         if (match)
             fixed = {match->written.size(), match->reading};
+        if (fixed.length == 0)
+            fixed = readNamePartAt(normal, i);
+        // A town name starts and ends a word: not in the middle of a run of
+        // kanji the dictionary is to read (交番前 holds no town 番前).
+        if (fixed.length == 0 && towns && (i == fixedEnd || wordEdges.at(i)))
+            fixed = towns->match(normal, i, &wordEdges);
         if (fixed.length == 0)
             fixed = readNumberAt(normal, i);
         if (fixed.length == 0)
@@ -124,9 +161,44 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings)
         plain.clear();
         out += fixed.kana;
         i += fixed.length;
+        fixedEnd = i;
     }
     out += readPlain(plain);
     return speakableKana(out);
+}
+
+QList<bool> KanaReader::wordEdges(const QString &text) const
+{
+    QList<bool> edges(text.size() + 1, false);
+    edges[0] = true;
+    edges[text.size()] = true;
+    const QByteArray utf8 = text.toUtf8();
+    // The index in text of every byte offset where a character starts.
+    QList<qsizetype> indexOfByte(utf8.size() + 1, -1);
+    qsizetype byte = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        indexOfByte[byte] = i;
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+            byte += 4;
+            ++i;
+        } else {
+            byte += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+    }
+    indexOfByte[qMin<qsizetype>(byte, utf8.size())] = text.size();
+    std::lock_guard lock(m_tagger->mutex);
+    for (const mecab_node_t *node = mecab_sparse_tonode(m_tagger->mecab, utf8.constData()); node; node = node->next) {
+        if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
+            continue;
+        const qsizetype start = node->surface - utf8.constData();
+        const qsizetype end = start + node->length;
+        if (start >= 0 && start <= utf8.size() && indexOfByte[start] >= 0)
+            edges[indexOfByte[start]] = true;
+        if (end >= 0 && end <= utf8.size() && indexOfByte[end] >= 0)
+            edges[indexOfByte[end]] = true;
+    }
+    return edges;
 }
 
 QString KanaReader::readPlain(const QString &text) const

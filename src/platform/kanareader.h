@@ -1,7 +1,7 @@
 // Turns an announcement into the kana the voice speaks. The readings of the
-// readings file come first (longest written form first), then numbers with
-// their counters and Latin letters by rule (core/tape/kanarules.h); the rest
-// goes through
+// readings file come first (longest written form first), then the town names
+// of the area (core/tape/placenames.h), then numbers with their counters and
+// Latin letters by rule (core/tape/kanarules.h); the rest goes through
 // MeCab with the IPA dictionary, of which we take the pronunciation (ツギワ
 // for 次は, so particles sound as spoken), not the reading (ツギハ). A word the
 // dictionary has no pronunciation for is read character by character where
@@ -11,11 +11,14 @@
 // the pauses 、 and 。.
 #pragma once
 
+#include "core/tape/placenames.h"
 #include "core/tape/readingsfile.h"
 
 #include <QString>
 
+#include <future>
 #include <memory>
+#include <mutex>
 
 namespace carnea {
 
@@ -28,8 +31,15 @@ public:
     KanaReader(const KanaReader &) = delete;
     KanaReader &operator=(const KanaReader &) = delete;
 
-    // The kana of text. Any thread, one call at a time.
-    QString reading(const QString &text, const QList<Reading> &readings = {}) const;
+    // The kana of text, with the town readings of area (a prefecture, or a
+    // prefecture and a municipality; empty: only the names read one way in
+    // the whole country). Any thread, one call at a time.
+    // When wait is false and the town readings of area are still being made
+    // (they take a moment at their first use), the text is read without them.
+    QString reading(const QString &text, const QList<Reading> &readings = {}, const QString &area = {},
+                    bool wait = true) const;
+    // Starts making the town readings of area on another thread.
+    void prepareArea(const QString &area) const;
 
     // The dictionary folder in use.
     static QString dictionaryDir();
@@ -38,9 +48,17 @@ private:
     struct Tagger;
     explicit KanaReader(std::unique_ptr<Tagger> tagger);
     QString readPlain(const QString &text) const;
+    // For each position of text and its end: whether a word of the
+    // dictionary begins or ends there.
+    QList<bool> wordEdges(const QString &text) const;
     QString readWord(const QString &surface, const QString &pronunciation, bool known) const;
 
     std::unique_ptr<Tagger> m_tagger;
+    const PlaceNameTable *places(const QString &area, bool wait) const;
+    // The town readings of the area last asked for, made at its first use.
+    mutable std::mutex m_placesMutex;
+    mutable QString m_area;
+    mutable std::shared_future<std::shared_ptr<const PlaceNameTable>> m_places;
 };
 
 // Keeps what the voice can say: katakana, ー, digits, Latin letters, spaces and

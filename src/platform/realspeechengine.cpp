@@ -12,6 +12,7 @@ namespace carnea {
 
 SpeechEngine::~SpeechEngine() = default;
 void SpeechEngine::setReadings(const QList<Reading> &) {}
+void SpeechEngine::setRouteArea(const QString &) {}
 SpeechOutput::~SpeechOutput() = default;
 
 std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<SpeechOutput> output,
@@ -28,8 +29,13 @@ std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<Speec
     std::unique_ptr<EspeakSynth> synth = EspeakSynth::create(error);
     if (!synth)
         return nullptr;
-    return std::unique_ptr<RealSpeechEngine>(
+    auto engine = std::unique_ptr<RealSpeechEngine>(
         new RealSpeechEngine(std::move(output), std::move(reader), std::move(synth), settingsPath));
+    // The town readings take a moment at their first use: start on them now,
+    // on another thread; an announcement spoken before they are ready is
+    // read without them rather than kept waiting.
+    engine->m_reader->prepareArea(engine->area());
+    return engine;
 }
 
 RealSpeechEngine::RealSpeechEngine(std::unique_ptr<SpeechOutput> output, std::unique_ptr<KanaReader> reader,
@@ -39,6 +45,7 @@ RealSpeechEngine::RealSpeechEngine(std::unique_ptr<SpeechOutput> output, std::un
       m_synth(std::move(synth)),
       m_settingsPath(settingsPath),
       m_voice(settingsPath.isEmpty() ? SpeechVoice() : readSpeechSettings(settingsPath)),
+      m_voiceArea(settingsPath.isEmpty() ? QString() : readSpeechArea(settingsPath)),
       m_runDialog([](QDialog &dialog) { return dialog.exec() == QDialog::Accepted; })
 {
 }
@@ -67,20 +74,30 @@ QList<Reading> builtInReadings()
 
 QString RealSpeechEngine::kana(const QString &text) const
 {
+    return kanaOf(text, true);
+}
+
+QString RealSpeechEngine::kanaOf(const QString &text, bool wait) const
+{
     QList<Reading> all = builtInReadings();
     for (const Reading &r : m_readings) {
         all.erase(std::remove_if(all.begin(), all.end(), [&r](const Reading &b) { return b.written == r.written; }),
                   all.end());
         all.append(r);
     }
-    return m_reader->reading(text, all);
+    return m_reader->reading(text, all, area(), wait);
+}
+
+QString RealSpeechEngine::area() const
+{
+    return m_routeArea.isEmpty() ? m_voiceArea : m_routeArea;
 }
 
 void RealSpeechEngine::speakWith(const QString &text, const SpeechVoice &voice)
 {
     Silence();
     m_state = 0;
-    const QString said = kana(text);
+    const QString said = kanaOf(text, false);
     if (said.isEmpty())
         return; // nothing to say is said at once
     auto stream = std::make_shared<PcmStream>(m_synth->sampleRate());
@@ -116,14 +133,16 @@ qint32 RealSpeechEngine::GetStatus(qint32 &state)
 
 qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
 {
-    SpeechAdjustDialog dialog(owner, caption, m_voice,
+    SpeechAdjustDialog dialog(owner, caption, m_voice, m_voiceArea,
                               [this](const SpeechVoice &voice) { speakWith(sampleSentence(), voice); });
     const bool accepted = m_runDialog(dialog);
     Silence();
     if (!accepted)
         return 0;
     m_voice = dialog.voice().clamped();
-    if (QString why; !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, &why)) {
+    setVoiceArea(dialog.area());
+    if (QString why;
+        !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, m_voiceArea, &why)) {
         // The voice stays for this run.
         std::fprintf(stderr, "carnea: the voice is not saved: %s\n", why.toLocal8Bit().constData());
         return 1;
@@ -134,6 +153,18 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
 void RealSpeechEngine::setReadings(const QList<Reading> &readings)
 {
     m_readings = readings;
+}
+
+void RealSpeechEngine::setVoiceArea(const QString &area)
+{
+    m_voiceArea = area.trimmed();
+    m_reader->prepareArea(this->area());
+}
+
+void RealSpeechEngine::setRouteArea(const QString &area)
+{
+    m_routeArea = area.trimmed();
+    m_reader->prepareArea(this->area());
 }
 
 QString RealSpeechEngine::sampleSentence()

@@ -1,5 +1,8 @@
 #include "platform/speechadjustdialog.h"
 
+#include "core/tape/placenames.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -40,7 +43,7 @@ QWidget *withValue(QSlider *slider)
 } // namespace
 
 SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, const SpeechVoice &voice,
-                                       std::function<void(const SpeechVoice &)> speakSample)
+                                       const QString &area, std::function<void(const SpeechVoice &)> speakSample)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("SpeechAdjustDialog"));
@@ -52,10 +55,19 @@ SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, c
     sldVolume = makeSlider(this, QStringLiteral("sldVolume"), SpeechVoice::kMinVolume, SpeechVoice::kMaxVolume,
                            v.volume);
 
+    cboArea = new QComboBox(this);
+    cboArea->setObjectName(QStringLiteral("cboArea"));
+    cboArea->setEditable(true);
+    cboArea->addItem(QStringLiteral("指定なし"));
+    cboArea->addItems(PlaceNames::builtIn().prefectures());
+    cboArea->setToolTip(QStringLiteral("停留所名の地名をその地域の読み方で読みます（例：北海道、北海道室蘭市）"));
+    setArea(area);
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("速さ:"), withValue(sldSpeed));
     form->addRow(QStringLiteral("高さ:"), withValue(sldPitch));
     form->addRow(QStringLiteral("音量:"), withValue(sldVolume));
+    form->addRow(QStringLiteral("地域:"), cboArea);
 
     cmdSample = new QPushButton(QStringLiteral("試聴"), this);
     cmdSample->setObjectName(QStringLiteral("cmdSample"));
@@ -92,11 +104,25 @@ SpeechVoice SpeechAdjustDialog::voice() const
     return v;
 }
 
+QString SpeechAdjustDialog::area() const
+{
+    const QString area = cboArea->currentText().trimmed();
+    return area == cboArea->itemText(0) ? QString() : area;
+}
+
 void SpeechAdjustDialog::setVoice(const SpeechVoice &voice)
 {
     sldSpeed->setValue(voice.speed);
     sldPitch->setValue(voice.pitch);
     sldVolume->setValue(voice.volume);
+}
+
+void SpeechAdjustDialog::setArea(const QString &area)
+{
+    if (area.isEmpty())
+        cboArea->setCurrentIndex(0);
+    else
+        cboArea->setCurrentText(area);
 }
 
 } // namespace carnea

@@ -34,6 +34,10 @@ public:
     // How names are read (the readings file of the announcement data);
     // engines without readings ignore them.
     virtual void setReadings(const QList<Reading> &readings);
+    // The area of the route's names (its area.txt), which comes before the
+    // area of the voice's settings; empty: the voice's. Engines without
+    // readings ignore it.
+    virtual void setRouteArea(const QString &area);
 };
 
 // Where the speech is heard: the engine hands each announcement over as a

@@ -50,14 +50,27 @@ SpeechVoice parseSpeechSettings(const QByteArray &bytes)
     return voice.clamped();
 }
 
-QByteArray formatSpeechSettings(const SpeechVoice &voice)
+QString parseSpeechArea(const QByteArray &bytes)
+{
+    bool inVoice = false;
+    QString area;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('['))
+            inVoice = line == "[voice]";
+        else if (inVoice && line.startsWith("area") && line.mid(4).trimmed().startsWith('='))
+            area = QString::fromUtf8(line.mid(line.indexOf('=') + 1).trimmed());
+    }
+    return area;
+}
+
+QByteArray formatSpeechSettings(const SpeechVoice &voice, const QString &area)
 {
     const SpeechVoice v = voice.clamped();
-    return QStringLiteral("[voice]\nspeed=%1\npitch=%2\nvolume=%3\n")
-        .arg(v.speed)
-        .arg(v.pitch)
-        .arg(v.volume)
-        .toUtf8();
+    QString text = QStringLiteral("[voice]\nspeed=%1\npitch=%2\nvolume=%3\n").arg(v.speed).arg(v.pitch).arg(v.volume);
+    if (!area.trimmed().isEmpty())
+        text += QStringLiteral("area=%1\n").arg(area.trimmed());
+    return text.toUtf8();
 }
 
 SpeechVoice readSpeechSettings(const QString &path)
@@ -68,7 +81,18 @@ SpeechVoice readSpeechSettings(const QString &path)
     return parseSpeechSettings(file.data);
 }
 
+QString readSpeechArea(const QString &path)
+{
+    const FileReadResult file = readRegularFile(path, kSpeechSettingsCap);
+    return file.ok() ? parseSpeechArea(file.data) : QString();
+}
+
 bool writeSpeechSettings(const QString &path, const SpeechVoice &voice, QString *error)
+{
+    return writeSpeechSettings(path, voice, readSpeechArea(path), error);
+}
+
+bool writeSpeechSettings(const QString &path, const SpeechVoice &voice, const QString &area, QString *error)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -76,7 +100,7 @@ bool writeSpeechSettings(const QString &path, const SpeechVoice &voice, QString 
             *error = QStringLiteral("%1: the folder cannot be made").arg(folder);
         return false;
     }
-    const FileWriteResult written = writeFileSafely(path, formatSpeechSettings(voice));
+    const FileWriteResult written = writeFileSafely(path, formatSpeechSettings(voice, area));
     if (!written.ok() && error)
         *error = QStringLiteral("%1: %2").arg(path, written.text());
     return written.ok();

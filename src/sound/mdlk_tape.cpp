@@ -102,8 +102,10 @@ void mdlK_Tape::LoadTape(const QString &folder, const QString &route)
     const ReadingsFile readings = readReadingsFile(folder + QString::fromUtf16(kReadingsFileName));
     for (const ReadingsProblem &p : readings.problems)
         qInfo("readings.csv:%d: %s", p.line, qPrintable(p.text));
-    if (m_engine)
+    if (m_engine) {
         m_engine->setReadings(readings.entries);
+        m_engine->setRouteArea(readAreaFile(folder + QString::fromUtf16(kAreaFileName)));
+    }
 
     const QString path = tapeFilePath(folder, route);
     const FileReadResult file = readRegularFile(path, kTapeFileCap);

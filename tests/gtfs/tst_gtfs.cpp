@@ -3,6 +3,8 @@
 // its poles) and small feeds made in the tests.
 #include "core/io/cp932.h"
 #include "core/fare/farefile.h"
+#include "core/tape/placenames.h"
+#include "core/tape/readingsfile.h"
 #include "gtfs/gtfs.h"
 #include "core/base/messages.h"
 #include "core/tape/tapefile.h"
@@ -700,10 +702,43 @@ private Q_SLOTS:
         QVERIFY(err.contains(QStringLiteral("--merge-equal-fares")));
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12.hy3")), hy3);
         QCOMPARE(test::readFile(outDir + QStringLiteral("/12tp.csv")), csv);
-        // The route's files, its times file and its names file, nothing left
-        // beside them.
-        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        // The route's files, its times file, its names file and its area
+        // file, nothing left beside them.
+        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden).size(), 5);
         QVERIFY(QFile::exists(outDir + QStringLiteral("/12-names.csv")));
+        // The fixture's made-up names are in no one area.
+        QCOMPARE(readAreaFile(outDir + QStringLiteral("/area.txt")), QString());
+    }
+
+    void importWritesTheAreaOfThePlaceNames()
+    {
+        // The agency's address names the municipality.
+        const QString feedDir = m_dir.filePath(QStringLiteral("feed-with-address"));
+        QDir().mkpath(feedDir);
+        for (const QString &name : QDir(kFixture + QStringLiteral("/feed")).entryList(QDir::Files))
+            QVERIFY(QFile::copy(kFixture + QStringLiteral("/feed/") + name, feedDir + QLatin1Char('/') + name));
+        QVERIFY(test::writeFile(feedDir + QStringLiteral("/agency_jp.txt"),
+                                u("agency_id,agency_official_name,agency_zip_number,agency_address\r\n"
+                                  "A1,テスト交通株式会社,0500083,北海道室蘭市東町2丁目\r\n")
+                                    .toUtf8()));
+        const QString outDir = m_dir.filePath(QStringLiteral("area"));
+        QString out;
+        QString err;
+        QCOMPARE(cli({QStringLiteral("import"), feedDir, QStringLiteral("--pattern"), QStringLiteral("1"),
+                      QStringLiteral("--route-number"), QStringLiteral("7"), QStringLiteral("-o"), outDir},
+                     &out, &err),
+                 kGood);
+        QCOMPARE(readAreaFile(outDir + QStringLiteral("/area.txt")), u("北海道室蘭市"));
+        QVERIFY2(out.contains(u("北海道室蘭市, from the agency's address")), qPrintable(out));
+
+        // Without an address, the stop names tell: most are towns of Akita.
+        Feed feed;
+        feed.stops = {{QStringLiteral("1"), u("新屋日吉町"), {}, {}, {}, -1}, {QStringLiteral("2"), u("勝平交番前"), {}, {}, {}, -1},
+                      {QStringLiteral("3"), u("土崎駅前"), {}, {}, {}, -1}, {QStringLiteral("4"), u("御野場団地"), {}, {}, {}, -1},
+                      {QStringLiteral("5"), u("秋田駅西口"), {}, {}, {}, -1}};
+        QString from;
+        QVERIFY(routeArea(feed, PlaceNames::builtIn(), &from).startsWith(u("秋田県")));
+        QCOMPARE(from, QStringLiteral("the stop names"));
     }
 
     void writtenRouteLoadsOnTheBoard()

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void shouldReadKanjiAsWords_data();
     void shouldReadKanjiAsWords();
     void shouldLetAReadingWinOverTheDictionary();
+    void shouldReadTownsAsTheAreaReadsThem_data();
+    void shouldReadTownsAsTheAreaReadsThem();
     void shouldNeverHandTheVoiceAKanji_data();
     void shouldNeverHandTheVoiceAKanji();
     void shouldSpeakAKanjiTextAsLongAsItsKana();
@@ -167,6 +170,29 @@ void TestRealSpeechEngine::shouldLetAReadingWinOverTheDictionary()
     // A readings entry also replaces a built-in one.
     m_engine->setReadings({{QStringLiteral("お降り"), QStringLiteral("オクダリ")}});
     QCOMPARE(m_engine->kana(QStringLiteral("お降り")), QStringLiteral("オクダリ"));
+}
+
+void TestRealSpeechEngine::shouldReadTownsAsTheAreaReadsThem_data()
+{
+    QTest::addColumn<QString>("voiceArea");
+    QTest::addColumn<QString>("routeArea");
+    QTest::addColumn<QString>("kana");
+    QTest::newRow("Muroran") << QStringLiteral("北海道室蘭市") << QString() << QStringLiteral("ホンチョウイッチョーメ");
+    QTest::newRow("Osaka, by most of its towns") << QStringLiteral("大阪府") << QString()
+                                                 << QStringLiteral("ホンマチイッチョーメ");
+    QTest::newRow("the route's area first") << QStringLiteral("大阪府") << QStringLiteral("北海道室蘭市")
+                                            << QStringLiteral("ホンチョウイッチョーメ");
+    QTest::newRow("anywhere: the dictionary") << QString() << QString() << QStringLiteral("ホンマチイッチョーメ");
+}
+
+void TestRealSpeechEngine::shouldReadTownsAsTheAreaReadsThem()
+{
+    QFETCH(QString, voiceArea);
+    QFETCH(QString, routeArea);
+    QFETCH(QString, kana);
+    m_engine->setVoiceArea(voiceArea);
+    m_engine->setRouteArea(routeArea);
+    QCOMPARE(m_engine->kana(QStringLiteral("本町一丁目")), kana);
 }
 
 void TestRealSpeechEngine::shouldNeverHandTheVoiceAKanji_data()
@@ -302,6 +328,7 @@ void TestRealSpeechEngine::shouldKeepTheVoiceOfTheAdjustDialog()
         dialog.sldSpeed->setValue(200);
         dialog.sldPitch->setValue(30);
         dialog.sldVolume->setValue(150);
+        dialog.cboArea->setCurrentText(QStringLiteral("北海道室蘭市"));
         dialog.cmdSample->click(); // speaks the sample with these values
         return true;
     });
@@ -310,7 +337,9 @@ void TestRealSpeechEngine::shouldKeepTheVoiceOfTheAdjustDialog()
     QCOMPARE(m_log.streams.size(), size_t(1));
     QVERIFY(m_log.streams[0]->cancelled()); // closing the dialog ends the sample
     QCOMPARE(m_engine->voice(), (SpeechVoice{200, 30, 150}));
+    QCOMPARE(m_engine->voiceArea(), QStringLiteral("北海道室蘭市"));
     QCOMPARE(readSpeechSettings(m_dir.filePath(QStringLiteral("speech.ini"))), (SpeechVoice{200, 30, 150}));
+    QCOMPARE(readSpeechArea(m_dir.filePath(QStringLiteral("speech.ini"))), QStringLiteral("北海道室蘭市"));
 
     // Cancel keeps what was there.
     m_engine->setDialogRunner([](QDialog &d) {
@@ -332,6 +361,8 @@ void TestRealSpeechEngine::shouldReadTheSpeechSettings_data()
     QTest::newRow("held to the range") << QByteArray("[voice]\r\nspeed=9999\r\npitch=-4\r\n") << 450 << 0 << 100;
     QTest::newRow("not numbers") << QByteArray("[voice]\nspeed=fast\n") << 150 << 50 << 100;
     QTest::newRow("other section") << QByteArray("[other]\nspeed=100\n") << 150 << 50 << 100;
+    QTest::newRow("with an area") << QStringLiteral("[voice]\nspeed=120\narea=北海道室蘭市\n").toUtf8() << 120 << 50
+                                  << 100;
 }
 
 void TestRealSpeechEngine::shouldReadTheSpeechSettings()
@@ -340,9 +371,12 @@ void TestRealSpeechEngine::shouldReadTheSpeechSettings()
     QFETCH(int, speed);
     QFETCH(int, pitch);
     QFETCH(int, volume);
+    const QString area = QString::fromUtf8(bytes).contains(u"area=") ? QStringLiteral("北海道室蘭市") : QString();
     QCOMPARE(parseSpeechSettings(bytes), (SpeechVoice{speed, pitch, volume}));
-    QCOMPARE(parseSpeechSettings(formatSpeechSettings(SpeechVoice{speed, pitch, volume})),
-             (SpeechVoice{speed, pitch, volume}));
+    QCOMPARE(parseSpeechArea(bytes), area);
+    const QByteArray again = formatSpeechSettings(SpeechVoice{speed, pitch, volume}, area);
+    QCOMPARE(parseSpeechSettings(again), (SpeechVoice{speed, pitch, volume}));
+    QCOMPARE(parseSpeechArea(again), area);
 }
 
 void TestRealSpeechEngine::shouldKeepTheOldSettingsWhenTheyCannotBeWritten_data()

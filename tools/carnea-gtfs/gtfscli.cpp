@@ -2,6 +2,8 @@
 
 #include "core/io/writefile.h"
 #include "core/trip/triptimes.h"
+#include "core/tape/placenames.h"
+#include "core/tape/readingsfile.h"
 #include "gtfs/gtfs.h"
 #include "zipsource.h"
 
@@ -24,6 +26,8 @@ const char kHelp[] =
     "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements),\n"
     "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play) and\n"
     "      DIR/N-names.csv (names in English, Chinese and Korean and readings)\n"
+    "      and DIR/area.txt (where the place names are, for the voice: from\n"
+    "      the agency's address in agency_jp.txt, else from the stop names)\n"
     "  carnea-gtfs --help\n"
     "\n"
     "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
@@ -223,6 +227,16 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     // none, so that no names of an earlier import stay beside the new route.
     const QString namesPath = dir.filePath(number + QStringLiteral("-names.csv"));
     files.emplace_back(namesPath, route.namesCsv);
+    // The area of the place names for the voice, beside the announcements;
+    // written also when none is found, so that no earlier route's stays.
+    QString areaFrom;
+    const QString area = routeArea(feed, PlaceNames::builtIn(), &areaFrom);
+    const QString areaPath = dir.filePath(QString::fromUtf16(kAreaFileName));
+    const QByteArray areaText = (QStringLiteral("# The area of the route's place names for the voice, written by "
+                                                "carnea-gtfs import\n")
+                                 + (area.isEmpty() ? QString() : area + u'\n'))
+                                    .toUtf8();
+    files.emplace_back(areaPath, areaText);
     if (!writeFiles(files, err))
         return kBadData;
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
@@ -230,6 +244,10 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
         << " (" << route.announcements.size() << " announcements) and " << namesPath << " (" << route.names.size()
         << " names)\n";
+    if (area.isEmpty())
+        out << "wrote " << areaPath << " (no area found; the voice reads place names as anywhere)\n";
+    else
+        out << "wrote " << areaPath << " (" << area << ", from " << areaFrom << ")\n";
     if (!route.times.empty()) {
         const auto interpolated = std::count_if(route.times.begin(), route.times.end(),
                                                 [](const trip::TimedStop &s) { return s.interpolated; });

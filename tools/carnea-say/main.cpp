@@ -5,6 +5,7 @@
 #include "core/base/commandline.h"
 #include "core/io/writefile.h"
 #include "core/tape/pcmstream.h"
+#include "core/tape/placenames.h"
 #include "core/tape/readingsfile.h"
 #include "platform/realspeechengine.h"
 #include "platform/speechsettings.h"
@@ -29,7 +30,9 @@ const char kDescription[] =
     "16 bit), with --reading the kana are printed, otherwise it is played\n"
     "through the audio output. The voice comes from the speech settings\n"
     "(~/.config/carnea/speech.ini) unless --speed, --pitch or --volume say\n"
-    "otherwise.\n"
+    "otherwise, the area whose place names are read as there from them unless\n"
+    "--area says otherwise (a prefecture, or a prefecture and a municipality,\n"
+    "as Japan Post writes them: 北海道, 北海道室蘭市; \"\" for anywhere).\n"
     "\n"
     "Exit status: 0 done, 1 the speech engine or the output failed, 2 wrong\n"
     "usage.";
@@ -93,7 +96,11 @@ int main(int argc, char **argv)
                                          QStringLiteral("N"));
     const QCommandLineOption volumeOption(QStringLiteral("volume"), QStringLiteral("Volume, 0 to 200."),
                                           QStringLiteral("N"));
-    parser.addOptions({outputOption, readingOption, readingsOption, speedOption, pitchOption, volumeOption});
+    const QCommandLineOption areaOption(QStringLiteral("area"),
+                                        QStringLiteral("Read place names as they are read in AREA."),
+                                        QStringLiteral("AREA"));
+    parser.addOptions({outputOption, readingOption, readingsOption, speedOption, pitchOption, volumeOption,
+                       areaOption});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("What to say."), QStringLiteral("TEXT ..."));
     const CommandLineForm form{QStringLiteral("carnea-say"), QString::fromUtf8(kDescription), -1};
     if (const std::optional<int> status = parseCommandLine(parser, form, argumentsOf(argc, argv)))
@@ -106,6 +113,16 @@ int main(int argc, char **argv)
     if (!intOption(parser, speedOption, voice.speed) || !intOption(parser, pitchOption, voice.pitch)
         || !intOption(parser, volumeOption, voice.volume))
         return refuseCommandLine(form.name, QStringLiteral("--speed, --pitch and --volume take a number"));
+    QString area = readSpeechArea(defaultSpeechSettingsPath());
+    if (parser.isSet(areaOption)) {
+        const QString given = parser.value(areaOption).trimmed();
+        area = PlaceNames::builtIn().normalArea(given);
+        if (!given.isEmpty() && area.isEmpty())
+            return refuseCommandLine(form.name, QStringLiteral("--area %1 names no prefecture").arg(given));
+        if (area != given)
+            std::fprintf(stderr, "carnea-say: no municipality %s; reading as in %s\n",
+                         qPrintable(given.mid(area.size())), qPrintable(area));
+    }
 
     QString error;
     std::unique_ptr<RealSpeechEngine> engine =
@@ -115,6 +132,7 @@ int main(int argc, char **argv)
         return 1;
     }
     engine->setVoice(voice);
+    engine->setVoiceArea(area);
     if (parser.isSet(readingsOption)) {
         const QString path = parser.value(readingsOption);
         const ReadingsFile readings = readReadingsFile(path);

@@ -51,6 +51,8 @@ int main(int argc, char **argv)
         QStringLiteral("中央図書館前"),
         QStringLiteral("市立中央病院入口"),
         QStringLiteral("東京駅八重洲北口前"),
+        QStringLiteral("高砂5丁目"),
+        QStringLiteral("NHK前"),
     };
 
     constexpr int kLabelWidth = 250;

@@ -38,6 +38,17 @@ const std::array<Counter, 9> kCounters = {{
     {u"線", u"セン", CounterSound::Sen, false},
 }};
 
+bool isKatakana(QChar c)
+{
+    return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FA;
+}
+
+bool isKanji(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || u == 0x3005;
+}
+
 int kanjiDigit(QChar c)
 {
     static const QString digits = QStringLiteral("〇一二三四五六七八九");
@@ -233,11 +244,6 @@ QChar fullSize(QChar c)
     return i < 0 ? c : full[i];
 }
 
-bool isKatakana(QChar c)
-{
-    return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FA;
-}
-
 } // namespace
 
 QString numberKana(qint64 n)
@@ -309,6 +315,49 @@ FixedReading readLatinAt(const QString &text, qsizetype i)
         ++out.length;
     }
     return out;
+}
+
+FixedReading readNamePartAt(const QString &text, qsizetype i)
+{
+    const QStringView rest = QStringView(text).mid(i);
+    const QChar before = i > 0 ? text[i - 1] : QChar();
+    const bool afterName = i > 0 && (isKanji(before) || isKatakana(before) || (before >= u'ぁ' && before <= u'ゖ'));
+    if (rest.startsWith(u"大通り"))
+        return {3, QStringLiteral("オオドーリ")};
+    if (rest.startsWith(u"大通"))
+        return {2, QStringLiteral("オオドーリ")};
+    if (!afterName)
+        return {};
+    static const QList<QPair<QString, QString>> quarters = {
+        {QStringLiteral("入口"), QStringLiteral("イリグチ")},
+        {QStringLiteral("大橋"), QStringLiteral("オオハシ")},
+        {QStringLiteral("出張所"), QStringLiteral("シュッチョージョ")},
+        {QStringLiteral("集会所"), QStringLiteral("シューカイジョ")},
+        {QStringLiteral("東口"), QStringLiteral("ヒガシグチ")},
+        {QStringLiteral("西口"), QStringLiteral("ニシグチ")},
+        {QStringLiteral("南口"), QStringLiteral("ミナミグチ")},
+        {QStringLiteral("北口"), QStringLiteral("キタグチ")},
+        {QStringLiteral("上丁"), QStringLiteral("カミチョー")},
+        {QStringLiteral("中丁"), QStringLiteral("ナカチョー")},
+        {QStringLiteral("下丁"), QStringLiteral("シモチョー")},
+    };
+    for (const auto &[written, kana] : quarters) {
+        if (rest.startsWith(written))
+            return {written.size(), kana};
+    }
+    // A temple after a name is read ジ (大悲寺 ダイヒジ).
+    if (rest.startsWith(u'寺') && isKanji(before) && !QStringView(u"山小古尼").contains(before))
+        return {1, QStringLiteral("ジ")};
+    // A bridge after a name is voiced (牛島橋 ウシジマバシ), but not 大橋 or 高橋.
+    if (rest.startsWith(u'橋') && isKanji(before) && before != u'大' && before != u'高')
+        return {1, QStringLiteral("バシ")};
+    if (rest.startsWith(u"通り"))
+        return {2, QStringLiteral("ドーリ")};
+    // 通 alone ends a name (3号通, 中央通) and is no part of a word (交通).
+    const bool ends = rest.size() == 1 || !isKanji(rest[1]);
+    if (rest.startsWith(u'通') && ends && !QStringView(u"交普流直共開文").contains(text[i - 1]))
+        return {1, QStringLiteral("ドーリ")};
+    return {};
 }
 
 const QList<QPair<QString, QString>> &announcementPhrases()

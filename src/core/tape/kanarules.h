@@ -36,6 +36,14 @@ QString numberKana(qint64 n);
 // no letter at i.
 FixedReading readLatinAt(const QString &text, qsizetype i);
 
+// The parts of place names the dictionary reads as words, at i of text:
+// 上丁 中丁 下丁 after a name (カミチョー, not ウエテイ), 入口 and 西口 and
+// the like after a name (イリグチ, ニシグチ), 大橋 オオハシ, 出張所 and 集会所
+// with ジョ after a name, 橋 after a name voiced (牛島橋
+// ウシジマバシ; 大橋 and 高橋 stay), 大通 オオドーリ, and 通 or 通り after a
+// name as ドーリ (大町通り オオマチドーリ; 交通 stays).
+FixedReading readNamePartAt(const QString &text, qsizetype i);
+
 // Phrases of bus announcements the dictionary reads otherwise, longest first.
 const QList<QPair<QString, QString>> &announcementPhrases();
 

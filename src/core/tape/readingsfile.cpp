@@ -137,4 +137,26 @@ ReadingsFile readReadingsFile(const QString &path)
     return parseReadingsFile(file.data);
 }
 
+QString parseAreaFile(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray body = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
+    QString text = QString::fromUtf8(body);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = cp932::decode(body);
+    text.replace(u'\r', u'\n');
+    for (const QString &raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            return line;
+    }
+    return QString();
+}
+
+QString readAreaFile(const QString &path)
+{
+    const FileReadResult file = readRegularFile(path, 4096);
+    return file.ok() ? parseAreaFile(file.data) : QString();
+}
+
 } // namespace carnea

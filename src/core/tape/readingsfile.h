@@ -54,6 +54,17 @@ inline constexpr char16_t kReadingsFileName[] = u"readings.csv";
 // gives no entries and no problems, any other failure one problem.
 [[nodiscard]] ReadingsFile readReadingsFile(const QString &path);
 
+// The area file "area.txt" beside the announcement data: the area of the
+// route's names for the voice (a prefecture, or a prefecture and a
+// municipality, as Japan Post writes them: 北海道室蘭市), on its first line
+// that is neither empty nor a "#" comment, in UTF-8 (with or without the
+// byte order mark) or CP932. carnea-gtfs import writes it.
+inline constexpr char16_t kAreaFileName[] = u"area.txt";
+[[nodiscard]] QString parseAreaFile(const QByteArray &bytes);
+// The area of the file at path; empty when there is no such file or it says
+// nothing.
+[[nodiscard]] QString readAreaFile(const QString &path);
+
 // Hiragana to katakana; everything else unchanged.
 [[nodiscard]] QString toKatakana(const QString &text);
 

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void shouldReadPlainNumbers();
     void shouldReadLatinLettersByName_data();
     void shouldReadLatinLettersByName();
+    void shouldReadPartsOfPlaceNames_data();
+    void shouldReadPartsOfPlaceNames();
     void shouldRewriteKanaTheVoiceCannotSay_data();
     void shouldRewriteKanaTheVoiceCannotSay();
 };
@@ -125,6 +127,38 @@ void TestKanaRules::shouldReadLatinLettersByName()
     QFETCH(int, length);
     QFETCH(QString, kana);
     const FixedReading r = readLatinAt(text, 0);
+    QCOMPARE(int(r.length), length);
+    QCOMPARE(r.kana, kana);
+}
+
+void TestKanaRules::shouldReadPartsOfPlaceNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("kana");
+    QTest::newRow("上丁 after a name") << QStringLiteral("青山上丁") << 2 << 2 << QStringLiteral("カミチョー");
+    QTest::newRow("上丁 starting a name") << QStringLiteral("上丁") << 0 << 0 << QString();
+    QTest::newRow("入口") << QStringLiteral("荒巻入口") << 2 << 2 << QStringLiteral("イリグチ");
+    QTest::newRow("通り after kana") << QStringLiteral("ななかまど通り") << 5 << 2 << QStringLiteral("ドーリ");
+    QTest::newRow("通 ending a name") << QStringLiteral("中央通") << 2 << 1 << QStringLiteral("ドーリ");
+    QTest::newRow("交通 stays") << QStringLiteral("中央交通") << 3 << 0 << QString();
+    QTest::newRow("通 inside a word stays") << QStringLiteral("中央通信") << 2 << 0 << QString();
+    QTest::newRow("大通") << QStringLiteral("大通中丁") << 0 << 2 << QStringLiteral("オオドーリ");
+    QTest::newRow("橋 voiced") << QStringLiteral("牛島橋") << 2 << 1 << QStringLiteral("バシ");
+    QTest::newRow("大橋") << QStringLiteral("秋田大橋") << 2 << 2 << QStringLiteral("オオハシ");
+    QTest::newRow("高橋 stays") << QStringLiteral("高橋") << 1 << 0 << QString();
+    QTest::newRow("寺 after a name") << QStringLiteral("大悲寺前") << 2 << 1 << QStringLiteral("ジ");
+    QTest::newRow("出張所") << QStringLiteral("飯田川出張所前") << 3 << 3 << QStringLiteral("シュッチョージョ");
+}
+
+void TestKanaRules::shouldReadPartsOfPlaceNames()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(int, length);
+    QFETCH(QString, kana);
+    const FixedReading r = readNamePartAt(text, at);
     QCOMPARE(int(r.length), length);
     QCOMPARE(r.kana, kana);
 }

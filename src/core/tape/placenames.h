@@ -1,0 +1,105 @@
+// Town readings of Japan Post's postal-code data (data/placenames.qz, built
+// into the program): every town of every municipality with its kana. The
+// voice reads the town part of a stop name from them before the dictionary,
+// restricted to an area as Japan Post writes it, a prefecture ("北海道") or a
+// prefecture and a municipality ("北海道室蘭市"):
+//
+// - with a municipality, its own towns first, then those of its prefecture;
+// - with a prefecture, each town name the way most of the prefecture's
+//   towns of that name read it;
+// - with no area, only names read one way in the whole country.
+//
+// Municipalities count as towns too, with and without 市, 町, 村 (室蘭市,
+// 室蘭). Names of one character are never looked up: alone they are words.
+#pragma once
+
+#include "core/tape/kanarules.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+namespace carnea {
+
+// The readings of one area, ready for looking up names.
+class PlaceNameTable
+{
+public:
+    // The longest town name that starts at i of text, with its kana;
+    // length 0 when none does. With wordEnds (one flag for each position of
+    // text and its end), only names that end where a word ends count.
+    [[nodiscard]] FixedReading match(const QString &text, qsizetype i, const QList<bool> *wordEnds = nullptr) const;
+    [[nodiscard]] qsizetype size() const { return m_kana.size(); }
+    [[nodiscard]] QString kanaOf(const QString &town) const { return m_kana.value(town); }
+
+private:
+    friend class PlaceNames;
+    QHash<QString, QString> m_kana;
+    qsizetype m_longest = 0;
+};
+
+class PlaceNames
+{
+public:
+    // The data in the text form of data/placenames.qz (uncompressed).
+    static PlaceNames parse(const QByteArray &text);
+    // The data built into the program, read at the first call.
+    static const PlaceNames &builtIn();
+
+    // The table of area; an area that names no prefecture (or no
+    // municipality of it) gives what the prefecture part gives, the empty
+    // area the names read one way in the whole country.
+    [[nodiscard]] PlaceNameTable table(const QString &area) const;
+    // The same, made once per area for the life of the data (any thread).
+    [[nodiscard]] std::shared_ptr<const PlaceNameTable> cachedTable(const QString &area) const;
+    // The area as Japan Post writes it: "北海道", "北海道室蘭市"; empty when
+    // text starts with no prefecture. A municipality that is not one of the
+    // prefecture's is left out.
+    [[nodiscard]] QString normalArea(const QString &text) const;
+    // The area whose towns names start with: each town counts for the places
+    // that have it, the more the fewer they are (駅前 tells nothing, 勝平
+    // tells); the municipality when one stands out, else the prefecture;
+    // empty when no prefecture stands out.
+    [[nodiscard]] QString guessArea(const QStringList &names) const;
+
+    [[nodiscard]] QStringList prefectures() const;
+    [[nodiscard]] qsizetype townCount() const { return m_towns.size(); }
+
+private:
+    struct Town
+    {
+        QString name;
+        QString kana;
+        int municipality;
+    };
+    struct Municipality
+    {
+        QString name;
+        int prefecture;
+        qsizetype first, end; // its towns in m_towns
+    };
+    struct Prefecture
+    {
+        QString name;
+        qsizetype first, end; // its municipalities in m_municipalities
+    };
+    int prefectureOf(const QString &area, QString *rest) const;
+    QList<int> municipalitiesOf(int prefecture, const QString &name) const;
+
+    struct Cache
+    {
+        std::mutex mutex;
+        QHash<QString, std::shared_ptr<const PlaceNameTable>> tables;
+    };
+    std::shared_ptr<Cache> m_cache = std::make_shared<Cache>();
+    QList<Prefecture> m_prefectures;
+    QList<Municipality> m_municipalities;
+    QList<Town> m_towns;
+};
+
+} // namespace carnea

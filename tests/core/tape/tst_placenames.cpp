@@ -1,0 +1,138 @@
+// Town readings by area: a municipality's own towns, a prefecture's by most
+// towns, the whole country's only where the reading is one; areas as Japan
+// Post writes them; the area of a route guessed from its stop names.
+
+#include "core/tape/placenames.h"
+
+#include <QTest>
+
+using namespace carnea;
+
+namespace {
+
+// Two prefectures; 本町 is read three ways, 高砂 one way.
+const QByteArray kData = QStringLiteral(
+                             "# test data\n"
+                             "P\t北海道\tホッカイドウ\n"
+                             "M\t室蘭市\tムロランシ\n"
+                             "本町\tホンチョウ\n"
+                             "高砂町\tタカサゴチョウ\n"
+                             "高砂\tタカサゴ\n"
+                             "M\t札幌市中央区\tサッポロシチュウオウク\n"
+                             "本町\tホンマチ\n"
+                             "M\t小樽市\tオタルシ\n"
+                             "本町\tホンマチ\n"
+                             "M\t余市郡余市町\tヨイチグンヨイチチョウ\n"
+                             "黒川町\tクロカワチョウ\n"
+                             "P\t秋田県\tアキタケン\n"
+                             "M\t秋田市\tアキタシ\n"
+                             "本町\tモトマチ\n"
+                             "新屋日吉町\tアラヤヒヨシマチ\n"
+                             "新屋\tアラヤ\n"
+                             "勝平\tカツヒラ\n")
+                             .toUtf8();
+
+} // namespace
+
+class TestPlaceNames : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shouldReadTownsAsTheAreaDoes_data();
+    void shouldReadTownsAsTheAreaDoes();
+    void shouldTakeTheLongestTownThatEndsAWord();
+    void shouldWriteAreasAsJapanPostDoes_data();
+    void shouldWriteAreasAsJapanPostDoes();
+    void shouldGuessTheAreaOfARoute();
+    void shouldCarryTheBuiltInData();
+};
+
+void TestPlaceNames::shouldReadTownsAsTheAreaDoes_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("town");
+    QTest::addColumn<QString>("kana");
+
+    QTest::newRow("municipality") << QStringLiteral("北海道室蘭市") << QStringLiteral("本町") << QStringLiteral("ホンチョウ");
+    QTest::newRow("prefecture, most towns") << QStringLiteral("北海道") << QStringLiteral("本町") << QStringLiteral("ホンマチ");
+    QTest::newRow("other prefecture") << QStringLiteral("秋田県") << QStringLiteral("本町") << QStringLiteral("モトマチ");
+    QTest::newRow("no area, read three ways") << QString() << QStringLiteral("本町") << QString();
+    QTest::newRow("no area, read one way") << QString() << QStringLiteral("高砂") << QStringLiteral("タカサゴ");
+    QTest::newRow("municipality without its kind") << QStringLiteral("北海道") << QStringLiteral("室蘭")
+                                                   << QStringLiteral("ムロラン");
+    QTest::newRow("town of a district") << QStringLiteral("北海道") << QStringLiteral("余市")
+                                        << QStringLiteral("ヨイチ");
+    QTest::newRow("a city takes its wards") << QStringLiteral("北海道札幌市") << QStringLiteral("本町")
+                                            << QStringLiteral("ホンマチ");
+    QTest::newRow("unknown municipality: the prefecture") << QStringLiteral("北海道夕張市") << QStringLiteral("本町")
+                                                          << QStringLiteral("ホンマチ");
+}
+
+void TestPlaceNames::shouldReadTownsAsTheAreaDoes()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, town);
+    QFETCH(QString, kana);
+    const PlaceNames names = PlaceNames::parse(kData);
+    const PlaceNameTable table = names.table(area);
+    QCOMPARE(table.kanaOf(town), kana);
+    const FixedReading r = table.match(town + QStringLiteral("一丁目"), 0);
+    QCOMPARE(r.kana, kana);
+    QCOMPARE(r.length, kana.isEmpty() ? 0 : town.size());
+}
+
+void TestPlaceNames::shouldTakeTheLongestTownThatEndsAWord()
+{
+    const PlaceNameTable table = PlaceNames::parse(kData).table(QStringLiteral("秋田県秋田市"));
+    const QString name = QStringLiteral("新屋日吉町");
+    QCOMPARE(table.match(name, 0).kana, QStringLiteral("アラヤヒヨシマチ"));
+    // Where the words end after 新屋 only, the shorter town is taken.
+    QList<bool> ends(name.size() + 1, false);
+    ends[2] = true;
+    QCOMPARE(table.match(name, 0, &ends).kana, QStringLiteral("アラヤ"));
+    // One character is never a town.
+    QCOMPARE(table.match(QStringLiteral("東"), 0).length, 0);
+}
+
+void TestPlaceNames::shouldWriteAreasAsJapanPostDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("area");
+    QTest::newRow("an address") << QStringLiteral("北海道室蘭市中央町1丁目") << QStringLiteral("北海道室蘭市");
+    QTest::newRow("a prefecture") << QStringLiteral("秋田県") << QStringLiteral("秋田県");
+    QTest::newRow("a ward") << QStringLiteral("北海道札幌市中央区北1条") << QStringLiteral("北海道札幌市中央区");
+    QTest::newRow("a city of wards") << QStringLiteral("北海道札幌市") << QStringLiteral("北海道札幌市");
+    QTest::newRow("no such municipality") << QStringLiteral("北海道夕張市") << QStringLiteral("北海道");
+    QTest::newRow("no prefecture") << QStringLiteral("室蘭市") << QString();
+}
+
+void TestPlaceNames::shouldWriteAreasAsJapanPostDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, area);
+    QCOMPARE(PlaceNames::parse(kData).normalArea(text), area);
+}
+
+void TestPlaceNames::shouldGuessTheAreaOfARoute()
+{
+    const PlaceNames names = PlaceNames::parse(kData);
+    QCOMPARE(names.guessArea({QStringLiteral("新屋日吉町"), QStringLiteral("勝平交番前"), QStringLiteral("新屋駅前"),
+                              QStringLiteral("市民病院前")}),
+             QStringLiteral("秋田県秋田市"));
+    // Too few names that are towns: nothing is guessed.
+    QCOMPARE(names.guessArea({QStringLiteral("高砂"), QStringLiteral("市民病院前")}), QString());
+}
+
+void TestPlaceNames::shouldCarryTheBuiltInData()
+{
+    const PlaceNames &names = PlaceNames::builtIn();
+    QCOMPARE(names.prefectures().size(), 47);
+    QVERIFY(names.townCount() > 100000);
+    QCOMPARE(names.normalArea(QStringLiteral("北海道室蘭市")), QStringLiteral("北海道室蘭市"));
+    QCOMPARE(names.table(QStringLiteral("秋田県秋田市")).kanaOf(QStringLiteral("新屋日吉町")),
+             QStringLiteral("アラヤヒヨシマチ"));
+}
+
+QTEST_GUILESS_MAIN(TestPlaceNames)
+#include "tst_placenames.moc"
