@@ -13,11 +13,8 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
-
-#include <optional>
 
 namespace carnea {
 namespace {
@@ -27,12 +24,7 @@ constexpr quint32 kChimeiForeColor = 0x80C0FF;
 // The label colour the labels are created with.
 const QColor kLabelCreatedColour(0x00, 0x80, 0x00);
 
-// A label takes the presses on it, so they never move the window. Its top
-// row lies on the bottom row of the cell above it in some rows of the board:
-// a repaint of that cell asks the label to paint there too, where its text
-// leaves nothing. So the label skips a paint that misses every pixel its
-// text inks (measured by painting the text once, whenever what decides the
-// ink changes); the pixels stay what they were.
+// A label takes the presses on it, so they never move the window.
 class SeiriLabel : public QLabel
 {
 public:
@@ -40,58 +32,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        if (!m_measuring && !event->region().intersects(inked()))
-            return;
-        QLabel::paintEvent(event);
-    }
-
-private:
-    struct InkKey
-    {
-        QString text;
-        QFont font;
-        QSize size;
-        QRgb colour = 0;
-        Qt::Alignment alignment;
-        bool enabled = true;
-        bool operator==(const InkKey &) const = default;
-    };
-
-    // The bounding box of the pixels the label's own painting changes.
-    QRect inked()
-    {
-        InkKey key{text(), font(), size(), palette().color(foregroundRole()).rgba(), alignment(), isEnabled()};
-        if (m_inkKey && *m_inkKey == key)
-            return m_ink;
-        // Anything but plain text on no background is painted every time.
-        m_ink = rect();
-        m_inkKey = key;
-        if (autoFillBackground() || frameShape() != QFrame::NoFrame || textFormat() == Qt::RichText ||
-            Qt::mightBeRichText(text()) || size().isEmpty())
-            return m_ink;
-        QImage ink(size(), QImage::Format_ARGB32_Premultiplied);
-        ink.fill(Qt::transparent);
-        m_measuring = true;
-        render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
-        m_measuring = false;
-        QRect box;
-        for (int y = 0; y < ink.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(ink.constScanLine(y));
-            for (int x = 0; x < ink.width(); ++x) {
-                if (qAlpha(line[x]) != 0)
-                    box |= QRect(x, y, 1, 1);
-            }
-        }
-        m_ink = box;
-        return m_ink;
-    }
-
-    std::optional<InkKey> m_inkKey;
-    QRect m_ink;
-    bool m_measuring = false;
 };
 
 } // namespace

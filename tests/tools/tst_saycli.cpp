@@ -49,6 +49,12 @@ private Q_SLOTS:
                                              << QStringLiteral("トーキョーエキマエ");
         QTest::newRow("words joined") << QStringList{QStringLiteral("--reading"), QStringLiteral("次は"), QStringLiteral("東京")}
                                       << QStringLiteral("ツギワトーキョー");
+        QTest::newRow("town of an area") << QStringList{QStringLiteral("--area"), QStringLiteral("北海道室蘭市"),
+                                                        QStringLiteral("--reading"), QStringLiteral("本町3丁目")}
+                                         << QStringLiteral("ホンチョウサンチョーメ");
+        QTest::newRow("anywhere") << QStringList{QStringLiteral("--area"), QString(), QStringLiteral("--reading"),
+                                                 QStringLiteral("本町3丁目")}
+                                  << QStringLiteral("ホンマチサンチョーメ");
     }
     void shouldPrintTheKana()
     {
@@ -88,6 +94,8 @@ private Q_SLOTS:
         QTest::newRow("no text") << QStringList{QStringLiteral("--reading")};
         QTest::newRow("speed not a number") << QStringList{QStringLiteral("--speed"), QStringLiteral("fast"), QStringLiteral("東京")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--loud"), QStringLiteral("東京")};
+        QTest::newRow("area without a prefecture")
+            << QStringList{QStringLiteral("--area"), QStringLiteral("室蘭市"), QStringLiteral("東京")};
     }
     void shouldRefuseWhatItDoesNotTake()
     {

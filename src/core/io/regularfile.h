@@ -64,6 +64,9 @@ protected:
     qint64 writeData(const char *data, qint64 maxSize) override;
 
 private:
+    // QIODevice's own open(mode) opens nothing here: only open(path) does.
+    using QIODevice::open;
+
     int m_fd = -1;
     qint64 m_size = 0;
 };

@@ -35,7 +35,7 @@ QList<QByteArrayView> linesOf(QByteArrayView text)
         if (end < 0)
             end = text.size();
         QByteArrayView line = text.sliced(from, end - from);
-        if (line.endsWith('\r'))
+        while (line.endsWith('\r'))
             line.chop(1);
         lines.append(line);
         from = end + 1;

@@ -3,7 +3,7 @@
 #include <QResource>
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
 
 namespace carnea {
 namespace {
@@ -13,94 +13,84 @@ namespace {
 constexpr qsizetype kShortest = 2;
 constexpr qsizetype kLongest = 16;
 
-// A municipality's name without its kind (市, 町, 村, 区) and without the
-// district (郡) before it, with the kana cut the same way; nothing when the
-// kana does not end as the kind is read.
-QPair<QString, QString> bareMunicipality(QString name, QString kana)
+int compareBytes(QByteArrayView a, QByteArrayView b)
 {
-    const qsizetype gun = name.indexOf(u'郡');
-    if (gun >= 0) {
-        const qsizetype gunKana = kana.indexOf(QStringLiteral("グン"));
-        if (gunKana < 0 || kana.indexOf(QStringLiteral("グン"), gunKana + 2) >= 0)
-            return {};
-        name = name.mid(gun + 1);
-        kana = kana.mid(gunKana + 2);
-    }
-    if (name.contains(u'市') && name.endsWith(u'区'))
-        return {}; // a ward of a city: its kana cannot be cut at the city
-    static const QList<QPair<QChar, QStringList>> kinds = {
-        {u'市', {QStringLiteral("シ")}},
-        {u'町', {QStringLiteral("マチ"), QStringLiteral("チョウ")}},
-        {u'村', {QStringLiteral("ムラ"), QStringLiteral("ソン")}},
-        {u'区', {QStringLiteral("ク")}},
-    };
-    for (const auto &[kind, readings] : kinds) {
-        if (!name.endsWith(kind))
-            continue;
-        for (const QString &r : readings) {
-            if (kana.endsWith(r) && kana.size() > r.size())
-                return {name.chopped(1), kana.chopped(r.size())};
-        }
-    }
-    return {};
+    const qsizetype n = qMin(a.size(), b.size());
+    const int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), size_t(n));
+    return c != 0 ? c : (a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0);
 }
 
 } // namespace
 
+const PlaceNameTable::Entry *PlaceNameTable::find(QByteArrayView name) const
+{
+    const QByteArrayView text(m_text);
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name, [&text](const Entry &e, QByteArrayView n) {
+        return compareBytes(text.sliced(e.name.at, e.name.size), n) < 0;
+    });
+    if (it == m_entries.end() || compareBytes(text.sliced(it->name.at, it->name.size), name) != 0)
+        return nullptr;
+    return &*it;
+}
+
 FixedReading PlaceNameTable::match(const QString &text, qsizetype i, const QList<bool> *wordEnds) const
 {
-    const qsizetype longest = qMin(m_longest, text.size() - i);
+    const qsizetype longest = qMin(kLongest, text.size() - i);
     for (qsizetype length = longest; length >= kShortest; --length) {
         if (wordEnds && wordEnds->size() > i + length && !wordEnds->at(i + length))
             continue;
-        const auto it = m_kana.constFind(text.mid(i, length));
-        if (it != m_kana.constEnd())
-            return {length, it.value()};
+        if (const Entry *e = find(QStringView(text).mid(i, length).toUtf8()))
+            return {length, QString::fromUtf8(QByteArrayView(m_text).sliced(e->kana.at, e->kana.size))};
     }
     return {};
+}
+
+QString PlaceNameTable::kanaOf(const QString &town) const
+{
+    const Entry *e = find(town.toUtf8());
+    return e ? QString::fromUtf8(QByteArrayView(m_text).sliced(e->kana.at, e->kana.size)) : QString();
 }
 
 PlaceNames PlaceNames::parse(const QByteArray &text)
 {
     PlaceNames out;
-    out.m_towns.reserve(text.size() / 26);
-    auto addTown = [&out](QString name, QString kana) {
-        if (name.size() >= kShortest && name.size() <= kLongest && !kana.isEmpty())
-            out.m_towns.append({std::move(name), std::move(kana), int(out.m_municipalities.size()) - 1});
-    };
-    const QString all = QString::fromUtf8(text);
-    const QStringView view(all);
-    for (qsizetype at = 0; at < view.size();) {
-        qsizetype eol = view.indexOf(u'\n', at);
+    out.m_text = text;
+    out.m_towns.reserve(size_t(text.size() / 26));
+    const QByteArrayView all(out.m_text);
+    for (qsizetype at = 0; at < all.size();) {
+        qsizetype eol = all.indexOf('\n', at);
         if (eol < 0)
-            eol = view.size();
-        const QStringView line = view.mid(at, eol - at);
+            eol = all.size();
+        const qsizetype lineAt = at;
+        const QByteArrayView line = all.sliced(at, eol - at);
         at = eol + 1;
-        if (line.isEmpty() || line.front() == u'#')
+        if (line.isEmpty() || line.front() == '#')
             continue;
-        const qsizetype tab1 = line.indexOf(u'\t');
+        const qsizetype tab1 = line.indexOf('\t');
         if (tab1 < 0)
             continue;
-        const qsizetype tab2 = line.indexOf(u'\t', tab1 + 1);
-        if (tab2 >= 0 && tab1 == 1 && line.front() == u'P') {
+        const qsizetype tab2 = line.indexOf('\t', tab1 + 1);
+        if (tab2 >= 0 && tab1 == 1 && line.front() == 'P') {
             if (!out.m_prefectures.isEmpty())
                 out.m_prefectures.back().end = out.m_municipalities.size();
-            out.m_prefectures.append({line.mid(2, tab2 - 2).toString(), out.m_municipalities.size(), 0});
-        } else if (tab2 >= 0 && tab1 == 1 && line.front() == u'M' && !out.m_prefectures.isEmpty()) {
+            out.m_prefectures.append({QString::fromUtf8(line.sliced(2, tab2 - 2)), out.m_municipalities.size(), 0});
+        } else if (tab2 >= 0 && tab1 == 1 && line.front() == 'M' && !out.m_prefectures.isEmpty()) {
             if (!out.m_municipalities.isEmpty())
-                out.m_municipalities.back().end = out.m_towns.size();
-            const QString name = line.mid(2, tab2 - 2).toString();
-            const QString kana = line.mid(tab2 + 1).toString();
-            out.m_municipalities.append({name, int(out.m_prefectures.size()) - 1, out.m_towns.size(), 0});
-            addTown(name, kana);
-            auto [bare, bareKana] = bareMunicipality(name, kana);
-            addTown(std::move(bare), std::move(bareKana));
-        } else if (tab2 < 0 && !out.m_municipalities.isEmpty()) {
-            addTown(line.left(tab1).toString(), line.mid(tab1 + 1).toString());
+                out.m_municipalities.back().end = qsizetype(out.m_towns.size());
+            out.m_municipalities.append({QString::fromUtf8(line.sliced(2, tab2 - 2)), int(out.m_prefectures.size()) - 1,
+                                         qsizetype(out.m_towns.size()), 0});
+        } else if (tab2 < 0 && !out.m_municipalities.isEmpty() && tab1 > 0 && tab1 + 1 < line.size()) {
+            // Two characters or more (a kanji is 3 bytes, a kana too; two
+            // ASCII characters are no town name anyway).
+            if (tab1 < 4)
+                continue;
+            out.m_towns.push_back({{quint32(lineAt), quint32(tab1)},
+                                   {quint32(lineAt + tab1 + 1), quint32(line.size() - tab1 - 1)},
+                                   int(out.m_municipalities.size()) - 1});
         }
     }
     if (!out.m_municipalities.isEmpty())
-        out.m_municipalities.back().end = out.m_towns.size();
+        out.m_municipalities.back().end = qsizetype(out.m_towns.size());
     if (!out.m_prefectures.isEmpty())
         out.m_prefectures.back().end = out.m_municipalities.size();
     return out;
@@ -143,15 +133,6 @@ QList<int> PlaceNames::municipalitiesOf(int prefecture, const QString &name) con
     return out;
 }
 
-std::shared_ptr<const PlaceNameTable> PlaceNames::cachedTable(const QString &area) const
-{
-    std::lock_guard lock(m_cache->mutex);
-    std::shared_ptr<const PlaceNameTable> &slot = m_cache->tables[area];
-    if (!slot)
-        slot = std::make_shared<const PlaceNameTable>(table(area));
-    return slot;
-}
-
 QString PlaceNames::normalArea(const QString &text) const
 {
     QString rest;
@@ -173,75 +154,104 @@ QString PlaceNames::normalArea(const QString &text) const
     return pref.name + best;
 }
 
+std::vector<quint32> PlaceNames::sortedTowns(qsizetype first, qsizetype end) const
+{
+    std::vector<quint32> towns;
+    towns.reserve(size_t(end - first));
+    for (qsizetype t = first; t < end; ++t)
+        towns.push_back(quint32(t));
+    std::sort(towns.begin(), towns.end(), [this](quint32 a, quint32 b) {
+        const int byName = compareBytes(view(m_towns[a].name), view(m_towns[b].name));
+        return byName != 0 ? byName < 0 : compareBytes(view(m_towns[a].kana), view(m_towns[b].kana)) < 0;
+    });
+    return towns;
+}
+
 PlaceNameTable PlaceNames::table(const QString &area) const
 {
     PlaceNameTable out;
+    out.m_text = m_text;
     QString rest;
     const int p = prefectureOf(area.trimmed(), &rest);
-
-    if (p < 0) {
-        // The whole country: the names read one way only.
-        static const QString ambiguous = QStringLiteral("*");
-        out.m_kana.reserve(m_towns.size());
-        for (const Town &t : m_towns) {
-            auto it = out.m_kana.find(t.name);
-            if (it == out.m_kana.end())
-                out.m_kana.insert(t.name, t.kana);
-            else if (it.value() != t.kana)
-                it.value() = ambiguous;
-        }
-        out.m_kana.removeIf([](const QHash<QString, QString>::iterator it) { return it.value() == ambiguous; });
-    } else {
-        // A prefecture: each name as most of its towns of that name read it,
-        // the towns in order of name and kana, each run of one name weighed
-        // at once.
-        const Prefecture &pref = m_prefectures[p];
-        const qsizetype first = pref.first < pref.end ? m_municipalities[pref.first].first : 0;
-        const qsizetype end = pref.first < pref.end ? m_municipalities[pref.end - 1].end : 0;
-        std::vector<const Town *> towns;
-        towns.reserve(size_t(end - first));
-        for (qsizetype t = first; t < end; ++t)
-            towns.push_back(&m_towns[t]);
-        std::sort(towns.begin(), towns.end(), [](const Town *a, const Town *b) {
-            const int byName = a->name.compare(b->name);
-            return byName != 0 ? byName < 0 : a->kana < b->kana;
-        });
-        for (size_t i = 0; i < towns.size();) {
-            size_t j = i;
-            int most = 0;
-            const QString *kana = nullptr;
-            while (j < towns.size() && towns[j]->name == towns[i]->name) {
-                size_t k = j;
-                while (k < towns.size() && towns[k]->name == towns[i]->name && towns[k]->kana == towns[j]->kana)
-                    ++k;
-                if (int(k - j) > most) {
-                    most = int(k - j);
-                    kana = &towns[j]->kana;
-                }
-                j = k;
-            }
-            if (2 * most > int(j - i))
-                out.m_kana.insert(towns[i]->name, *kana);
-            i = j;
-        }
-    }
+    qsizetype first = 0, end = qsizetype(m_towns.size());
     if (p >= 0) {
+        const Prefecture &pref = m_prefectures[p];
+        first = pref.first < pref.end ? m_municipalities[pref.first].first : 0;
+        end = pref.first < pref.end ? m_municipalities[pref.end - 1].end : 0;
+    }
+    // The towns of the area in order of name and kana, each run of one name
+    // weighed at once: the whole country takes the names read one way only,
+    // a prefecture each name as most of its towns of that name read it.
+    const std::vector<quint32> towns = sortedTowns(first, end);
+    std::vector<PlaceNameTable::Entry> chosen;
+    auto sameName = [this](quint32 a, quint32 b) { return view(m_towns[a].name) == view(m_towns[b].name); };
+    auto sameKana = [this](quint32 a, quint32 b) { return view(m_towns[a].kana) == view(m_towns[b].kana); };
+    for (size_t i = 0; i < towns.size();) {
+        size_t j = i;
+        int readings = 0, most = 0;
+        quint32 kana = towns[i];
+        while (j < towns.size() && sameName(towns[j], towns[i])) {
+            size_t k = j;
+            while (k < towns.size() && sameName(towns[k], towns[i]) && sameKana(towns[k], towns[j]))
+                ++k;
+            ++readings;
+            if (int(k - j) > most) {
+                most = int(k - j);
+                kana = towns[j];
+            }
+            j = k;
+        }
+        const bool take = p < 0 ? readings == 1 : 2 * most > int(j - i);
+        if (take)
+            chosen.push_back({m_towns[towns[i]].name, m_towns[kana].kana});
+        i = j;
+    }
+    // A municipality's own towns come before the prefecture's reading.
+    if (p >= 0) {
+        std::vector<PlaceNameTable::Entry> own;
         for (const int m : municipalitiesOf(p, rest)) {
             for (qsizetype t = m_municipalities[m].first; t < m_municipalities[m].end; ++t)
-                out.m_kana.insert(m_towns[t].name, m_towns[t].kana);
+                own.push_back({m_towns[size_t(t)].name, m_towns[size_t(t)].kana});
         }
+        auto byName = [this](const PlaceNameTable::Entry &a, const PlaceNameTable::Entry &b) {
+            return compareBytes(view(a.name), view(b.name)) < 0;
+        };
+        std::stable_sort(own.begin(), own.end(), byName);
+        own.erase(std::unique(own.begin(), own.end(),
+                              [this](const auto &a, const auto &b) { return view(a.name) == view(b.name); }),
+                  own.end());
+        std::vector<PlaceNameTable::Entry> merged;
+        merged.reserve(own.size() + chosen.size());
+        auto o = own.begin();
+        auto c = chosen.begin();
+        while (o != own.end() || c != chosen.end()) {
+            if (c == chosen.end() || (o != own.end() && byName(*o, *c))) {
+                merged.push_back(*o++);
+            } else if (o == own.end() || byName(*c, *o)) {
+                merged.push_back(*c++);
+            } else {
+                merged.push_back(*o++); // the same name: the municipality's
+                ++c;
+            }
+        }
+        chosen = std::move(merged);
     }
-    for (auto it = out.m_kana.cbegin(); it != out.m_kana.cend(); ++it)
-        out.m_longest = qMax(out.m_longest, it.key().size());
+    out.m_entries = std::move(chosen);
     return out;
+}
+
+std::shared_ptr<const PlaceNameTable> PlaceNames::cachedTable(const QString &area) const
+{
+    std::lock_guard lock(m_cache->mutex);
+    std::shared_ptr<const PlaceNameTable> &slot = m_cache->tables[area];
+    if (!slot)
+        slot = std::make_shared<const PlaceNameTable>(table(area));
+    return slot;
 }
 
 QString PlaceNames::guessArea(const QStringList &names) const
 {
-    // The municipalities each town name is found in.
-    QHash<QString, QList<int>> where;
-    for (const Town &t : m_towns)
-        where[t.name].append(t.municipality);
+    const std::vector<quint32> towns = sortedTowns(0, qsizetype(m_towns.size()));
     // Each town a name starts with counts for the places it is found in, the
     // more the fewer those are: 駅前 is everywhere and tells nothing, 勝平
     // tells. (Town names inside a stop name are too often parts of words.)
@@ -249,10 +259,15 @@ QString PlaceNames::guessArea(const QStringList &names) const
     QHash<int, double> byPrefecture;
     for (const QString &name : names) {
         for (qsizetype length = kShortest; length <= kLongest && length <= name.size(); ++length) {
-            const auto it = where.constFind(name.left(length));
-            if (it == where.constEnd())
+            const QByteArray key = name.left(length).toUtf8();
+            auto lower = std::lower_bound(towns.begin(), towns.end(), key, [this](quint32 t, const QByteArray &k) {
+                return compareBytes(view(m_towns[t].name), k) < 0;
+            });
+            QList<int> municipalities;
+            for (auto it = lower; it != towns.end() && view(m_towns[*it].name) == QByteArrayView(key); ++it)
+                municipalities.append(m_towns[*it].municipality);
+            if (municipalities.isEmpty())
                 continue;
-            QList<int> municipalities = it.value();
             std::sort(municipalities.begin(), municipalities.end());
             municipalities.erase(std::unique(municipalities.begin(), municipalities.end()), municipalities.end());
             QList<int> prefectures;

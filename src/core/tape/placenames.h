@@ -23,10 +23,19 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace carnea {
 
-// The readings of one area, ready for looking up names.
+// Where a name or a kana lies in the data's UTF-8 text.
+struct TextSpan
+{
+    quint32 at = 0;
+    quint32 size = 0;
+};
+
+// The readings of one area, ready for looking up names: its towns in order
+// of their names' bytes, looked up by halving, beside the text they are in.
 class PlaceNameTable
 {
 public:
@@ -34,13 +43,19 @@ public:
     // length 0 when none does. With wordEnds (one flag for each position of
     // text and its end), only names that end where a word ends count.
     [[nodiscard]] FixedReading match(const QString &text, qsizetype i, const QList<bool> *wordEnds = nullptr) const;
-    [[nodiscard]] qsizetype size() const { return m_kana.size(); }
-    [[nodiscard]] QString kanaOf(const QString &town) const { return m_kana.value(town); }
+    [[nodiscard]] qsizetype size() const { return qsizetype(m_entries.size()); }
+    [[nodiscard]] QString kanaOf(const QString &town) const;
 
 private:
     friend class PlaceNames;
-    QHash<QString, QString> m_kana;
-    qsizetype m_longest = 0;
+    struct Entry
+    {
+        TextSpan name, kana;
+    };
+    const Entry *find(QByteArrayView name) const;
+
+    QByteArray m_text; // shared with the data
+    std::vector<Entry> m_entries;
 };
 
 class PlaceNames
@@ -68,13 +83,12 @@ public:
     [[nodiscard]] QString guessArea(const QStringList &names) const;
 
     [[nodiscard]] QStringList prefectures() const;
-    [[nodiscard]] qsizetype townCount() const { return m_towns.size(); }
+    [[nodiscard]] qsizetype townCount() const { return qsizetype(m_towns.size()); }
 
 private:
     struct Town
     {
-        QString name;
-        QString kana;
+        TextSpan name, kana;
         int municipality;
     };
     struct Municipality
@@ -90,6 +104,9 @@ private:
     };
     int prefectureOf(const QString &area, QString *rest) const;
     QList<int> municipalitiesOf(int prefecture, const QString &name) const;
+    QByteArrayView view(TextSpan span) const { return QByteArrayView(m_text).sliced(span.at, span.size); }
+    // The towns in [first, end) in order of name, then kana.
+    std::vector<quint32> sortedTowns(qsizetype first, qsizetype end) const;
 
     struct Cache
     {
@@ -97,9 +114,10 @@ private:
         QHash<QString, std::shared_ptr<const PlaceNameTable>> tables;
     };
     std::shared_ptr<Cache> m_cache = std::make_shared<Cache>();
+    QByteArray m_text; // UTF-8
     QList<Prefecture> m_prefectures;
     QList<Municipality> m_municipalities;
-    QList<Town> m_towns;
+    std::vector<Town> m_towns;
 };
 
 } // namespace carnea

@@ -44,6 +44,7 @@ private Q_SLOTS:
         QTest::newRow("added to its section")
             << QByteArray("[board]\nx=1\n[other]\na=b\n") << QByteArray("[board]\nx=1\nzoom=2\n[other]\na=b\n");
         QTest::newRow("section added") << QByteArray("[other]\na=b\n") << QByteArray("[other]\na=b\n\n[board]\nzoom=2\n");
+        QTest::newRow("line ends of several CRs") << QByteArray("[board]\r\r\nx=1\r\n") << QByteArray("[board]\nx=1\nzoom=2\n");
         QTest::newRow("two lines become one")
             << QByteArray("[board]\nzoom=3\nzoom=4\n") << QByteArray("[board]\nzoom=2\n");
     }
@@ -54,6 +55,7 @@ private Q_SLOTS:
         const QByteArray changed = viewfile::withNumber(text, "board", "zoom", 2);
         QCOMPARE(changed, expected);
         QCOMPARE(viewfile::number(changed, "board", "zoom").value_or(-1), 2);
+        QCOMPARE(viewfile::withNumber(changed, "board", "zoom", 2), changed);
     }
 };
 
