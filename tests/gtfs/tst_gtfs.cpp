@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// GTFS import: the feed under tests/gtfs/data/feed (two routes, a branch,
+// GTFS import (reading the feed itself: tst_gtfsfeed.cpp): the feed under tests/gtfs/data/feed (two routes, a branch,
 // zones, fares with and without a route, readings, a parent station with
 // its poles) and small feeds made in the tests.
 #include "core/io/cp932.h"
@@ -11,8 +11,8 @@
 #include "core/tape/tapefile.h"
 #include "core/trip/triptimes.h"
 #include "gtfscli.h"
+#include "support_gtfs.h"
 #include "testsupport.h"
-#include "zipsource.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,136 +20,16 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <zip.h>
-
 using namespace carnea;
 using namespace carnea::gtfs;
 
-namespace {
-
-const QString kFixture = QStringLiteral(CARNEA_SOURCE_DIR "/tests/gtfs/data");
-
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-
-MemorySource fixture()
-{
-    MemorySource s;
-    const QDir dir(kFixture + QStringLiteral("/feed"));
-    for (const QString &name : dir.entryList(QDir::Files))
-        s.files.insert(name, test::readFile(dir.filePath(name)));
-    return s;
-}
-
-struct Imported
-{
-    bool ok = false;
-    ImportedRoute route;
-    Problems problems;
-};
-
-Imported importFrom(MemorySource &source, const QString &tripId, TicketMode mode = TicketMode::PerStop)
-{
-    Imported r;
-    Feed feed;
-    if (!readFeed(source, feed, r.problems))
-        return r;
-    r.ok = importTrip(source, feed, feed.tripIndex.value(tripId, -1), mode, r.route, r.problems);
-    return r;
-}
-
-// Names (UTF-8), tickets and the first `columns` fares of every record.
-QStringList records(const ImportedRoute &route, int columns)
-{
-    QStringList out;
-    for (const hy3::Record &rec : route.records) {
-        QStringList fields{cp932::decode(rec.name), QString::number(rec.seiriNum)};
-        for (int i = 0; i < columns; ++i)
-            fields.append(QString::number(rec.fares[static_cast<size_t>(i)]));
-        out.append(fields.join(QLatin1Char(',')));
-    }
-    return out;
-}
-
-QStringList texts(const ImportedRoute &route)
-{
-    QStringList out;
-    for (const AnnouncementEntry &e : route.announcements)
-        out.append(QStringLiteral("%1|%2|%3").arg(e.text).arg(e.dataStep).arg(e.soundFlag));
-    return out;
-}
-
-// A feed of n stops in a row, each stop its own zone, one route and trip;
-// fare from zone i to zone j is 100 + 10 * (j - i), or `flat` for all.
-MemorySource lineFeed(int n, int flat = 0)
-{
-    MemorySource s;
-    QByteArray stops = "stop_id,stop_name,zone_id\n";
-    QByteArray times = "trip_id,stop_id,stop_sequence\n";
-    QByteArray attributes = "fare_id,price\n";
-    QByteArray rules = "fare_id,origin_id,destination_id\n";
-    for (int i = 1; i <= n; ++i) {
-        stops += "S" + QByteArray::number(i) + ",Stop" + QByteArray::number(i) + ",Z" + QByteArray::number(i) + '\n';
-        times += "T,S" + QByteArray::number(i) + ',' + QByteArray::number(i) + '\n';
-    }
-    if (flat > 0) {
-        attributes += "FLAT," + QByteArray::number(flat) + '\n';
-        rules += "FLAT,,\n";
-    } else {
-        for (int d = 1; d < n; ++d)
-            attributes += "F" + QByteArray::number(d) + ',' + QByteArray::number(100 + 10 * d) + '\n';
-        for (int i = 1; i <= n; ++i)
-            for (int j = i + 1; j <= n; ++j)
-                rules += "F" + QByteArray::number(j - i) + ",Z" + QByteArray::number(i) + ",Z" + QByteArray::number(j)
-                    + '\n';
-    }
-    s.files.insert(QStringLiteral("stops.txt"), stops);
-    s.files.insert(QStringLiteral("routes.txt"), "route_id\nR\n");
-    s.files.insert(QStringLiteral("trips.txt"), "route_id,trip_id\nR,T\n");
-    s.files.insert(QStringLiteral("stop_times.txt"), times);
-    s.files.insert(QStringLiteral("fare_attributes.txt"), attributes);
-    s.files.insert(QStringLiteral("fare_rules.txt"), rules);
-    return s;
-}
-
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z)
-        return false;
-    std::vector<QByteArray> keep;
-    for (const auto &[name, data] : entries) {
-        keep.push_back(data);
-        zip_source_t *src = zip_source_buffer(z, keep.back().constData(), static_cast<zip_uint64_t>(data.size()), 0);
-        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_discard(z);
-            return false;
-        }
-    }
-    return zip_close(z) == 0;
-}
-
-} // namespace
+using namespace gtfstest;
 
 class TestGtfs : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-
-    int cli(const QStringList &args, QString *out = nullptr, QString *err = nullptr)
-    {
-        QString o;
-        QString e;
-        QTextStream os(&o);
-        QTextStream es(&e);
-        const int rc = runCli(args, os, es);
-        if (out)
-            *out = o;
-        if (err)
-            *err = e;
-        return rc;
-    }
 
 private Q_SLOTS:
     void tapeReadsWhatTheImportWrites()
@@ -461,104 +341,6 @@ private Q_SLOTS:
         QCOMPARE(int(r.route.records[1].fares[0]), fare);
     }
 
-    void badFeeds_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("content"); // empty: the file is removed
-        QTest::addColumn<QString>("error");
-        QTest::newRow("no stops.txt") << QStringLiteral("stops.txt") << QByteArray()
-                                      << QStringLiteral("stops.txt: the feed has no such file");
-        QTest::newRow("no fare_rules.txt") << QStringLiteral("fare_rules.txt") << QByteArray()
-                                           << QStringLiteral("fare_rules.txt: the feed has no such file");
-        QTest::newRow("column missing") << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id\nT,S1\n")
-                                        << QStringLiteral("stop_times.txt: no column stop_sequence");
-        QTest::newRow("price column missing") << QStringLiteral("fare_attributes.txt") << QByteArray("fare_id\nA\n")
-                                              << QStringLiteral("fare_attributes.txt: no column price");
-        QTest::newRow("bad sequence") << QStringLiteral("stop_times.txt")
-                                      << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,x\n")
-                                      << QStringLiteral("stop_times.txt line 3: stop_sequence \"x\" is not a whole number");
-        QTest::newRow("sequence twice") << QStringLiteral("stop_times.txt")
-                                        << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,1\n")
-                                        << QStringLiteral("stop_times.txt line 3: trip T has stop_sequence 1 twice");
-        QTest::newRow("unknown stop") << QStringLiteral("stop_times.txt")
-                                      << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S9,2\n")
-                                      << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
-        QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
-                                   << QStringLiteral("stops.txt line 2: not UTF-8 text");
-        QTest::newRow("NUL in a stop name")
-            << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,A\nS2,B\0C\n", 30)
-            << QStringLiteral("stops.txt line 3: a NUL character in the text");
-        QTest::newRow("unclosed quote") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\"a\n")
-                                        << QStringLiteral("stops.txt: line 2: a quoted field is not closed");
-        QTest::newRow("empty file") << QStringLiteral("routes.txt") << QByteArray("\xEF\xBB\xBF")
-                                    << QStringLiteral("routes.txt: the file is empty (no header line)");
-        QTest::newRow("bad price") << QStringLiteral("fare_attributes.txt") << QByteArray("fare_id,price\nA,1.5\n")
-                                   << QStringLiteral("fare_attributes.txt line 2: price \"1.5\" of fare A is not a "
-                                                     "whole number from 0 to 32767");
-        QTest::newRow("older translations without lang")
-            << QStringLiteral("translations.txt") << QByteArray("trans_id,translation\n")
-            << QStringLiteral("translations.txt: no column lang");
-    }
-    void badFeeds()
-    {
-        QFETCH(QString, file);
-        QFETCH(QByteArray, content);
-        QFETCH(QString, error);
-        MemorySource source = lineFeed(2);
-        if (content.isEmpty())
-            source.files.remove(file);
-        else
-            source.files.insert(file, content);
-        const Imported r = importFrom(source, QStringLiteral("T"));
-        QVERIFY(!r.ok);
-        QVERIFY2(r.problems.errors.contains(error), qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
-    }
-
-    // A file of one huge record, or of nothing but empty fields, is refused
-    // where the record begins, naming the file and the line; it is never
-    // held whole.
-    void hugeRecordsRefusedWhereTheyBegin_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("a line of commas") << QStringLiteral("stops.txt")
-                                          << QByteArray("stop_id,stop_name\nS1,A\n" + QByteArray(8 << 20, ','))
-                                          << QStringLiteral("stops.txt: line 3: more than 1024 fields");
-        QTest::newRow("a name of 2 MiB") << QStringLiteral("stops.txt")
-                                         << QByteArray("stop_id,stop_name\nS1," + QByteArray(2 << 20, 'x') + "\n")
-                                         << QStringLiteral("stops.txt: line 2: a record longer than 1 MiB");
-        QTest::newRow("a quoted field never closed")
-            << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id,stop_sequence\n\"" + QByteArray(3 << 20, '\n'))
-            << QStringLiteral("stop_times.txt: line 2: a record longer than 1 MiB");
-    }
-    void hugeRecordsRefusedWhereTheyBegin()
-    {
-        QFETCH(QString, file);
-        QFETCH(QByteArray, content);
-        QFETCH(QString, error);
-        MemorySource source = lineFeed(2);
-        source.files.insert(file, content);
-        Feed feed;
-        Problems problems;
-        QVERIFY(!readFeed(source, feed, problems));
-        QCOMPARE(problems.errors, QStringList{error});
-    }
-
-    // Rows that are each wrong stop the file after a few errors, not after
-    // millions of them.
-    void manyBadRowsStopAfterAFew()
-    {
-        MemorySource source = lineFeed(2);
-        source.files.insert(QStringLiteral("stops.txt"), "stop_id,stop_name\n" + QByteArray(",x\n").repeated(100000));
-        Feed feed;
-        Problems problems;
-        QVERIFY(!readFeed(source, feed, problems));
-        QCOMPARE(problems.errors.size(), 21);
-        QCOMPARE(problems.errors.front(), QStringLiteral("stops.txt line 2: stop_id is empty"));
-        QCOMPARE(problems.errors.back(), QStringLiteral("stops.txt: further errors left out"));
-    }
-
     // Of the rules that came twice with another price, or name a fare that
     // does not exist, only those the imported trip looks at are named; the
     // others are counted in one line.
@@ -585,89 +367,6 @@ private Q_SLOTS:
                               u("fare_rules.txt line 6: fare X is not in fare_attributes.txt; the rule is left out"),
                               u("fare_rules.txt: 3 rules that this trip does not use are left out or came earlier "
                                 "with another price")}));
-    }
-
-    void capsRefuseLargeFiles()
-    {
-        MemorySource source = lineFeed(2);
-        source.setCaps(40, 1 << 20);
-        Feed feed;
-        Problems problems;
-        QVERIFY(!readFeed(source, feed, problems));
-        QVERIFY2(problems.errors.contains(QStringLiteral("stops.txt: larger than 40 bytes")),
-                 qPrintable(problems.errors.join(QLatin1Char('\n'))));
-        // The total of all files is capped too: what stops.txt used is gone.
-        MemorySource total = lineFeed(2);
-        const qint64 stopsSize = total.files.value(QStringLiteral("stops.txt")).size();
-        total.setCaps(1 << 20, stopsSize + 5);
-        problems = {};
-        QVERIFY(!readFeed(total, feed, problems));
-        QCOMPARE(problems.errors, QStringList{QStringLiteral("routes.txt: larger than 5 bytes")});
-    }
-
-    void zipFeeds_data()
-    {
-        QTest::addColumn<QString>("prefix");
-        QTest::newRow("files at the top") << QString();
-        QTest::newRow("files in one folder") << QStringLiteral("feed/");
-    }
-    void zipFeeds()
-    {
-        QFETCH(QString, prefix);
-        QList<QPair<QString, QByteArray>> entries;
-        const QDir dir(kFixture + QStringLiteral("/feed"));
-        for (const QString &name : dir.entryList(QDir::Files))
-            entries.append({prefix + name, test::readFile(dir.filePath(name))});
-        const QString path = m_dir.filePath(QStringLiteral("feed%1.zip").arg(prefix.size()));
-        QVERIFY(writeZip(path, entries));
-        QString out;
-        QString err;
-        QCOMPARE(cli({QStringLiteral("list"), path}, &out, &err), kGood);
-        QVERIFY2(out.contains(u("pattern 3: 駅前 -> 北町, 3 stops")), qPrintable(out + err));
-        const QString outDir = m_dir.filePath(QStringLiteral("zip%1").arg(prefix.size()));
-        QCOMPARE(cli({QStringLiteral("import"), path, QStringLiteral("--pattern"), QStringLiteral("3"),
-                      QStringLiteral("--route-number"), QStringLiteral("7"), QStringLiteral("-o"), outDir},
-                     &out, &err),
-                 kGood);
-        MemorySource source = fixture();
-        const Imported direct = importFrom(source, QStringLiteral("T201"));
-        QCOMPARE(test::readFile(outDir + QStringLiteral("/7.hy3")), direct.route.hy3);
-        QCOMPARE(test::readFile(outDir + QStringLiteral("/7tp.csv")), direct.route.tapeCsv);
-    }
-
-    void zipBombRefused()
-    {
-        // 4 MiB of zeros pack into a few kilobytes; a cap of 1 MiB refuses
-        // them without unpacking more than the cap.
-        const QString path = m_dir.filePath(QStringLiteral("bomb.zip"));
-        QVERIFY(writeZip(path, {{QStringLiteral("stops.txt"), QByteArray(4 << 20, '\0')},
-                                {QStringLiteral("routes.txt"), "route_id\nR\n"}}));
-        QVERIFY(QFileInfo(path).size() < 100000);
-        QString error;
-        std::unique_ptr<ZipSource> zip = ZipSource::open(path, error);
-        QVERIFY2(zip, qPrintable(error));
-        zip->setCaps(1 << 20, 8 << 20);
-        const FeedFile f = zip->file(QStringLiteral("stops.txt"));
-        QVERIFY(f.present);
-        QCOMPARE(f.error, QStringLiteral("larger than 1 MiB unpacked"));
-        QVERIFY(f.data.isEmpty());
-        QVERIFY(!zip->file(QStringLiteral("agency.txt")).present);
-        QCOMPARE(zip->file(QStringLiteral("routes.txt")).data, QByteArray("route_id\nR\n"));
-    }
-
-    void notAZip()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("junk.zip"));
-        QVERIFY(test::writeFile(path, "not a zip at all"));
-        QString err;
-        // A feed that cannot be read is bad data (status 1), said in the
-        // tools' one form.
-        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kBadData);
-        QVERIFY2(err.startsWith(QStringLiteral("carnea-gtfs: %1: ").arg(path)), qPrintable(err));
-        QVERIFY2(err.contains(QStringLiteral("not a zip file")), qPrintable(err));
-        err.clear();
-        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kBadData);
-        QVERIFY2(err.contains(QStringLiteral("no such file")), qPrintable(err));
     }
 
     void importWritesBothFilesOrNeither()

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading GTFS feeds: files that cannot be used, huge records and files
+// refused where they begin, caps on what is read, and zip files.
+#include "gtfs/gtfs.h"
+#include "gtfscli.h"
+#include "support_gtfs.h"
+#include "testsupport.h"
+#include "zipsource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gtfstest;
+
+class TestGtfsFeed : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void badFeeds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // empty: the file is removed
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no stops.txt") << QStringLiteral("stops.txt") << QByteArray()
+                                      << QStringLiteral("stops.txt: the feed has no such file");
+        QTest::newRow("no fare_rules.txt") << QStringLiteral("fare_rules.txt") << QByteArray()
+                                           << QStringLiteral("fare_rules.txt: the feed has no such file");
+        QTest::newRow("column missing") << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id\nT,S1\n")
+                                        << QStringLiteral("stop_times.txt: no column stop_sequence");
+        QTest::newRow("price column missing") << QStringLiteral("fare_attributes.txt") << QByteArray("fare_id\nA\n")
+                                              << QStringLiteral("fare_attributes.txt: no column price");
+        QTest::newRow("bad sequence") << QStringLiteral("stop_times.txt")
+                                      << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,x\n")
+                                      << QStringLiteral("stop_times.txt line 3: stop_sequence \"x\" is not a whole number");
+        QTest::newRow("sequence twice") << QStringLiteral("stop_times.txt")
+                                        << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,1\n")
+                                        << QStringLiteral("stop_times.txt line 3: trip T has stop_sequence 1 twice");
+        QTest::newRow("unknown stop") << QStringLiteral("stop_times.txt")
+                                      << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S9,2\n")
+                                      << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
+        QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
+                                   << QStringLiteral("stops.txt line 2: not UTF-8 text");
+        QTest::newRow("NUL in a stop name")
+            << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,A\nS2,B\0C\n", 30)
+            << QStringLiteral("stops.txt line 3: a NUL character in the text");
+        QTest::newRow("unclosed quote") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\"a\n")
+                                        << QStringLiteral("stops.txt: line 2: a quoted field is not closed");
+        QTest::newRow("empty file") << QStringLiteral("routes.txt") << QByteArray("\xEF\xBB\xBF")
+                                    << QStringLiteral("routes.txt: the file is empty (no header line)");
+        QTest::newRow("bad price") << QStringLiteral("fare_attributes.txt") << QByteArray("fare_id,price\nA,1.5\n")
+                                   << QStringLiteral("fare_attributes.txt line 2: price \"1.5\" of fare A is not a "
+                                                     "whole number from 0 to 32767");
+        QTest::newRow("older translations without lang")
+            << QStringLiteral("translations.txt") << QByteArray("trans_id,translation\n")
+            << QStringLiteral("translations.txt: no column lang");
+    }
+    void badFeeds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        MemorySource source = lineFeed(2);
+        if (content.isEmpty())
+            source.files.remove(file);
+        else
+            source.files.insert(file, content);
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.problems.errors.contains(error), qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+    }
+
+    // A file of one huge record, or of nothing but empty fields, is refused
+    // where the record begins, naming the file and the line; it is never
+    // held whole.
+    void hugeRecordsRefusedWhereTheyBegin_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a line of commas") << QStringLiteral("stops.txt")
+                                          << QByteArray("stop_id,stop_name\nS1,A\n" + QByteArray(8 << 20, ','))
+                                          << QStringLiteral("stops.txt: line 3: more than 1024 fields");
+        QTest::newRow("a name of 2 MiB") << QStringLiteral("stops.txt")
+                                         << QByteArray("stop_id,stop_name\nS1," + QByteArray(2 << 20, 'x') + "\n")
+                                         << QStringLiteral("stops.txt: line 2: a record longer than 1 MiB");
+        QTest::newRow("a quoted field never closed")
+            << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id,stop_sequence\n\"" + QByteArray(3 << 20, '\n'))
+            << QStringLiteral("stop_times.txt: line 2: a record longer than 1 MiB");
+    }
+    void hugeRecordsRefusedWhereTheyBegin()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        MemorySource source = lineFeed(2);
+        source.files.insert(file, content);
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors, QStringList{error});
+    }
+
+    // Rows that are each wrong stop the file after a few errors, not after
+    // millions of them.
+    void manyBadRowsStopAfterAFew()
+    {
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("stops.txt"), "stop_id,stop_name\n" + QByteArray(",x\n").repeated(100000));
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QCOMPARE(problems.errors.size(), 21);
+        QCOMPARE(problems.errors.front(), QStringLiteral("stops.txt line 2: stop_id is empty"));
+        QCOMPARE(problems.errors.back(), QStringLiteral("stops.txt: further errors left out"));
+    }
+
+    void capsRefuseLargeFiles()
+    {
+        MemorySource source = lineFeed(2);
+        source.setCaps(40, 1 << 20);
+        Feed feed;
+        Problems problems;
+        QVERIFY(!readFeed(source, feed, problems));
+        QVERIFY2(problems.errors.contains(QStringLiteral("stops.txt: larger than 40 bytes")),
+                 qPrintable(problems.errors.join(QLatin1Char('\n'))));
+        // The total of all files is capped too: what stops.txt used is gone.
+        MemorySource total = lineFeed(2);
+        const qint64 stopsSize = total.files.value(QStringLiteral("stops.txt")).size();
+        total.setCaps(1 << 20, stopsSize + 5);
+        problems = {};
+        QVERIFY(!readFeed(total, feed, problems));
+        QCOMPARE(problems.errors, QStringList{QStringLiteral("routes.txt: larger than 5 bytes")});
+    }
+
+    void zipFeeds_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("files at the top") << QString();
+        QTest::newRow("files in one folder") << QStringLiteral("feed/");
+    }
+    void zipFeeds()
+    {
+        QFETCH(QString, prefix);
+        QList<QPair<QString, QByteArray>> entries;
+        const QDir dir(kFixture + QStringLiteral("/feed"));
+        for (const QString &name : dir.entryList(QDir::Files))
+            entries.append({prefix + name, test::readFile(dir.filePath(name))});
+        const QString path = m_dir.filePath(QStringLiteral("feed%1.zip").arg(prefix.size()));
+        QVERIFY(writeZip(path, entries));
+        QString out;
+        QString err;
+        QCOMPARE(cli({QStringLiteral("list"), path}, &out, &err), kGood);
+        QVERIFY2(out.contains(u("pattern 3: 駅前 -> 北町, 3 stops")), qPrintable(out + err));
+        const QString outDir = m_dir.filePath(QStringLiteral("zip%1").arg(prefix.size()));
+        QCOMPARE(cli({QStringLiteral("import"), path, QStringLiteral("--pattern"), QStringLiteral("3"),
+                      QStringLiteral("--route-number"), QStringLiteral("7"), QStringLiteral("-o"), outDir},
+                     &out, &err),
+                 kGood);
+        MemorySource source = fixture();
+        const Imported direct = importFrom(source, QStringLiteral("T201"));
+        QCOMPARE(test::readFile(outDir + QStringLiteral("/7.hy3")), direct.route.hy3);
+        QCOMPARE(test::readFile(outDir + QStringLiteral("/7tp.csv")), direct.route.tapeCsv);
+    }
+
+    void zipBombRefused()
+    {
+        // 4 MiB of zeros pack into a few kilobytes; a cap of 1 MiB refuses
+        // them without unpacking more than the cap.
+        const QString path = m_dir.filePath(QStringLiteral("bomb.zip"));
+        QVERIFY(writeZip(path, {{QStringLiteral("stops.txt"), QByteArray(4 << 20, '\0')},
+                                {QStringLiteral("routes.txt"), "route_id\nR\n"}}));
+        QVERIFY(QFileInfo(path).size() < 100000);
+        QString error;
+        std::unique_ptr<ZipSource> zip = ZipSource::open(path, error);
+        QVERIFY2(zip, qPrintable(error));
+        zip->setCaps(1 << 20, 8 << 20);
+        const FeedFile f = zip->file(QStringLiteral("stops.txt"));
+        QVERIFY(f.present);
+        QCOMPARE(f.error, QStringLiteral("larger than 1 MiB unpacked"));
+        QVERIFY(f.data.isEmpty());
+        QVERIFY(!zip->file(QStringLiteral("agency.txt")).present);
+        QCOMPARE(zip->file(QStringLiteral("routes.txt")).data, QByteArray("route_id\nR\n"));
+    }
+
+    void notAZip()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("junk.zip"));
+        QVERIFY(test::writeFile(path, "not a zip at all"));
+        QString err;
+        // A feed that cannot be read is bad data (status 1), said in the
+        // tools' one form.
+        QCOMPARE(cli({QStringLiteral("list"), path}, nullptr, &err), kBadData);
+        QVERIFY2(err.startsWith(QStringLiteral("carnea-gtfs: %1: ").arg(path)), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("not a zip file")), qPrintable(err));
+        err.clear();
+        QCOMPARE(cli({QStringLiteral("list"), m_dir.filePath(QStringLiteral("none.zip"))}, nullptr, &err), kBadData);
+        QVERIFY2(err.contains(QStringLiteral("no such file")), qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGtfsFeed)
+#include "tst_gtfsfeed.moc"
