@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Entry points for users and CI. Every target installs what it needs first.
 BUILD ?= build
 SAN_BUILD ?= build-san

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the stop-name display: drawing a name, and one frame of its scroll
 // for a short and a long name (the cost must not grow with the name).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redrawing digit cells: one cell, and the fifty fare cells of a stop.
 #include "benchsupport.h"
 #include "controls/k_degit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing one stop: all fifty fare cells and the stop name, beside what fifty
 // plain labels cost in the same places of a window of the board's size:
 // BM_DispData_Floor sets their texts and paints them, BM_DispData_LabelsSet

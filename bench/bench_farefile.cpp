@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a 301-record fare data file from disk into the fare table, beside
 // what reading the same file's bytes costs: BM_ReadFareFile301_Floor reads it
 // whole with QFile::readAll, BM_ReadFareFile301_OneRead with one read() call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a 60-stop pattern from a feed of 5,000 trips: reading the feed
 // (folder or zip file), forming every route's patterns, the fares, tickets
 // and announcements, and writing both files. The feed is made here: 20

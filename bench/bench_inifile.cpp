@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file at start-up: read, decoded and applied to the cells,
 // the stop-name display, the options, the control panel and the board;
 // beside it, BM_LoadIniInfo_Floor reads the same file whole with

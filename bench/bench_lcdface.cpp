@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The liquid-crystal face: stepping one stop (the face's share of a step:
 // the cells and names worked out, the scene handed over and the whole face
 // painted), and a page or language turn, which repaints only the part that

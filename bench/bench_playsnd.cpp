@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long PlaySnd holds the user-interface thread for an asynchronous play:
 // a three-minute MP3, a MIDI tune and a 14 MB MIDI file, on the real mixing
 // engine (no device needed) and, where one opens, on the SDL device.

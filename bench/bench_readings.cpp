@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading of stop names: how long one name takes (the town readings of
 // the area already made), how long making an area's town readings takes
 // (once per area, at its first name), and, with --score, how many names of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announcement tape's speech: the time from "送り" (TapeNext) to the
 // first speech sample the mixer takes, for a 20-character announcement,
 // once for the first announcement after start (the dictionary and the voice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One ticket drawn by a plug-in, as the preview draws it at every stop: the
 // plug-in kept since it was read (its file is only looked at), the texts in
 // the IPA faces and an NW-7 barcode of the ticket's own numbers. Beside it,

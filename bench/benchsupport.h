@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmark programs share: fare data files written for a run, and
 // running the benchmarks once the program's Qt application exists.
 #pragma once

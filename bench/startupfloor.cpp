@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference of scripts/measure-startup: the least a Qt Widgets program
 // does to show two windows, a frameless one of the board's size and a small
 // one of the control panel's, captioned like the program's own so that the

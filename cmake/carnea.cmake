@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by every folder of the tree.
 
 # Warnings on and fatal for our own code (never for Qt's generated files).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where, beside the programs themselves (each
 # program for users installs itself through carnea_user_tool), and the Debian
 # package that `make package` builds from the same rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GTFS reader and importer on arbitrary text in each file of a feed. The
 // input is split at each 0xFF byte (never part of UTF-8 text) into the files
 // below, in this order. It must never crash or read outside the data, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fare data reader on arbitrary bytes: it must never read outside the
 // data, and every file that the checker calls sound must come back byte for
 // byte through the CSV converter.

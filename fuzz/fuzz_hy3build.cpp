@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV-to-fare-data builder of carnea-hy3 on arbitrary text: it must
 // never read outside the data; what it builds passes the checker and comes
 // back to the same bytes through dump and build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file reader on arbitrary bytes: it must never read outside
 // the data; every file that holds all its fields comes back to the same
 // bytes through the record (when its texts are CP932 that decodes and

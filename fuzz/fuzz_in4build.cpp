@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-to-settings-file builder of carnea-in4 on arbitrary text: it must
 // never read outside the data; what it builds holds all its fields, passes
 // the checker and comes back to the same bytes through dump and build.

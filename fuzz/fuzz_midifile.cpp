@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI file reader on arbitrary bytes: the header check and the reading
 // of every track must never read outside the data, a file the reader takes
 // passes the header check, and its duration is never negative.

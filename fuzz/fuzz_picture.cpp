@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture file checks on arbitrary bytes: they must never read outside
 // the data; the first six bytes are never a whole picture; and a file they
 // call whole stays whole with bytes added after it, since each check stops

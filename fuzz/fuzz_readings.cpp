@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readings file reader and the area file reader on arbitrary bytes: they
 // must never read outside the data; every entry kept has a written form and
 // a reading made of katakana (with ー, ・ and spaces) only, every problem names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of speech.ini on arbitrary text: it must never read outside the
 // data, every value it gives lies within its range, and what it gives comes
 // back unchanged through the writer.

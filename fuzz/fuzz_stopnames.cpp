@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names file reader on arbitrary bytes: it must never read outside the
 // data, and every problem names its line.
 //

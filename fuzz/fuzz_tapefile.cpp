@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announcement data reader on arbitrary bytes: it must never read
 // outside the data, a load that succeeds leaves exactly one entry per line
 // with the pointer before the first, and a failed one never leaves the

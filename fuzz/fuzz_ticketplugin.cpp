@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ticket plug-in reader on arbitrary bytes: it must never read outside
 // the data, and a plug-in it accepts must keep every value inside the
 // format's limits and expand every text without fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The times file reader on arbitrary bytes: it must never read outside the
 // data, and a file it takes holds what a play needs (at least two stops, rows
 // one after the other, times that never go back) and is written back to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader and writer of view.ini on arbitrary text: they must never read
 // outside the data; a value written is read back, and writing it again
 // changes nothing.

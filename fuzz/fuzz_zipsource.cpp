@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zip reader of carnea-gtfs on arbitrary bytes, as a feed file would
 // give them: opening the archive, finding the feed's files at the top or in
 // its one folder and unpacking each within small caps must never read

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the sample's short chimes with sox (Debian package sox). The WAV
 # files are committed; run this only to change them.
 set -euo pipefail

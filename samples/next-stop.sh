@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Follows the board: for each stop shown prints "now: <stop>  next: <stop>".
 #   samples/next-stop.sh FARE_DATA_FILE [ROUTE SECTION]
 set -eu

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The board and the control panel read through the accessibility bus.
 
 Called by scripts/e2e-access inside Xvfb and a D-Bus session, with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end scripts (e2e-*, close-check, measure-startup,
 # screenshots): what each of them needs before its own steps.
 #

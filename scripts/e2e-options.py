@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The options dialog driven by mouse clicks, checked on the accessibility bus.
 
 Called by scripts/e2e-options inside Xvfb and a D-Bus session, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application: owns the settings record, the fare table, the route state
 // and the three windows (the display window Form1, the control panel frmCtl,
 // the options dialog frmOption, which stays hidden and loaded to the end),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the children of the display window stand, in twips from the window's
 // top left corner (15 twips to a pixel at 96 dots per inch). The display window
 // and the built-in panel picture both take their places from here, so the

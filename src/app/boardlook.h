@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's look: the one place that puts options onto the board's
 // widgets. It knows which colour goes on which cell, which labels show in
 // which style and colour, what the stop-name display takes, and which panel

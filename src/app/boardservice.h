@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board on the session bus: name io.github.carnea.Board, object
 // /io/github/carnea/Board, interface io.github.carnea.Board. Scripts, game
 // bridges and overlays drive the control panel through it and follow the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom and full screen for the display window. At 1x the display window is
 // on screen as it is. At 2x, 3x and 4x, and in full screen, the display
 // window goes on living off screen (it stays "shown", so everything on it

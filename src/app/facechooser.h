@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which board faces are on screen: the LED board (Form1, the default), the
 // liquid-crystal face, or both in two windows. Chosen by `carnea --face`,
 // the key F (LED, LCD, both in turn), the session-bus property Face and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fare operation: route and section entry on the control panel, route
 // setting ("リセット"), showing a stop (DispData), data forward and back, and
 // display clear. It listens to the operator's actions on frmCtl and drives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form1, the display window: the simulated fare board. A window without frame
 // of 632 x 322 pixels whose background is the current panel picture; on it
 // the fifty fare cells Degit(1) .. Degit(50), the ticket-number labels above

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmCtl, the control panel ("集中操作盤"): a fixed window with a black
 // background, not in the task bar, from which the operator drives the board.
 // Its controls are its own (app/frmctlform.h); others hear what the operator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel's controls under their form names, and the building of
 // them. Only the panel itself, the panel commands and the tests include this
 // file; everything else talks to frmCtl through its signals, accessors and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' side of the settings file: the control panel's state and
 // position (item 7), the display window's position (item 8), and the ticket
 // plug-in of the restored path.

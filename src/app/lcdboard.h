@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The liquid-crystal face's side of the one route state: it follows the fare
 // operation (route setting, every row shown by stepping, the tape or a
 // restore, display clear) and the control panel's backlight, works out the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The liquid-crystal face: a window of its own, 1280 x 720 logical pixels at
 // 1x, that paints the scene core works out (core/display/lcdface.h): the
 // "次は" band with the stop name large, its kana reading small above it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the display window is the start-up window.
 #include "app/application.h"
 #include "app/boardservice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel's commands as keys and as calls from outside: each one
 // is a press of the panel's own button, so it runs the button's handler with
 // its sounds, messages and waits. A command is refused, with the reason, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A horizontal scroll bar whose left end is its largest value, as the
 // control panel's speed and pause bars are. The thumb, the arrows and the
 // trough all follow the picture: the left arrow and a click left of the thumb

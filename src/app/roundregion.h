@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rounded window shapes: the region of a rectangle whose corners are cut to
 // an ellipse of the given width and height, row by row, as a classic
 // window system builds them. Right and bottom edges are exclusive, so

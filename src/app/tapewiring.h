@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connects the announcement tape to the control panel and the fare
 // operation: the four tape buttons call the tape's handlers, the tape's frame
 // state reaches the panel's tape frame and its buttons, a data step the tape asks for runs

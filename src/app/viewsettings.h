@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing one number of the user's view.ini (core/settings/
 // viewfile.h has its text form): the LED board's zoom, the faces shown and
 // the liquid-crystal face's zoom. A file that cannot be read counts as

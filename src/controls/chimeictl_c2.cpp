@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/chimeictl_c2.h"
 
 #include "core/display/spokentext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stop-name display of the board: a 432 x 56 panel on which the name of
 // the next stop stands as dots, eight full-width characters wide, after the
 // prefix "次は" when TsugiwaMode asks for it. A name too long for the panel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three seven-segment faces of the digit cells, "K_DegitA", "K_DegitB"
 // and "K_DegitC", drawn from vector segments of our own design:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fifty fare cells of the display window as a group: a double-click on
 // one of them offers its setting dialog and, when the user confirms, gives
 // all fifty the same zero rule, shift and zero filling.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Characters as dots: a character is drawn in black with a Japanese face
 // into a hidden 18 x 18 glyph square, and every exactly black pixel of that
 // square lights one 2 x 2 dot on the strip at a pitch of 3 pixels, so that a

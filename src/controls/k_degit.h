@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // K_Degit: the seven-segment number cell of the fare board.
 //
 // A cell shows its Value right-aligned in Keta digit positions: every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GTFS and GTFS-JP feeds: reading the tables a route needs, finding the stop
 // patterns of each route, and turning one pattern into a fare data file and
 // an announcement data file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a GTFS feed: the sources of its files, its tables, the stops,
 // routes, trips and stop times, and the stop patterns of each route.
 #include "gtfs/gtfs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning one stop sequence of a GTFS feed into a route of the board: the
 // fares between the stops' zones, the ticket numbers, the fare data records
 // and the announcements with the stops' readings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One file of a GTFS feed read as a table: the header line names the
 // columns, each later record is a row. The file is read as a stream of
 // records, so memory holds one record at a time, whatever the file's size.

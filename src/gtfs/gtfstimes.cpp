@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timetable of an imported trip: the arrival and departure at every
 // stop, with the times the feed leaves out worked out between known ones.
 #include "gtfs/gtfs.h"

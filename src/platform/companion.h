@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog service: the dialogs with Japanese captions, the version box,
 // the ticket plug-in machinery and the operating-system name. Callers use Companion::instance(); the program's
 // default is QtCompanion (real Qt dialogs), tests install a scripted one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-cell digit setting dialog: the zero rule as four named choices,
 // the shift and the zero filling. Cancel leaves the values as given.
 #include "platform/companion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version box: the text in lines, an OK button, modal over its owner.
 #include "platform/companion.h"
 

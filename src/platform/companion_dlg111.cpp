@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date dialog of the companion layer: Call_dlg111 offers today (the
 // caller passes no date) and gives back the chosen year, month and day.
 #include "platform/companion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file, folder and colour pickers: Qt's own dialogs (not the desktop's),
 // so that their texts come from the program's Japanese translation.
 #include "platform/companion.h"

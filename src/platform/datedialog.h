@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date dialog of the ticket date ("日付の選択"): a Japanese month
 // calendar (weeks from Sunday, Sundays red, Saturdays blue, today marked),
 // year and month to step through, the chosen day written out below it, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop services: opening a folder in the file manager and Qt's own
 // texts in Japanese.
 #include "platform/companion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eSpeak NG's Japanese voice, synthesising in this process on a worker thread
 // of its own. Every call into eSpeak NG runs on that thread (the library keeps
 // global state), one announcement at a time; the samples go into a PcmStream

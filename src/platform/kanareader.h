@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns an announcement into the kana the voice speaks. The readings of the
 // readings file come first (longest written form first), then the town names
 // of the area (core/tape/placenames.h), then numbers with their counters and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a picture file: BMP, GIF, JPEG or PNG, told by the file's content.
 // Only a whole regular file of at most kMaxPictureFileBytes is a picture.
 // Failures come back as the error numbers the operators know: 53 file not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's message service: a real modal QMessageBox for every box.
 #pragma once
 

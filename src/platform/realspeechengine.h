@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine of this program: MeCab reads the announcement into kana
 // (KanaReader, with the readings of the announcement data first), eSpeak NG's
 // Japanese voice speaks the kana on its own thread (EspeakSynth), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures the tools write (PNG): encoded in memory, then written through the
 // one write helper, so a full disk or a FIFO in the target's place never
 // leaves a cut picture or a hanging tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine's dialog for the voice: speed, pitch and volume on
 // sliders, the area whose place names are read as there (a prefecture from
 // the list, or a prefecture and a municipality typed in), and a button that

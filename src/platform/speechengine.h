@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine of the announcement tape: four operations, each giving a
 // status (0 when it worked).
 //

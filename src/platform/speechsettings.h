@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine's own settings file, apart from the board's: the voice's
 // speed, pitch, volume and area, in "carnea/speech.ini" of the user's
 // configuration folder (~/.config/carnea/speech.ini).

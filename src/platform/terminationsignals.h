@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Termination signals (SIGTERM, SIGHUP, SIGINT) as a Qt signal on the
 // user-interface thread. The handlers only write one byte into a socket
 // pair; a socket notifier reads it in the event loop and emits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ticket plug-in engine: reads ".4SP" plug-ins (core/ticket/ticketplugin.h)
 // with their pictures, keeps each one until its file changes, and draws
 // tickets with Qt's painter, the IPA faces and zint barcodes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window manager draws around a window. A fixed dialog that must be
 // left only by its own button asks for a title bar and a border, nothing
 // else: no window menu, no minimise, maximise or close box, and moving as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing a top-level window by its outer corner (the window manager's frame
 // included). Many window managers report the frame only after the window is
 // shown, so a window placed before that would end up off by the frame's

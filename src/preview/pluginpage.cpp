@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview/pluginpage.h"
 
 #include "core/base/messages.h"

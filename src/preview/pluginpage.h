@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ticket plug-in and ticket date machinery of the options dialog's
 // ticket preview page: SetPlgin (capability lines, notes, the preview
 // picture's size, the company list), the plug-in picker "...", the clear

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ticket picture of the control panel (picSeirikenPrev): a white box
 // that keeps what was drawn into it in an image of its own size, so the
 // ticket survives hiding and showing the preview strip, and repaints itself

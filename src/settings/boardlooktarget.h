@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way from the settings to the board: the settings file and the
 // options dialog hand the record to it, and the board's look (app/boardlook.h)
 // decides which value goes onto which cell, label or display. Nothing in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmOption, the options dialog ("オプション"): six pages of options chosen
 // by the page buttons at the left, and "OK" at the bottom right, the only way
 // out (there is no close box and no cancel).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/mdliniioex.h"
 
 #include "core/base/installation.h"

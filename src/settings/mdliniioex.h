@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mdlIniIoEx: the settings file. SaveIniInfo writes it once, at the orderly
 // shutdown; LoadIniInfo reads it once, as the last step of start-up, and
 // puts every value back: onto the board (its cells and stop-name display,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog for the keyboard and the screen reader. Tab goes
 // through the page in front and ends at "OK". A screen reader says for each
 // control the words a sighted user reads beside it. A text box, list or drop-down list is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ties the options dialog's controls to the fields of the settings record
 // through the settings store. A change of a control goes into the store at
 // once; a change of the store from anywhere else (the settings file, a test,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog's look: its pages as tables (every control with its
 // kind, its form name, the frame it stands in, its place and its caption),
 // the lists that stand in the gaps of captions, the fixed list entries and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kinds of control the options dialog is made of, beyond Qt's own:
 // check boxes and option buttons whose captions wrap onto more lines, and the
 // colour button whose face shows its colour.

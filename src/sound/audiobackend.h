@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sound slots play through. A back end holds named channels (the
 // slot aliases): each holds at most one open sound, which plays from its
 // beginning, can be stopped, and stays open after it has ended until it is

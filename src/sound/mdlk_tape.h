@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announcement tape: the announcement table of the route, its pointer
 // and the speech engine, behind the four tape buttons of the control panel
 // ("戻し", "送り", "■", "調整").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four sound slots of the board. Each slot is a named channel of the
 // audio back end, called by the executable's base name followed by "S1" to
 // "S4"; a slot holds one sound at a time, and every play opens its file

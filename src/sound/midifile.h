@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a Standard MIDI File far enough to know whether it is one and how
 // long it plays. The synthesiser reads the notes itself.
 #pragma once

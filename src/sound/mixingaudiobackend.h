@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real back end's engine, apart from any device: every open channel has
 // a decoding thread that fills a ring of 44.1 kHz stereo frames, and
 // render() sums the rings of all playing channels. An output device calls

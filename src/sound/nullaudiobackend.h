@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The back end for machines without an audio device (CI, tests): it plays
 // nothing, but opens and checks every file as the real one does and lets
 // each sound last its real length on Clock::instance() time, so synchronous

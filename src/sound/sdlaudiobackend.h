@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real back end: the mixer's output through SDL2 audio to the machine's
 // sound server (PulseAudio or PipeWire), or ALSA where there is none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file search that decides whether a sound field names a sound at all.
 #pragma once
 

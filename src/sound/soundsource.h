@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoders: a sound file as a stream of 44.1 kHz stereo float frames.
 // WAV and MP3 come through libsndfile (MP3 by its mpg123 decoder), MIDI is
 // rendered by FluidSynth with the General MIDI SoundFont of the system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech through the sound slots' audio back end: one channel of its own,
 // beside "S1" to "S4", so chimes and speech share one device and the null
 // back end keeps the length of every announcement.

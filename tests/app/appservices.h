@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global services every application test installs, in one fixture: a
 // message recorder, the null audio back end and, when asked, a manual clock.
 // They stay installed for the fixture's life; destroy the application under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's look on the real board: what applying the options puts on the
 // labels, cells, clocks, stop-name display and backlight, in which order,
 // and what a settings load puts on the cells and the stop-name display.

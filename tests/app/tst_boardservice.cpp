@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board on a private session bus: a second connection of the test calls
 // the service as a script would. Calls press the panel's buttons; calls the
 // panel could not make at that moment are refused with the reason and change

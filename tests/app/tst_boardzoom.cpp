@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom and full screen of the display window: whole-pixel blocks, nothing
 // smoothed; the outline and the drag kept; presses reaching the cells; the
 // zoom kept in its own file.

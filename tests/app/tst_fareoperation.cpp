@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Route entry, route setting, showing a stop, stepping and display clear on
 // the real windows, with the pause on virtual time and sounds on the null
 // audio back end.

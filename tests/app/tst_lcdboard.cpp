@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The liquid-crystal face on the real windows: it reads the one route state
 // with the LED board (route setting, data forward and back, the tape's steps,
 // late night, display clear, the backlight), turns its pages and languages on

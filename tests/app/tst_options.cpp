@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "設定..." on the control panel and the options reaching the real board
 // after "OK".
 #include "appservices.h"

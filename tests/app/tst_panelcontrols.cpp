@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the board and the control panel answer the mouse: the reversed scroll
 // bars, the rounded keypad buttons, the entry frames' double-click and the
 // fare cells' double-click.

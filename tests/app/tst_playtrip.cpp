@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-ctl play against the board on a private session bus: a 6-stop trip
 // at speed 600 steps the board by the tape at each departure, each step
 // within 50 ms of its time; a route whose stops are not the times file's is

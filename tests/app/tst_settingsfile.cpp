@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file in the running program: the windows as they stand at
 // the close are saved, a saved control panel comes back, a bar value out of
 // range stops the load, and ending from outside saves without asking.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-snapshot as users run it: a picture of the board for a stop, and
 // the program's own messages for bad input.
 #include "core/io/cp932.h"

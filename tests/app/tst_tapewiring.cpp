@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announcement tape on the real windows: route setting loads the route's
 // announcements, the four tape buttons step, speak, stop and adjust, the
 // entries that ask for it step the fares, and display clearing follows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ticket preview strip of the control panel: the toggle and its widths,
 // the ticket drawn at every stop by the chosen plug-in, the picture kept
 // while hidden, the company position, the context menu and the copy.

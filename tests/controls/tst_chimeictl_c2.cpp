@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stop-name display: dots of characters and of the 次は prefix, where a
 // name's cells land on the strip, properties and layout data, and the scroll
 // over virtual time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digit faces at true size: every digit of every face and size class has
 // a lit mask of its own, and every segment is a bar a passenger can see, at
 // least two pixels thick and longer than thick by at least two pixels.

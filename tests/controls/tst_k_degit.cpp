@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digit cell, rendered offscreen and read pixel by pixel.
 #include "controls/degitgroup.h"
 #include "controls/k_degit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds and runs shared by the GTFS tests: the fixture feed under
 // tests/gtfs/data/feed, a feed of stops in a row, a zip file of entries,
 // an import from memory and the command line run in-process.

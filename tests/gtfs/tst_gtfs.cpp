@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GTFS import (reading the feed itself: tst_gtfsfeed.cpp): the feed under tests/gtfs/data/feed (two routes, a branch,
 // zones, fares with and without a route, readings, a parent station with
 // its poles) and small feeds made in the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading GTFS feeds: files that cannot be used, huge records and files
 // refused where they begin, caps on what is read, and zip files.
 #include "gtfs/gtfs.h"

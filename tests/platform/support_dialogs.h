@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving a real dialog in a test without waiting for a user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-cell digit setting dialog, driven through its widgets.
 #include "platform/companion.h"
 #include "support_dialogs.h"

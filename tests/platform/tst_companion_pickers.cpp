@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file, folder and colour pickers, driven through their widgets.
 #include "platform/companion.h"
 #include "support_dialogs.h"

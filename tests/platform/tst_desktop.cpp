@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in Japanese, and opening folders in the file manager.
 #include "platform/companion.h"
 

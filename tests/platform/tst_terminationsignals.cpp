@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Termination signals arrive as a Qt signal in the event loop, one per
 // signal sent, and the handlers before them come back afterwards.
 #include "platform/terminationsignals.h"

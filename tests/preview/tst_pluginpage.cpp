@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ticket plug-in and date machinery of the options page, on controls of
 // its own, with the pickers scripted and the boxes recorded.
 #include "core/base/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog: its window, captions and lists, the enabling rules,
 // the binding of the controls to the settings record, the pickers (scripted)
 // and SetProp handing the record to a recording board look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its size and bytes, what a load puts back and in which
 // order, and that a failed save or a damaged file loses nothing.
 #include "core/io/cp932.h"

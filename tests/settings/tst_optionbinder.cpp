@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binder's table of which control shows which field, and the option
 // groups it makes from the declared settings list, on the controls the page
 // tables make.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption and every list entry of the options dialog's six pages, in
 // the order the pages give them, written out here once more and compared
 // with the controls the dialog makes: a caption that changed, a list entry

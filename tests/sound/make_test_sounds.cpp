@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the sounds of the end-to-end audio check into a folder:
 // a WAV chime, an MP3 melody and a MIDI tune, under Japanese names.
 #include "support_sounds.h"

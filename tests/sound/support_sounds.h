@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small sound files made on the spot for the sound tests and the audio check.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announcement tape on the real audio path, for scripts/ci-audio-check:
 // the sample route's announcements with the flag chimes before them, through
 // the board's audio back end. It prints what the recording must show:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slot rules of PlaySnd and CloseAllSnd, on the null back end and
 // virtual time.
 #include "core/base/apperror.h"

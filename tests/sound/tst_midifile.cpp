@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a MIDI file plays, and which files are not MIDI at all.
 #include "sound/midifile.h"
 #include "support_sounds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real back end's decoding and mixing, pulled by the test instead of a
 // device.
 #include "core/tape/peaklimiter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search that decides whether a sound field names a file.
 #include "core/base/apperror.h"
 #include "core/io/fileexists.h"

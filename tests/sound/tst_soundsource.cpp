@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening sound files: only regular files become sounds, so a FIFO or device
 // named like one never blocks or streams for ever.
 #include "sound/soundsource.h"

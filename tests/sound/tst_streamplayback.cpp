@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech streams on the audio back ends: the mixer plays a stream while it is
 // written and goes silent at once when the channel is stopped, even while its
 // decoding thread waits for the writer; the null back end gives a stream its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the voice settings do to the sound, measured on the samples: speed
 // changes the length, pitch the fundamental frequency, volume the level; and
 // the loudest voice over the loudest chime is turned down, never cut flat at

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under a prefix: every program for users with its
 # man page, nothing else in bin, the desktop entry, the AppStream data, the
 # icon, the samples and the package's documents.

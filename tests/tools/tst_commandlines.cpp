@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the program and of every tool for users: --help and
 // --version in one form, anything else refused with status 2, and the
 // program itself reads its command line before it needs a display.

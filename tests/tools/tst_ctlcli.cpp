@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-ctl without a board and with a wrong command line: status 1 and
 // the message that no board runs (on a private session bus the test starts
 // with dbus-run-session, and with no bus at all), status 2 for usage errors

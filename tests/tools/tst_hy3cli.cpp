@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-hy3 as a user runs it: exit statuses and that a failed build
 // leaves the output file alone.
 #include "core/fare/hy3format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fare data converter: dump, build and check.
 #include "core/io/cp932.h"
 #include "core/fare/hy3format.h"

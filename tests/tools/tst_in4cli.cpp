@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-in4: dump then build gives the same bytes, build refuses a dump
 // with a field missing or a value out of its width, check names what the
 // program would refuse; the exit codes of the tool.

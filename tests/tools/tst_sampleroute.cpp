@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled sample route: its fare data file is what its CSV builds, and it
 // shows what the board can do.
 #include "core/io/cp932.h"

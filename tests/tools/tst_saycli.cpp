@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-say as users run it: the kana of a text, the readings of a file,
 // a WAV file of the speech, and clear refusals.
 #include "core/io/cp932.h"

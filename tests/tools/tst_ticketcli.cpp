@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-ticket as a user runs it: exit statuses, the listed capability
 // lines, the reason for a rejected file, and the ticket it draws.
 #include "testsupport.h"

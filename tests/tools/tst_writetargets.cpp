@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every tool that writes a file, as a user runs it: a file size limit (as a
 // full disk would) makes it fail with a message naming the file and a
 // non-zero status, the old file whole; a FIFO in the target's place, or a

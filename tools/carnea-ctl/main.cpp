@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-ctl: drives the running board through its service on the session
 // bus (io.github.carnea.Board) and follows the stops it shows, one JSON line
 // per stop, for scripts, game bridges and overlays.

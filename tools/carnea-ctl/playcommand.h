@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-ctl play: the trip of a times file played on the running board
 // (core/trip/tripplayer.h), with the board reached over the session bus.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-gtfs: lists the routes and stop patterns of a GTFS feed and imports
 // one pattern as a fare data file and an announcement data file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-gtfs: from a GTFS feed to a route of the board.
 #include "gtfscli.h"
 

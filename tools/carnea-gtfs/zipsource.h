@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of a GTFS feed inside a zip file, read with libzip.
 #pragma once
 

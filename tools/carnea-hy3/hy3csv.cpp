@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hy3csv.h"
 
 #include "core/io/cp932.h"

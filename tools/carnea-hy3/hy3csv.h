@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between fare data files and the CSV that users keep in a
 // spreadsheet, and the checks of a fare data file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-hy3: fare data files to CSV and back, and a checker.
 #include "hy3csv.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as text: a dump that names every field with its value,
 // the way back from an edited dump to the bytes, and a check that lists what
 // is wrong with a file. dump then build gives the same bytes for every file

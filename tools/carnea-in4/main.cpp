@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-in4: the settings file as text and back, and a checker.
 #include "in4text.h"
 

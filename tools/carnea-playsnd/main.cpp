@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-playsnd: plays sound files on the board's sound slots through the
 // same code and audio back end as the simulator, to try sounds before
 // choosing them and to check the audio output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-say: says a text with the speech engine of the announcement tape:
 // into a WAV file (-o), aloud through the board's audio output, or as the kana
 // the voice would speak (--reading), for checking the readings of names

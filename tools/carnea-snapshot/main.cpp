@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-snapshot: the display window of one stop of a route as a PNG,
 // rendered offscreen exactly as the program shows it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // carnea-ticket: draws the numbered ticket of a ticket plug-in as the control
 // panel's preview does, or checks a plug-in.
 //

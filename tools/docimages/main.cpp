@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the picture of the digit faces for the docs: for each face a row of
 // cells in the four size classes, lit values over unlit 8s, enlarged with
 // whole pixels so that single pixels stay visible, and one row at true size.

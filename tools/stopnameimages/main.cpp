@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a sheet of stop names as the stop-name display shows them: names of
 // 1, 2, 6, 8 and 9 full-width characters, without the prefix and with it in
 // both prefix modes, in the Gothic and the Mincho face, regular and bold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Errors that a handler catches and reports with the platform's error number
 // and description ("エラー Code:" number, "内容:" description). The numbers are
 // the classic runtime error numbers the board's operators know.

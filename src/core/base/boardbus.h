@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the running board is found on the session bus, for the board's
 // service (app/boardservice.h) and its clients (carnea-ctl).
 #pragma once

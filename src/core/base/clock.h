@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one source of time for everything that waits or moves by the clock:
 // the pause of route setting, the scroll pace and pauses of the stop-name
 // display, and the length of a sound on the null audio back end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours as the settings record and the controls store them: 0x00BBGGRR,
 // red in the lowest byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the program and of every tool in one form: -h/--help
 // and -V, -v or --version, each printed to standard output with status 0, and one
 // clear answer with status 2 to anything the command does not take.

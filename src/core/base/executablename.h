@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The executable's base name ("carnea" for /usr/bin/carnea): the default
 // title of message boxes and the prefix of the sound slots' aliases.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the running program stands, for the two things that depend on it:
 //   - whether its settings file lies beside it: only for a program run from
 //     its build tree (a CMakeCache.txt in the folder above the program's) or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one message service of the program. Every modal message box goes
 // through showMessage(); the application installs a service that shows a real
 // box (platform/qtmessageservice.h), tests install a recorder that captures the

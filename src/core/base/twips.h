@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions and sizes of windows and controls are laid out in twips (1/1440
 // inch); at 96 dots per inch 15 twips make a pixel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's version, as the version box and `--version` show it.
 #pragma once
 

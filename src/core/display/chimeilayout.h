@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the stop-name display puts the character cells of a name.
 //
 // A name is measured and cut in its CP932 form, at character boundaries: a

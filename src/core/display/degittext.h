@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a digit cell shows. A cell is given a value (a 16-bit integer, a
 // floating-point number or a text, possibly empty) and three per-cell rules:
 // the zero rule (ZeroMode), zero filling (FillZero) and a shift to the left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the liquid-crystal face shows, worked out without a screen: the
 // ticket-number cells of a stop and their fares, the pages of 30 cells
 // (6 x 5) that turn every 5 s, the languages the stop name turns through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the ticket-number labels above the fifty fare cells, by
 // numbering style and leading-zero choice. Pure text: the display window puts
 // the result on its labels (Form1::SeirikenNumSet).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader says for the board's and the panel's controls: the
 // words a sighted user reads on and beside them, in the order they read
 // them. A fare cell is read with the ticket number above it ("整理券 1

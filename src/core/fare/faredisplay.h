@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What showing one stop writes to the board, and the choices of stepping:
 // computed from the fare table, the route state and the options before any
 // cell is touched, so that a bad row or an overflowing late-night fare stops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a route's fare data file into the fare table, with the checks and
 // messages the operator sees at route setting.
 #pragma once

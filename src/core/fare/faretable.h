@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fare table of the loaded route and the route state that route setting
 // and stepping share. There is one of each for the whole run (see
 // FareOperation in app/); tests make their own.

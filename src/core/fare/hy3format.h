@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fare data file ".hy3": little-endian, no header but the signed 16-bit
 // record count N, then N records back to back, no fill bytes:
 //

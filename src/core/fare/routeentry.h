@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Route and section entry on the control panel: the keypad's state and the
 // reading of an entry into route text and section number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names file "<route>-names.csv" beside the fare data file: the stop names
 // of a route in other languages, for the liquid-crystal face. UTF-8 (with or
 // without a byte order mark), comma-separated (RFC 4180), one name a line:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-wise text helpers over the CP932 form of a text, as the stop-name
 // display uses them to count and cut names in double-byte pieces.
 #pragma once

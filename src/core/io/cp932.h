@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between our Unicode texts and code page 932 (Windows-31J), the
 // code page of every text that leaves the program: fare data files, settings
 // file, sound paths and the stop-name display's byte-wise layout.

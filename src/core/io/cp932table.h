@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding table of code page 932 (generated, see cp932table.cpp).
 #pragma once
 

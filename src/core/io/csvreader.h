@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one reader of comma-separated text (RFC 4180) for every CSV file the
 // program and its tools read: the route CSV of carnea-hy3 and the files of a
 // GTFS feed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a path, taken as a search pattern of the file system, matches at
 // least one ordinary file. '*' and '?' are the only wildcards, and only in the
 // last part of the path; every other character (also '[') stands for itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a picture file holds, told from its bytes alone: which of the formats
 // the board shows (BMP, GIF, JPEG, PNG) and whether the file is whole. The
 // image library draws what it can of a cut file and calls it a picture; these

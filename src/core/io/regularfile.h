@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the files the program and its tools read. Only a regular file is
 // ever read (symbolic links are followed): a FIFO, socket, device or folder
 // named like a data file is refused without blocking, and every read has a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one UTF-8 check of the program: strict UTF-8 (no overlong forms, no
 // surrogates, nothing past U+10FFFF), for every reader of UTF-8 text.
 #pragma once

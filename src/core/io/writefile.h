@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program and its tools write a file. The target is never
 // replaced by something cut or empty, and never when it is not a regular file:
 //   - a target that is a folder, a FIFO, a device or a socket is refused; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's bytes: the fields of the declared settings list
 // (settingsfields.h) one after the other, little-endian, with no header and
 // no fill. 16-bit kinds take 2 bytes, 32-bit and colours 4, a text its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The declared settings list: every field of the settings record, once, in
 // the order the settings file stores them, with its item, its record name,
 // its kind, its default and, for a drop-down list, how many entries the list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record: everything that survives a restart, in eleven items,
 // in the order the settings file stores them. The application owns one
 // record; the options dialog writes into it at once and every feature reads

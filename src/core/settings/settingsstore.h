@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live settings: the one SettingsRecord of a running program and the
 // signals that say when it changes, so that whatever shows a field (the
 // options dialog's controls) can show what the record holds, also after a

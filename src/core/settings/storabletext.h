@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the settings are stored in CP932. A text that CP932 cannot hold
 // is refused where it is entered (a text box, a picker), with a message
 // that names the characters, so that it never turns into "?" in the

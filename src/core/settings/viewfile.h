@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // view.ini: how the board is viewed on this desktop (the zoom), kept in the
 // user's configuration folder apart from the board's settings file. A small
 // INI text: "[section]" lines and "key=value" lines; lines of other sections

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rules that turn the parts of an announcement the dictionary reads badly
 // into the kana a Japanese reader says, and the kana into what eSpeak NG's
 // Japanese voice can say.

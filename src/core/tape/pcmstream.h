@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stream of mono 16-bit samples that one thread writes while another reads
 // it: the speech synthesiser writes an announcement as it makes it, the audio
 // back end plays it from the first samples on. Either side may give up: the

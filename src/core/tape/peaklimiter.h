@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A peak limiter for the sound the program makes: no sample it lets through
 // is louder than its ceiling, so sounds that add up (a chime under an
 // announcement at the loudest voice) are turned down for the moment instead

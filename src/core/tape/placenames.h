@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Town readings of Japan Post's postal-code data (data/placenames.qz, built
 // into the program): every town of every municipality with its kana. The
 // voice reads the town part of a stop name from them before the dictionary,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readings file "readings.csv" beside the announcement data: how names
 // are to be read aloud where the dictionary reads them otherwise. One entry a
 // line, two comma-separated fields: the written form and its reading in kana

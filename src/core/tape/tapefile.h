@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announcement data file of a route, "<route>tp.csv": one announcement a
 // line, three comma-separated fields (the text to speak, whether stepping onto
 // it also steps the fares, which flag sound goes before it), in CP932.

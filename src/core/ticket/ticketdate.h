@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ticket date: the two shapes in which it reaches a plug-in, the years a
 // ticket can carry, and the parts a plug-in can print of it (the Japanese
 // era with its year, the day of the week in Japanese).

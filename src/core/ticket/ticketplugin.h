@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ticket plug-ins (".4SP"): declarative UTF-8 text files that describe the
 // numbered ticket drawn at each stop. A plug-in is data only: it declares its
 // capability record, notes, company names and the ticket's items (texts with

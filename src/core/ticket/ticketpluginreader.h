@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a ticket plug-in's text into a TicketPlugin: one statement a line,
 // every error with its line and column (the format is in ticketplugin.h and
 // docs/file-formats.md).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays a trip on the board: sets the route of a times file, then steps the
 // board to the next stop a little after each departure, on the trip's own
 // timetable at real or faster speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The times file of a route, <route number>times.csv: the timetable of one
 // trip, one line a stop, beside the route's fare data and announcements.
 // carnea-gtfs writes it when it imports a trip; carnea-ctl play drives the

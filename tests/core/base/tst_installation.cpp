@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the running program stands: settings beside it only in its build tree
 // or a portable copy; the installed samples as a new user's data folders.
 #include "core/base/installation.h"

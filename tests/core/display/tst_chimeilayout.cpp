@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stop-name layout: where each piece of a name lands, how wide the strip
 // grows and when a name scrolls.
 

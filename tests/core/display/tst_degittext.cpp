@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text rules of a digit cell: zero rule, zero filling, shift, the last
 // Keta characters and the plain decimal form of numbers.
 #include "core/display/degittext.h"

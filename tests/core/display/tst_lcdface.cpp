@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The liquid-crystal face without a screen: which cells a stop shows, the
 // pages and the language turns over time, and which parts a change repaints.
 #include "core/base/apperror.h"

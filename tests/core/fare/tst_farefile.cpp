@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading fare data files into the fare table: every outcome the operator can
 // meet, on small files made here.
 #include "core/base/apperror.h"

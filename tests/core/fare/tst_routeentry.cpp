@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the operator's entry: keypad, digit lists, section and route number.
 #include "core/fare/routeentry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names file of a route: its lines, its languages, what is left out, and
 // the file as the import writes it read back.
 #include "core/fare/stopnames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP932 conversion and the byte-wise helpers over it.
 #include "core/io/bytestring.h"
 #include "core/io/cp932.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one UTF-8 check: the offset of the first bad byte.
 #include "core/io/utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one write helper: the old file stays whole on every error, and a target
 // that is no regular file is never replaced.
 #include "core/io/writefile.h"

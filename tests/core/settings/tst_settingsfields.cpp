@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The declared settings list: its order and sizes give the settings file's
 // layout, its defaults are the record's, and typed access by index reaches
 // the same member as the record's name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Defaults of the settings record that other features rely on before any
 // settings file is loaded.
 #include "core/settings/settingsrecord.h"

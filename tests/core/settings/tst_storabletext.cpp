@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts the settings file cannot hold: the message names each character
 // with its code, and nothing is shown for a text it can hold.
 #include "core/base/messages.h"

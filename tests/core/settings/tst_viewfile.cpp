@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // view.ini's text: values read where they stand, and a change that keeps
 // every other line.
 #include "core/settings/viewfile.h"

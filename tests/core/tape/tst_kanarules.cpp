@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers, Latin letters and safe kana for the voice.
 
 #include "core/tape/kanarules.h"

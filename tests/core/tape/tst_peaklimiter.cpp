@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peak limiter: nothing above its ceiling, nothing changed below it, and
 // the gain comes back after a loud moment.
 #include "core/tape/peaklimiter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Town readings by area: a municipality's own towns, a prefecture's by most
 // towns, the whole country's only where the reading is one; areas as Japan
 // Post writes them; the area of a route guessed from its stop names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/io/cp932.h"
 #include "core/tape/readingsfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on a board and a clock of the test: the steps come at the
 // timetable's times divided by the speed, by the tape where it is loaded,
 // after a wait for the start time; a board that is busy, a route that is not

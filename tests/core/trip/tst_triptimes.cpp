@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The times file: times of day past midnight, a file written and read back,
 // and files that cannot be played refused with the line that is wrong.
 #include "core/trip/triptimes.h"
