@@ -81,7 +81,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # what makes MIDI sounds, Qt's Japanese buttons and the spoken announcements
 # (MeCab's dictionary) work.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-noto-cjk")
-# xdg-utils: the options' buttons that open the data folders in the file manager.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
+# xdg-utils: the options' buttons that open the data folders in the file
+# manager; fonts-noto-cjk (89 MB): the liquid-crystal face's Chinese and
+# Korean names (without it the face draws in IPA Gothic, Japanese whole).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8, xdg-utils, fonts-noto-cjk")
 include(CPack)
