@@ -6,6 +6,10 @@
 #include "core/tape/pcmstream.h"
 #include "core/tape/peaklimiter.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -140,6 +144,15 @@ struct EspeakSynth::Worker
         return s_worker;
     }
 };
+
+bool EspeakSynth::dataPresent()
+{
+    // Only the data folder is looked up: the worker loads eSpeak NG itself.
+    espeak_ng_InitializePath(nullptr);
+    const char *path = nullptr;
+    espeak_Info(&path);
+    return path && QFileInfo(QFile::decodeName(path) + QStringLiteral("/ja_dict")).isFile();
+}
 
 std::unique_ptr<EspeakSynth> EspeakSynth::create(QString *error)
 {

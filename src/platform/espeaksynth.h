@@ -47,6 +47,9 @@ public:
     // nothing (and error set) when eSpeak NG or its voice "ja" cannot be
     // loaded.
     static std::unique_ptr<EspeakSynth> create(QString *error = nullptr);
+    // Whether eSpeak NG's data with the Japanese dictionary is installed,
+    // without loading it.
+    static bool dataPresent();
     ~EspeakSynth();
     EspeakSynth(const EspeakSynth &) = delete;
     EspeakSynth &operator=(const EspeakSynth &) = delete;

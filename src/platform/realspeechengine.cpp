@@ -16,6 +16,11 @@ void SpeechEngine::setReadings(const QList<Reading> &) {}
 void SpeechEngine::setRouteArea(const QString &) {}
 SpeechOutput::~SpeechOutput() = default;
 
+bool RealSpeechEngine::canCreate()
+{
+    return !KanaReader::dictionaryDir().isEmpty() && EspeakSynth::dataPresent();
+}
+
 std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<SpeechOutput> output,
                                                            const QString &settingsPath, QString *error)
 {

@@ -23,6 +23,9 @@ class RealSpeechEngine final : public SpeechEngine
 public:
     // Nothing (error set) when MeCab or eSpeak NG cannot start. The voice is
     // read from settingsPath; the adjust dialog writes it back there.
+    // Whether create() can be expected to succeed: the dictionary and the
+    // voice's data are installed (nothing is loaded).
+    static bool canCreate();
     static std::unique_ptr<RealSpeechEngine> create(std::unique_ptr<SpeechOutput> output,
                                                     const QString &settingsPath, QString *error = nullptr);
     ~RealSpeechEngine() override;

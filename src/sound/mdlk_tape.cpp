@@ -37,6 +37,7 @@ mdlK_Tape::mdlK_Tape(const SettingsRecord &settings, QObject *parent)
     : QObject(parent),
       m_settings(settings),
       m_factory(createRealEngine),
+      m_canMake(&RealSpeechEngine::canCreate),
       m_osInfo([] { return GetOsInfo(); })
 {
 }
@@ -79,12 +80,18 @@ void mdlK_Tape::InitTape()
         becomeUnusable();
         return;
     }
-    try {
-        m_engine = m_factory ? m_factory() : nullptr;
-    } catch (const std::exception &) {
-        m_engine.reset();
+    if (m_canMake) {
+        // The engine loads its dictionary, its voice and the town readings:
+        // made at its first use, not at start-up.
+        m_engineDue = m_factory && m_canMake();
+    } else {
+        try {
+            m_engine = m_factory ? m_factory() : nullptr;
+        } catch (const std::exception &) {
+            m_engine.reset();
+        }
     }
-    if (!m_engine) {
+    if (!m_engine && !m_engineDue) {
         becomeUnusable();
         return;
     }
@@ -106,6 +113,9 @@ void mdlK_Tape::LoadTape(const QString &folder, const QString &route)
     if (m_engine) {
         m_engine->setReadings(readings.entries);
         m_engine->setRouteArea(readAreaFile(folder + QString::fromUtf16(kAreaFileName)));
+    } else if (m_engineDue) {
+        m_pendingReadings = readings.entries;
+        m_pendingArea = readAreaFile(folder + QString::fromUtf16(kAreaFileName));
     }
 
     const QString path = tapeFilePath(folder, route);
@@ -137,6 +147,35 @@ void mdlK_Tape::LoadTape(const QString &folder, const QString &route)
 void mdlK_Tape::ReleaseTape()
 {
     m_engine.reset();
+    m_engineDue = false;
+}
+
+SpeechEngine *mdlK_Tape::engine()
+{
+    return madeEngine();
+}
+
+SpeechEngine *mdlK_Tape::madeEngine()
+{
+    if (m_engine || !m_engineDue)
+        return m_engine.get();
+    m_engineDue = false;
+    try {
+        m_engine = m_factory ? m_factory() : nullptr;
+    } catch (const std::exception &) {
+        m_engine.reset();
+    }
+    if (!m_engine) {
+        // Found at start-up but not made now: the tape is unusable from here.
+        becomeUnusable();
+        setButtonsEnabled(false);
+        return nullptr;
+    }
+    m_engine->setReadings(m_pendingReadings);
+    m_engine->setRouteArea(m_pendingArea);
+    m_pendingReadings.clear();
+    m_pendingArea.clear();
+    return m_engine.get();
 }
 
 QString mdlK_Tape::flagSound(qint16 flag) const
@@ -199,7 +238,7 @@ void mdlK_Tape::TapeBack()
 
 void mdlK_Tape::SpeakTape(qint32 &index)
 {
-    if (!m_engine)
+    if (!madeEngine())
         return;
     if (m_engine->Silence() != 0)
         return;
@@ -220,7 +259,7 @@ void mdlK_Tape::StopTape()
 
 void mdlK_Tape::AdjustTape()
 {
-    if (m_engine)
+    if (madeEngine())
         m_engine->AdjustDialog(m_owner, adjustCaption());
 }
 

@@ -16,6 +16,7 @@
 // the display comes back, enables it exactly when TapeUsable is true.
 #pragma once
 
+#include "core/tape/readingsfile.h"
 #include "core/tape/tapefile.h"
 
 #include <QObject>
@@ -46,13 +47,24 @@ public:
     // Tests and tools: where the engine and the system name come from. The
     // defaults are the real engine over the sound slots' back end (with the
     // voice settings in the user's configuration folder) and GetOsInfo().
-    void setEngineFactory(EngineFactory factory) { m_factory = std::move(factory); }
+    // The real engine is made at its first use (the first announcement,
+    // "調整" or engine()); InitTape only checks that it can be made. An
+    // engine of a factory given here is made by InitTape.
+    void setEngineFactory(EngineFactory factory)
+    {
+        m_factory = std::move(factory);
+        m_canMake = nullptr;
+    }
+    // With a check, InitTape only asks it whether the engine can be made and
+    // the factory runs at the engine's first use, as for the real engine.
+    void setEngineCheck(std::function<bool()> canMake) { m_canMake = std::move(canMake); }
     void setOsInfo(OsInfo osInfo) { m_osInfo = std::move(osInfo); }
     // The window that owns the adjust dialog (the control panel).
     void setOwnerWindow(QWidget *owner) { m_owner = owner; }
 
-    // Creates the speech engine; "音合使用可" on success, otherwise the tape
-    // stays unusable. On the system "Windows Vista" the engine is not made.
+    // Makes the speech engine, or checks that it can be made; "音合使用可"
+    // on success, otherwise the tape stays unusable. On the system "Windows
+    // Vista" the engine is not made.
     void InitTape();
     // Loads folder + route + "tp.csv" (folder already ends in a separator
     // unless empty) and the readings file beside it; a failure disables the
@@ -80,7 +92,8 @@ public:
     // error); empty after a load that succeeded or before any.
     [[nodiscard]] QString loadFailure() const { return m_loadFailure; }
     [[nodiscard]] const TapeTable &table() const { return m_table; }
-    [[nodiscard]] SpeechEngine *engine() const { return m_engine.get(); }
+    // The engine, made now if it was not yet; null when there is none.
+    [[nodiscard]] SpeechEngine *engine();
 
     // The button handlers: the step, then a data step in the same direction
     // when the entry now at the pointer asks for one (also when the step was
@@ -112,11 +125,19 @@ private:
     void setFrameEnabled(bool enabled);
     void setButtonsEnabled(bool enabled);
     void becomeUnusable();
+    // The engine of a usable tape, made at its first use; null when there is
+    // none (then the tape has become unusable).
+    SpeechEngine *madeEngine();
     void playBefore(const QString &sound, const QString &slot);
     QString flagSound(qint16 flag) const;
 
     const SettingsRecord &m_settings;
     EngineFactory m_factory;
+    // For the real engine: whether it can be made, without making it.
+    std::function<bool()> m_canMake;
+    bool m_engineDue = false; // usable, the engine not made yet
+    QList<Reading> m_pendingReadings;
+    QString m_pendingArea;
     OsInfo m_osInfo;
     QWidget *m_owner = nullptr;
     std::unique_ptr<SpeechEngine> m_engine;

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void shouldNotBlockOnAFifo();
     void shouldHandTheReadingsToTheEngine();
     void shouldStopAndAdjust();
+    void shouldMakeTheEngineAtItsFirstUse();
+    void shouldBecomeUnusableWhenTheEngineCannotBeMadeAfterAll();
     void shouldDropTheEngineOnRelease();
 
 private:
@@ -471,6 +473,56 @@ void TestTape::shouldHandTheReadingsToTheEngine()
     QFile::remove(m_dir->filePath(QStringLiteral("readings.csv")));
     load();
     QVERIFY(m_log.readings.isEmpty());
+}
+
+// As the real engine: InitTape only checks; the first announcement makes
+// the engine and hands it the readings loaded before.
+void TestTape::shouldMakeTheEngineAtItsFirstUse()
+{
+    int made = 0;
+    m_tape->setEngineFactory([this, &made] {
+        ++made;
+        return std::make_unique<FakeEngine>(m_log);
+    });
+    m_tape->setEngineCheck([] { return true; });
+    m_tape->InitTape();
+    QCOMPARE(made, 0);
+    QCOMPARE(m_tape->TapeUsable(), qint16(-1));
+    QCOMPARE(m_tape->frameCaption(), QStringLiteral("音合使用可"));
+    put(QStringLiteral("readings.csv"), cp932::encode(QStringLiteral("本町,ほんちょう\r\n")));
+    put(QStringLiteral("12tp.csv"), "a,0,0\r\n");
+    load();
+    QVERIFY(m_tape->buttonsEnabled());
+    m_tape->cmdTapeStop_Click(); // nothing speaks yet: nothing to make
+    QCOMPARE(made, 0);
+    m_tape->cmdTapeNext_Click();
+    QCOMPARE(made, 1);
+    QCOMPARE(m_log.readings, QList<Reading>({{QStringLiteral("本町"), QStringLiteral("ホンチョウ")}}));
+    QVERIFY(m_log.calls.contains(QStringLiteral("speak a")));
+    m_tape->cmdTapeSet_Click();
+    QCOMPARE(made, 1);
+}
+
+void TestTape::shouldBecomeUnusableWhenTheEngineCannotBeMadeAfterAll()
+{
+    m_tape->setEngineFactory([] { return std::unique_ptr<SpeechEngine>(); });
+    m_tape->setEngineCheck([] { return true; });
+    m_tape->InitTape();
+    QCOMPARE(m_tape->frameCaption(), QStringLiteral("音合使用可"));
+    put(QStringLiteral("12tp.csv"), "a,0,0\r\n");
+    load();
+    m_tape->cmdTapeNext_Click();
+    QCOMPARE(m_tape->TapeUsable(), qint16(0));
+    QCOMPARE(m_tape->frameCaption(), QStringLiteral("音合使用不可"));
+    QVERIFY(!m_tape->frameEnabled());
+    QVERIFY(!m_tape->buttonsEnabled());
+    // A check that fails leaves the tape unusable at once.
+    mdlK_Tape other(m_settings);
+    other.setEngineFactory([this] { return std::make_unique<FakeEngine>(m_log); });
+    other.setEngineCheck([] { return false; });
+    other.setOsInfo([] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); });
+    other.InitTape();
+    QCOMPARE(other.TapeUsable(), qint16(0));
 }
 
 void TestTape::shouldStopAndAdjust()
