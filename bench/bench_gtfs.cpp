@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
+#include <cstdlib>
+
 using namespace carnea;
 
 namespace {
@@ -27,7 +29,19 @@ constexpr int kStops = 60;
 
 QByteArray n(int v) { return QByteArray::number(v); }
 
-QList<QPair<QString, QByteArray>> makeFeed()
+// The feed's shape: trips per route, stops per zone, and whether each fare
+// rule names its route (a feed of many routes with a rule for every pair of
+// zones in both directions has tens of thousands of them). Routes with
+// route rules but no trips stand for the rest of a large operator's network.
+struct FeedShape
+{
+    int tripsPerRoute = kTripsPerRoute;
+    int stopsPerZone = 3;
+    bool routeRules = false;
+    int routesWithoutTrips = 0;
+};
+
+QList<QPair<QString, QByteArray>> makeFeed(const FeedShape &shape = {})
 {
     QByteArray stops = "stop_id,stop_name,zone_id,stop_lat,stop_lon\r\n";
     QByteArray routes = "route_id,agency_id,route_short_name,route_long_name,route_type\r\n";
@@ -38,24 +52,31 @@ QList<QPair<QString, QByteArray>> makeFeed()
     QByteArray translations = "table_name,field_name,language,translation,record_id\r\n";
     for (int d = 0; d < kStops; ++d)
         attributes += "F" + n(d) + ',' + n(170 + 10 * d) + ",JPY,0,0\r\n";
-    for (int r = 0; r < kRoutes; ++r) {
+    for (int r = 0; r < kRoutes + shape.routesWithoutTrips; ++r) {
         routes += "R" + n(r) + ",A," + n(r) + QByteArray(",\"系統") + n(r) + "\",3\r\n";
-        for (int s = 0; s < kStops; ++s) {
+        const bool withTrips = r < kRoutes;
+        for (int s = 0; s < kStops && withTrips; ++s) {
             const QByteArray id = "S" + n(r) + '_' + n(s);
-            stops += id + QByteArray(",\"停留所") + n(r) + '-' + n(s) + "\",Z" + n(r) + '_' + n(s / 3) +
-                     ",35.0,135.0\r\n";
+            stops += id + QByteArray(",\"停留所") + n(r) + '-' + n(s) + "\",Z" + n(r) + '_' +
+                     n(s / shape.stopsPerZone) + ",35.0,135.0\r\n";
             translations += QByteArray("stops,stop_name,ja-Hrkt,ていりゅうじょ") + n(s) + ',' + id + "\r\n";
         }
-        for (int a = 0; a < kStops / 3; ++a) {
-            for (int b = a; b < kStops / 3; ++b)
-                rules += "F" + n(b - a) + ",,Z" + n(r) + '_' + n(a) + ",Z" + n(r) + '_' + n(b) + "\r\n";
+        const int zones = (kStops + shape.stopsPerZone - 1) / shape.stopsPerZone;
+        const QByteArray routeId = shape.routeRules ? "R" + n(r) : QByteArray();
+        for (int a = 0; a < zones; ++a) {
+            for (int b = 0; b < zones; ++b) {
+                if (b < a && !shape.routeRules)
+                    continue;
+                rules += "F" + n(std::abs(b - a)) + ',' + routeId + ",Z" + n(r) + '_' + n(a) + ",Z" + n(r) + '_' +
+                         n(b) + "\r\n";
+            }
         }
-        for (int k = 0; k < kTripsPerRoute; ++k) {
+        for (int k = 0; k < shape.tripsPerRoute && withTrips; ++k) {
             const QByteArray trip = "T" + n(r) + '_' + n(k);
             const int length = k % 4 == 3 ? 40 : kStops;
             trips += "R" + n(r) + ",WD," + trip + QByteArray(",終点\r\n");
             for (int s = 0; s < length; ++s) {
-                const int minutes = 6 * 60 + k * 4 + s * 2;
+                const int minutes = 6 * 60 + (k * 4) % (17 * 60) + s * 2;
                 const QByteArray time = n(minutes / 60).rightJustified(2, '0') + ':' +
                                         n(minutes % 60).rightJustified(2, '0') + ":00";
                 times += trip + ',' + time + ',' + time + ",S" + n(r) + '_' + n(s) + ',' + n(s * 10 + 1) + "\r\n";
@@ -98,10 +119,10 @@ bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &file
     return zip_close(z) == 0;
 }
 
-void runImport(benchmark::State &state, bool zipped)
+void runImport(benchmark::State &state, bool zipped, const FeedShape &shape = {})
 {
     QTemporaryDir dir;
-    const QList<QPair<QString, QByteArray>> files = makeFeed();
+    const QList<QPair<QString, QByteArray>> files = makeFeed(shape);
     const QString feedDir = dir.filePath(QStringLiteral("feed"));
     const QString zipPath = dir.filePath(QStringLiteral("feed.zip"));
     if (!QDir().mkpath(feedDir) || !writeFolder(feedDir, files) || (zipped && !writeZip(zipPath, files))) {
@@ -128,6 +149,17 @@ void runImport(benchmark::State &state, bool zipped)
 }
 
 void BM_GtfsImport60From5000Trips(benchmark::State &state) { runImport(state, false); }
+// A zone every two stops, every rule naming its route, 70 routes: 63,000
+// fare rules, of which the imported route has 900.
+constexpr FeedShape kRouteFares{kTripsPerRoute, 2, true, 50};
+void BM_GtfsImportRouteFares(benchmark::State &state) { runImport(state, false, kRouteFares); }
+// The same feed with 1, 2, 4 and 8 times its trips (and stop_times).
+void BM_GtfsImportScaled(benchmark::State &state)
+{
+    FeedShape shape = kRouteFares;
+    shape.tripsPerRoute *= int(state.range(0));
+    runImport(state, false, shape);
+}
 void BM_GtfsImport60From5000TripsZip(benchmark::State &state) { runImport(state, true); }
 
 void BM_GtfsImport60From5000Trips_Floor(benchmark::State &state)
@@ -156,6 +188,8 @@ void BM_GtfsImport60From5000Trips_Floor(benchmark::State &state)
 BENCHMARK(BM_GtfsImport60From5000Trips)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GtfsImport60From5000TripsZip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GtfsImport60From5000Trips_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GtfsImportRouteFares)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GtfsImportScaled)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -28,10 +28,14 @@ const QString kReadingLanguage = QString::fromUtf16(kLanguageReading);
 // any), then the same without a route. So a rule that names the route wins
 // over one without, and a rule that names both zones over one that leaves
 // a zone open.
+//
+// Only the rules of the imported route and those without a route are kept;
+// the rules of other routes are only counted where they are wrong, for the
+// one line of warnings about them.
 class FareRules
 {
 public:
-    bool read(FeedSource &source, Problems &problems);
+    bool read(FeedSource &source, const QString &routeId, Problems &problems);
     // The price for a trip of route from origin to destination; the rules
     // looked at on the way are remembered for warnings().
     std::optional<int> fare(const QString &route, const QString &origin, const QString &destination);
@@ -53,7 +57,15 @@ private:
     QHash<QString, int> m_prices;        // key -> price of the first rule with that key
     QHash<QString, QList<Note>> m_notes; // key -> what was wrong with rules of that key
     QSet<QString> m_lookedAt;
+    int m_otherRoutesWrong = 0;          // wrong rules of other routes
 };
+
+// A rule of another route by its three fields, without making a text of
+// them.
+size_t ruleFingerprint(QByteArrayView route, QByteArrayView origin, QByteArrayView destination)
+{
+    return qHashMulti(0, route, origin, destination);
+}
 
 bool parsePrice(const QString &text, int &price)
 {
@@ -65,9 +77,10 @@ bool parsePrice(const QString &text, int &price)
     return true;
 }
 
-bool FareRules::read(FeedSource &source, Problems &problems)
+bool FareRules::read(FeedSource &source, const QString &routeId, Problems &problems)
 {
     QHash<QString, int> priceOf;
+    QHash<size_t, int> priceOfFingerprint; // the same by qHash of the fare_id's bytes
     {
         Table t(source, QStringLiteral("fare_attributes.txt"));
         if (!t.open({"fare_id", "price"}, problems))
@@ -87,6 +100,7 @@ bool FareRules::read(FeedSource &source, Problems &problems)
                 continue;
             }
             priceOf.insert(t.text(id), p);
+            priceOfFingerprint.insert(qHash(t.at(id)), p);
         }
     }
     if (!problems.ok())
@@ -101,9 +115,26 @@ bool FareRules::read(FeedSource &source, Problems &problems)
     const int destination = t.column("destination_id");
     const int contains = t.column("contains_id");
     int skippedContains = 0;
+    const QByteArray ownRoute = routeId.toUtf8();
+    QHash<size_t, int> otherPrices; // rule fingerprint -> price of the first such rule
     while (t.next(problems)) {
         if (!t.at(contains).isEmpty()) {
             ++skippedContains;
+            continue;
+        }
+        const QByteArrayView ruleRoute = t.at(route);
+        if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
+            const auto price = priceOfFingerprint.constFind(qHash(t.at(id)));
+            if (price == priceOfFingerprint.cend()) {
+                ++m_otherRoutesWrong;
+                continue;
+            }
+            const size_t rule = ruleFingerprint(ruleRoute, t.at(origin), t.at(destination));
+            const auto known = otherPrices.constFind(rule);
+            if (known == otherPrices.cend())
+                otherPrices.insert(rule, *price);
+            else if (*known != *price)
+                ++m_otherRoutesWrong;
             continue;
         }
         const QString k = key(t.text(route), t.text(origin), t.text(destination));
@@ -151,7 +182,7 @@ std::optional<int> FareRules::fare(const QString &route, const QString &origin, 
 void FareRules::warnings(Problems &problems) const
 {
     std::vector<Note> used;
-    int others = 0;
+    int others = m_otherRoutesWrong;
     for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it) {
         if (m_lookedAt.contains(it.key()))
             used.insert(used.end(), it->cbegin(), it->cend());
@@ -365,7 +396,7 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
 
     FareRules rules;
     Readings readings;
-    if (!rules.read(source, problems) || !readings.read(source, problems))
+    if (!rules.read(source, route.id, problems) || !readings.read(source, problems))
         return false;
 
     // "stop 4 "病院" (ST4)"

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -21,6 +23,10 @@
 
 #include <sys/stat.h>
 #include <zint.h>
+
+#include <sys/stat.h>
+
+#include <limits>
 
 namespace carnea {
 namespace {
@@ -209,6 +215,46 @@ QImage makeBarcode(BarcodeKind kind, const QString &data, QString *why)
     return image;
 }
 
+const TicketEngine::TextFace &TicketEngine::textFace(const TicketItem &item)
+{
+    const TextFaceKey key = (quint64(quint32(item.size)) << 16) | (item.bold ? 0x100u : 0u) | quint8(item.face);
+    auto it = m_faces.find(key);
+    if (it == m_faces.end()) {
+        QFont font(faceFamily(item.face));
+        font.setPixelSize(item.size);
+        font.setBold(item.bold);
+        font.setStyleStrategy(QFont::PreferAntialias);
+        const QFontMetrics metrics(font);
+        it = m_faces.insert(key, TextFace{font, metrics.ascent(), metrics.lineSpacing(), {}});
+    }
+    return *it;
+}
+
+const TicketEngine::TextLine &TicketEngine::textLine(const TextFace &face, const QString &line)
+{
+    auto it = face.lines.constFind(line);
+    if (it != face.lines.constEnd())
+        return *it;
+    // Laid out once: its glyphs where the painter would place them for the
+    // text drawn with its baseline at the face's ascent. A face keeps the
+    // few hundred lines a route's tickets have.
+    if (face.lines.size() >= 1024)
+        face.lines.clear();
+    TextLine shaped;
+    shaped.width = QFontMetrics(face.font).horizontalAdvance(line);
+    QTextLayout layout(line, face.font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    if (l.isValid()) {
+        l.setLineWidth(std::numeric_limits<int>::max() / 4);
+        l.setPosition(QPointF(0, face.ascent - l.ascent()));
+    }
+    layout.endLayout();
+    shaped.runs = layout.glyphRuns();
+    return *face.lines.insert(line, shaped);
+}
+
 TicketEngine::TicketEngine() = default;
 TicketEngine::~TicketEngine() = default;
 
@@ -222,17 +268,20 @@ void TicketEngine::clear()
 {
     m_entries.clear();
     m_barcodes.clear();
+    m_faces.clear();
 }
 
 TicketEngine::Stamp TicketEngine::stampOf(const QString &path)
 {
-    QFileInfo info(path);
-    info.setCaching(false);
+    // One stat() of the file, its time as the system keeps it: the check
+    // runs at every ticket drawn, and a time in local time would read the
+    // time zone each time.
     Stamp s;
     s.path = path;
-    if (info.exists()) {
-        s.size = info.size();
-        s.modified = info.lastModified().toMSecsSinceEpoch();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        s.size = st.st_size;
+        s.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     }
     return s;
 }
@@ -339,24 +388,21 @@ QList<TicketPluginError> TicketEngine::draw(const LoadedTicketPlugin &loaded, QI
         const QColor colour = rgb(item.colour);
         switch (item.kind) {
         case TicketItem::Kind::Text: {
-            QFont font(faceFamily(item.face));
-            font.setPixelSize(item.size);
-            font.setBold(item.bold);
-            font.setStyleStrategy(QFont::PreferAntialias);
-            p.setFont(font);
             p.setPen(colour);
-            const QFontMetrics metrics(font);
+            const TextFace &face = textFace(item);
             const QStringList lines = item.text.expand(fields).split(QLatin1Char('\n'));
             int top = item.y;
             for (const QString &line : lines) {
-                const int width = metrics.horizontalAdvance(line);
+                const TextLine &shaped = textLine(face, line);
                 int left = item.x;
                 if (item.align == TicketAlign::Center)
-                    left -= width / 2;
+                    left -= shaped.width / 2;
                 else if (item.align == TicketAlign::Right)
-                    left -= width;
-                p.drawText(left, top + metrics.ascent(), line);
-                top += metrics.lineSpacing();
+                    left -= shaped.width;
+                const QPointF origin(left, top);
+                for (const QGlyphRun &run : shaped.runs)
+                    p.drawGlyphRun(origin, run);
+                top += face.lineSpacing;
             }
             break;
         }

@@ -17,6 +17,8 @@
 #include "core/ticket/ticketplugin.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -87,6 +89,24 @@ private:
         QImage image; // null when the data does not fit the kind
         QString why;
     };
+    // A text face of the plug-ins with its measures, and the lines drawn in
+    // it so far, each shaped once.
+    struct TextLine
+    {
+        int width = 0;
+        QList<QGlyphRun> runs;
+    };
+    struct TextFace
+    {
+        QFont font;
+        int ascent = 0;
+        int lineSpacing = 0;
+        mutable QHash<QString, TextLine> lines;
+    };
+    using TextFaceKey = quint64; // pixel size, bold and face
+    const TextFace &textFace(const TicketItem &item);
+    const TextLine &textLine(const TextFace &face, const QString &line);
+
     static Stamp stampOf(const QString &path);
     std::shared_ptr<const LoadedTicketPlugin> read(const QString &path, Entry &entry);
     const Symbol &barcodeSymbol(const TicketItem &item, const QString &data);
@@ -94,6 +114,7 @@ private:
     QHash<QString, Entry> m_entries;
     // The last symbols made, by kind and data.
     QHash<QString, Symbol> m_barcodes;
+    QHash<TextFaceKey, TextFace> m_faces;
     int m_reads = 0;
 };
 

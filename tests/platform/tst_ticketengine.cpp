@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void keptUntilTheFileChanges();
     void boxAndLinePixels();
     void textLandsWhereDeclared();
+    void textIsDrawnAsThePainterDrawsIt();
     void barcodeIsTheSymbolScaled();
     void barcodeThatCannotBeDrawnIsMarked();
     void datePartsAndCompanyPositionReachTheTicket();
@@ -210,6 +212,57 @@ void TestTicketEngine::textLandsWhereDeclared()
     QVERIFY(darkPixels(image, QRect(5, 40, 30, 16)) > 20);
     QCOMPARE(darkPixels(image, QRect(0, 0, 100, 35)), 0);
     QCOMPARE(darkPixels(image, QRect(185, 0, 15, 60)), 0);
+}
+
+// Lines shaped once and kept are drawn pixel for pixel as the painter draws
+// the text itself, for every alignment, both faces, bold, two lines and the
+// same line drawn again.
+void TestTicketEngine::textIsDrawnAsThePainterDrawsIt()
+{
+    const QString path = write(QStringLiteral("same.4SP"),
+                               "carnea-ticket-plugin 1\nPrevWidth 220\nPrevHeight 120\n"
+                               "text \"{stop}\" x=6 y=4 size=14\n"
+                               "text \"系統 {route}\" x=214 y=4 size=12 align=right\n"
+                               "text \"{ticket}\" x=110 y=20 size=52 bold=1 face=mincho align=center\n"
+                               "text \"{date}\\n{time}\" x=6 y=80 size=11 face=mincho\n");
+    struct Line
+    {
+        QString text;
+        int x, y, size;
+        bool bold, mincho;
+        int align; // 0 left, 1 centre, 2 right
+    };
+    for (const QString &stop : {QStringLiteral("市立中央病院前"), QStringLiteral("NHK前 3号通"), QStringLiteral("駅")}) {
+        for (int ticket : {1, 7, 42}) {
+            QImage drawn = whiteTicket(220, 120);
+            QV4_DrawSeiriken(path, drawn, stop, QStringLiteral("01-05-2024"), QStringLiteral("07:08:09"), 12,
+                             qint16(ticket), 0, -1);
+            const Line lines[] = {{stop, 6, 4, 14, false, false, 0},
+                                  {QStringLiteral("系統 12"), 214, 4, 12, false, false, 2},
+                                  {QString::number(ticket), 110, 20, 52, true, true, 1},
+                                  {QStringLiteral("01-05-2024"), 6, 80, 11, false, true, 0},
+                                  {QStringLiteral("07:08:09"), 6, 80, 11, false, true, 0}};
+            QImage expected = whiteTicket(220, 120);
+            QPainter p(&expected);
+            p.setPen(Qt::black);
+            int lastTop = -1;
+            for (const Line &l : lines) {
+                QFont font(l.mincho ? QStringLiteral("IPAMincho") : QStringLiteral("IPAGothic"));
+                font.setPixelSize(l.size);
+                font.setBold(l.bold);
+                font.setStyleStrategy(QFont::PreferAntialias);
+                p.setFont(font);
+                const QFontMetrics metrics(font);
+                const int top = l.y == 80 && lastTop == 80 ? 80 + metrics.lineSpacing() : l.y;
+                lastTop = l.y;
+                const int width = metrics.horizontalAdvance(l.text);
+                const int left = l.align == 1 ? l.x - width / 2 : l.align == 2 ? l.x - width : l.x;
+                p.drawText(left, top + metrics.ascent(), l.text);
+            }
+            p.end();
+            QVERIFY2(drawn == expected, qPrintable(stop + QString::number(ticket)));
+        }
+    }
 }
 
 void TestTicketEngine::barcodeIsTheSymbolScaled()
