@@ -10,34 +10,10 @@ import sys
 import time
 
 import pyatspi
+from e2e_atspi import application, check, finish, showing, wait_for
 from gi.repository import GLib
 
-failures = 0
 
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAIL: ") + what)
-    if not ok:
-        failures += 1
-
-
-def wait_for(find, what, seconds=10):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    print("FAIL: " + what)
-    sys.exit(1)
-
-
-def application(name):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == name:
-            return app
-    return None
 
 
 def window(app, test):
@@ -47,9 +23,6 @@ def window(app, test):
 def descendants(root, test):
     return pyatspi.findAllDescendants(root, lambda a: a is not None and test(a))
 
-
-def showing(acc):
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def cell_names(board):
@@ -131,8 +104,7 @@ def main():
     for expected in ["系統 1桁目", "区間 3桁目", "スクロール速度", "深夜料金", "設定..."]:
         check(expected in reached, "Tab reaches %s" % expected)
 
-    print("all passed" if failures == 0 else "%d failed" % failures)
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 main()

@@ -10,6 +10,7 @@ import sys
 import time
 
 import pyatspi
+from e2e_atspi import application, check, finish, showing, wait_for
 
 PAGES = [
     "運賃データと放送用データ",
@@ -28,33 +29,7 @@ PAGE_BUTTONS = [
     "\u3000\u3000整理券\u3000\u3000\u3000プレビュー",
 ]
 
-failures = 0
 
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAIL: ") + what)
-    if not ok:
-        failures += 1
-
-
-def wait_for(find, what, seconds=10):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    print("FAIL: " + what)
-    sys.exit(1)
-
-
-def application(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == name:
-            return app
-    return None
 
 
 def windows(app):
@@ -78,9 +53,6 @@ def window_starting(app, prefix):
 def find(root, name, roles):
     return pyatspi.findDescendant(root, lambda a: a is not None and a.name == name and a.getRole() in roles)
 
-
-def showing(acc):
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def enabled(acc):
@@ -200,9 +172,7 @@ def main():
     changed = int(float(diff.stderr.split()[0] or 0))
     check(changed > 10, "label 1 changed with the numbering style (%d pixels)" % changed)
 
-    passed = "%d failed" % failures
-    print(("all passed" if failures == 0 else passed))
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 main()

@@ -7,6 +7,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/messages.h"
+#include "platform/speechengine.h"
 #include "sound/nullaudiobackend.h"
 
 #include <memory>
@@ -32,6 +33,21 @@ private:
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<RecordingMessageService> m_messages;
     NullAudioBackend *m_audio = nullptr;
+};
+
+// A voice that says nothing and is done at once: the tape is usable and
+// steps without a sound.
+class SilentSpeechEngine : public SpeechEngine
+{
+public:
+    qint32 Speak(const QString &) override { return 0; }
+    qint32 Silence() override { return 0; }
+    qint32 GetStatus(qint32 &state) override
+    {
+        state = 0;
+        return 0;
+    }
+    qint32 AdjustDialog(QWidget *, const QString &) override { return 0; }
 };
 
 } // namespace carnea::test

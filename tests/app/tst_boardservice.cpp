@@ -57,20 +57,6 @@ QByteArray routeFile(int rows)
     return hy3::serialize(v);
 }
 
-// A voice that says nothing and is done at once: the tape becomes usable.
-class QuietEngine : public SpeechEngine
-{
-public:
-    qint32 Speak(const QString &) override { return 0; }
-    qint32 Silence() override { return 0; }
-    qint32 GetStatus(qint32 &state) override
-    {
-        state = 0;
-        return 0;
-    }
-    qint32 AdjustDialog(QWidget *, const QString &) override { return 0; }
-};
-
 } // namespace
 
 class TestBoardService : public QObject
@@ -131,7 +117,7 @@ private Q_SLOTS:
                                 cp932::encode(QStringLiteral("ようこそ,0,1\r\n次は停留所2,1,1\r\n"))));
         m_app = std::make_unique<Application>();
         m_app->tape().setOsInfo([] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); });
-        m_app->tape().setEngineFactory([] { return std::make_unique<QuietEngine>(); });
+        m_app->tape().setEngineFactory([] { return std::make_unique<test::SilentSpeechEngine>(); });
         m_app->start();
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
         m_app->settings().dataDirInfo.AnnounceDataDir = m_dir.path();

@@ -34,20 +34,6 @@ using namespace carnea;
 
 namespace {
 
-// Says nothing and is done at once, so the tape steps without a voice.
-class SilentEngine : public SpeechEngine
-{
-public:
-    qint32 Speak(const QString &) override { return 0; }
-    qint32 Silence() override { return 0; }
-    qint32 GetStatus(qint32 &state) override
-    {
-        state = 0;
-        return 0;
-    }
-    qint32 AdjustDialog(QWidget *, const QString &) override { return 0; }
-};
-
 // rows stops, stop r issues ticket r, ticket t < r pays 100 + 10 (r - t).
 QByteArray longRoute(int rows)
 {
@@ -98,7 +84,7 @@ class TestLcdBoard : public QObject
     {
         m_app = std::make_unique<Application>();
         m_app->tape().setOsInfo([] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); });
-        m_app->tape().setEngineFactory([] { return std::make_unique<SilentEngine>(); });
+        m_app->tape().setEngineFactory([] { return std::make_unique<test::SilentSpeechEngine>(); });
         m_app->start();
         m_app->settings().dataDirInfo.FareDataDir = folder;
         m_app->settings().dataDirInfo.AnnounceDataDir = folder;

@@ -65,19 +65,6 @@ QByteArray timesFile()
     return trip::serialize(t);
 }
 
-class QuietEngine : public SpeechEngine
-{
-public:
-    qint32 Speak(const QString &) override { return 0; }
-    qint32 Silence() override { return 0; }
-    qint32 GetStatus(qint32 &state) override
-    {
-        state = 0;
-        return 0;
-    }
-    qint32 AdjustDialog(QWidget *, const QString &) override { return 0; }
-};
-
 struct Ended
 {
     int status = -1;
@@ -131,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("13times.csv")), other));
         m_app = std::make_unique<Application>();
         m_app->tape().setOsInfo([] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); });
-        m_app->tape().setEngineFactory([] { return std::make_unique<QuietEngine>(); });
+        m_app->tape().setEngineFactory([] { return std::make_unique<test::SilentSpeechEngine>(); });
         m_app->start();
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
         m_app->settings().dataDirInfo.AnnounceDataDir = m_dir.path();

@@ -2,40 +2,14 @@
 // The stop-name display's scroll over virtual time: the pauses, the step of
 // Speed / 200 pixels, the end of a pass and the stop by a new name.
 
+#include "chimeitests.h"
 #include "controls/chimeictl_c2.h"
 #include "core/base/clock.h"
 
 #include <QTest>
 
 using namespace carnea;
-
-namespace {
-
-constexpr quint32 kBack = 0x808080;
-constexpr quint32 kName = 0x00BEFF;
-constexpr quint32 kPrefix = 0x79B9FF;
-
-QRgb rgb(quint32 bgr)
-{
-    return rgbFromColour(bgr);
-}
-
-// The 54 x 56 cell of the strip image at x.
-QImage cellAt(const QImage &strip, int x)
-{
-    return strip.copy(x, 0, ChimeiLayout::kCellWidth, strip.height());
-}
-
-int countColour(const QImage &image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour ? 1 : 0;
-    return n;
-}
-
-} // namespace
+using namespace carnea::test;
 
 class TestChimeiScroll : public QObject
 {
