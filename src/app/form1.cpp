@@ -98,6 +98,10 @@ void Form1::createLabels()
             label->setGeometry(board::labelRect(k));
             label->setText(seiriNumberText(k, false));
         }
+        // Under the cells: in some rows a label's top row lies on the bottom
+        // row of the cell above it, where the label's text inks nothing; on
+        // top, the label would be repainted with every repaint of that cell.
+        label->lower();
         lblSeiriNum[k] = label;
     }
     for (int k = 1; k <= 50; ++k)
