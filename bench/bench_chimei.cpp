@@ -84,8 +84,7 @@ void BM_ScrollFrame(benchmark::State &state)
     for (auto _ : state)
         clock.advance(16, 16);
     state.counters["strip_px"] = ctl.picture1()->width();
-    state.counters["paints_per_frame"] =
-        double(counter.paints) / double(qMax<qint64>(1, state.iterations()));
+    state.counters["paints_per_frame"] = double(counter.paints) / double(qMax<qint64>(1, state.iterations()));
 }
 BENCHMARK(BM_ScrollFrame)->Arg(9)->Arg(60)->Unit(benchmark::kMicrosecond);
 
@@ -127,8 +126,7 @@ int scrollCpu(double seconds, int speed)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, qApp,
-                       &QCoreApplication::quit);
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     const double used = cpuSeconds() - cpuBefore;
     const double elapsed = double(wall.elapsed()) / 1000.0;
@@ -136,8 +134,7 @@ int scrollCpu(double seconds, int speed)
     std::printf("scrolled a %lld-character name (strip %d px) for %.1f s at Speed %d\n",
                 static_cast<long long>(name.size()), ctl.picture1()->width(), elapsed, speed);
     std::printf("strip moved %d times, now at x %d\n", moves.moves, ctl.picture1()->x());
-    std::printf("CPU used: %.3f s = %.2f %% of one core (budget 3 %%)\n", used,
-                100.0 * used / elapsed);
+    std::printf("CPU used: %.3f s = %.2f %% of one core (budget 3 %%)\n", used, 100.0 * used / elapsed);
     return 0;
 }
 

@@ -29,10 +29,7 @@ using namespace carnea;
 namespace {
 
 // The fare of ticket number c at stop i; every stop changes every cell.
-qint16 fareAt(int i, int c)
-{
-    return static_cast<qint16>(170 + 10 * ((c + i) % 40));
-}
+qint16 fareAt(int i, int c) { return static_cast<qint16>(170 + 10 * ((c + i) % 40)); }
 
 void runDispData(benchmark::State &state, int stops)
 {
@@ -97,10 +94,7 @@ private:
 
 } // namespace
 
-static void BM_DispData(benchmark::State &state)
-{
-    runDispData(state, 30);
-}
+static void BM_DispData(benchmark::State &state) { runDispData(state, 30); }
 BENCHMARK(BM_DispData)->Unit(benchmark::kMicrosecond);
 
 static void BM_DispData_Floor(benchmark::State &state)
@@ -127,10 +121,7 @@ static void BM_DispData_LabelsSet(benchmark::State &state)
 }
 BENCHMARK(BM_DispData_LabelsSet)->Unit(benchmark::kMicrosecond);
 
-static void BM_DispDataRouteLength(benchmark::State &state)
-{
-    runDispData(state, static_cast<int>(state.range(0)));
-}
+static void BM_DispDataRouteLength(benchmark::State &state) { runDispData(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_DispDataRouteLength)->Arg(30)->Arg(75)->Arg(150)->Arg(301)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

@@ -57,8 +57,8 @@ QList<QPair<QString, QByteArray>> makeFeed(const FeedShape &shape = {})
         const bool withTrips = r < kRoutes;
         for (int s = 0; s < kStops && withTrips; ++s) {
             const QByteArray id = "S" + n(r) + '_' + n(s);
-            stops += id + QByteArray(",\"停留所") + n(r) + '-' + n(s) + "\",Z" + n(r) + '_' +
-                     n(s / shape.stopsPerZone) + ",35.0,135.0\r\n";
+            stops += id + QByteArray(",\"停留所") + n(r) + '-' + n(s) + "\",Z" + n(r) + '_' + n(s / shape.stopsPerZone)
+                + ",35.0,135.0\r\n";
             translations += QByteArray("stops,stop_name,ja-Hrkt,ていりゅうじょ") + n(s) + ',' + id + "\r\n";
         }
         const int zones = (kStops + shape.stopsPerZone - 1) / shape.stopsPerZone;
@@ -67,8 +67,8 @@ QList<QPair<QString, QByteArray>> makeFeed(const FeedShape &shape = {})
             for (int b = 0; b < zones; ++b) {
                 if (b < a && !shape.routeRules)
                     continue;
-                rules += "F" + n(std::abs(b - a)) + ',' + routeId + ",Z" + n(r) + '_' + n(a) + ",Z" + n(r) + '_' +
-                         n(b) + "\r\n";
+                rules += "F" + n(std::abs(b - a)) + ',' + routeId + ",Z" + n(r) + '_' + n(a) + ",Z" + n(r) + '_' + n(b)
+                    + "\r\n";
             }
         }
         for (int k = 0; k < shape.tripsPerRoute && withTrips; ++k) {
@@ -77,20 +77,21 @@ QList<QPair<QString, QByteArray>> makeFeed(const FeedShape &shape = {})
             trips += "R" + n(r) + ",WD," + trip + QByteArray(",終点\r\n");
             for (int s = 0; s < length; ++s) {
                 const int minutes = 6 * 60 + (k * 4) % (17 * 60) + s * 2;
-                const QByteArray time = n(minutes / 60).rightJustified(2, '0') + ':' +
-                                        n(minutes % 60).rightJustified(2, '0') + ":00";
+                const QByteArray time =
+                    n(minutes / 60).rightJustified(2, '0') + ':' + n(minutes % 60).rightJustified(2, '0') + ":00";
                 times += trip + ',' + time + ',' + time + ",S" + n(r) + '_' + n(s) + ',' + n(s * 10 + 1) + "\r\n";
             }
         }
     }
-    return {{QStringLiteral("agency.txt"), "agency_id,agency_name,agency_url,agency_timezone\r\nA,Bench,x,Asia/Tokyo\r\n"},
-            {QStringLiteral("stops.txt"), stops},
-            {QStringLiteral("routes.txt"), routes},
-            {QStringLiteral("trips.txt"), trips},
-            {QStringLiteral("stop_times.txt"), times},
-            {QStringLiteral("fare_attributes.txt"), attributes},
-            {QStringLiteral("fare_rules.txt"), rules},
-            {QStringLiteral("translations.txt"), translations}};
+    return {
+        {QStringLiteral("agency.txt"), "agency_id,agency_name,agency_url,agency_timezone\r\nA,Bench,x,Asia/Tokyo\r\n"},
+        {QStringLiteral("stops.txt"), stops},
+        {QStringLiteral("routes.txt"), routes},
+        {QStringLiteral("trips.txt"), trips},
+        {QStringLiteral("stop_times.txt"), times},
+        {QStringLiteral("fare_attributes.txt"), attributes},
+        {QStringLiteral("fare_rules.txt"), rules},
+        {QStringLiteral("translations.txt"), translations}};
 }
 
 bool writeFolder(const QString &dir, const QList<QPair<QString, QByteArray>> &files)
@@ -129,9 +130,10 @@ void runImport(benchmark::State &state, bool zipped, const FeedShape &shape = {}
         state.SkipWithError("the feed cannot be written");
         return;
     }
-    const QStringList args{QStringLiteral("import"), zipped ? zipPath : feedDir, QStringLiteral("--pattern"),
-                           QStringLiteral("1"), QStringLiteral("--route-number"), QStringLiteral("1"),
-                           QStringLiteral("-o"), dir.filePath(QStringLiteral("out")), QStringLiteral("--merge-equal-fares")};
+    const QStringList args{
+        QStringLiteral("import"), zipped ? zipPath : feedDir,          QStringLiteral("--pattern"),
+        QStringLiteral("1"),      QStringLiteral("--route-number"),    QStringLiteral("1"),
+        QStringLiteral("-o"),     dir.filePath(QStringLiteral("out")), QStringLiteral("--merge-equal-fares")};
     for (auto _ : state) {
         QString out;
         QString err;

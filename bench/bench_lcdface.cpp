@@ -55,7 +55,8 @@ public:
             names.append({i, QStringLiteral("en"), QStringLiteral("Central Hospital %1").arg(i % 10)});
             names.append({i, QStringLiteral("ko"), QStringLiteral("시립중앙병원 %1").arg(i % 10)});
         }
-        m_written = m_written && writeFileSafely(m_dir.filePath(QStringLiteral("1-names.csv")), stopNamesCsv(names)).ok();
+        m_written =
+            m_written && writeFileSafely(m_dir.filePath(QStringLiteral("1-names.csv")), stopNamesCsv(names)).ok();
         mdlSndAPI::setBackend(std::make_unique<NullAudioBackend>());
         m_app = std::make_unique<Application>();
         m_app->start();

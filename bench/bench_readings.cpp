@@ -32,10 +32,10 @@ namespace {
 // Names of the kinds real routes have (numbers and counters, towns, Latin
 // initials, long compounds).
 const QStringList kNames = {
-    QStringLiteral("本町一丁目"),       QStringLiteral("高砂5丁目"),       QStringLiteral("JR北駅"),
-    QStringLiteral("市民病院前"),       QStringLiteral("新屋日吉町"),       QStringLiteral("北7条西4丁目"),
-    QStringLiteral("県立大学正門前"),   QStringLiteral("勝平交番前"),       QStringLiteral("大通下丁"),
-    QStringLiteral("秋田駅西口"),       QStringLiteral("ニュータウン中央"), QStringLiteral("森林公園キャンプ場入口"),
+    QStringLiteral("本町一丁目"),     QStringLiteral("高砂5丁目"),        QStringLiteral("JR北駅"),
+    QStringLiteral("市民病院前"),     QStringLiteral("新屋日吉町"),       QStringLiteral("北7条西4丁目"),
+    QStringLiteral("県立大学正門前"), QStringLiteral("勝平交番前"),       QStringLiteral("大通下丁"),
+    QStringLiteral("秋田駅西口"),     QStringLiteral("ニュータウン中央"), QStringLiteral("森林公園キャンプ場入口"),
 };
 
 KanaReader &reader()
@@ -47,7 +47,9 @@ KanaReader &reader()
 void BM_LoadPlaceNames(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlaceNames::parse(qUncompress(QResource(QStringLiteral(":/carnea/placenames.qz")).uncompressedData())).townCount());
+        benchmark::DoNotOptimize(
+            PlaceNames::parse(qUncompress(QResource(QStringLiteral(":/carnea/placenames.qz")).uncompressedData()))
+                .townCount());
     state.counters["towns"] = double(PlaceNames::builtIn().townCount());
 }
 BENCHMARK(BM_LoadPlaceNames)->Unit(benchmark::kMillisecond);
@@ -91,9 +93,9 @@ QString soundOf(const QString &reading)
     for (const QChar c : k) {
         const QChar last = out.isEmpty() ? QChar() : out.back();
         const bool lengthens = (c == u'ウ' && (oRow.contains(last) || uRow.contains(last)))
-                               || (c == u'オ' && oRow.contains(last)) || (c == u'イ' && eRow.contains(last))
-                               || (c == u'イ' && iRow.contains(last)) || (c == u'エ' && eRow.contains(last))
-                               || (c == u'ア' && aRow.contains(last));
+            || (c == u'オ' && oRow.contains(last)) || (c == u'イ' && eRow.contains(last))
+            || (c == u'イ' && iRow.contains(last)) || (c == u'エ' && eRow.contains(last))
+            || (c == u'ア' && aRow.contains(last));
         out += lengthens ? QChar(u'ー') : c;
     }
     return out;
@@ -118,8 +120,8 @@ int score(const QString &path, const QString &area, bool verbose)
         else if (verbose)
             std::printf("  %s: %s, not %s\n", qPrintable(fields[0]), qPrintable(said), qPrintable(fields[1]));
     }
-    std::printf("%s, area \"%s\": %d of %d names read right (%.1f %%)\n", qPrintable(path), qPrintable(area),
-                right, total, total ? 100.0 * right / total : 0.0);
+    std::printf("%s, area \"%s\": %d of %d names read right (%.1f %%)\n", qPrintable(path), qPrintable(area), right,
+                total, total ? 100.0 * right / total : 0.0);
     return 0;
 }
 

@@ -39,7 +39,10 @@ qint64 steadyNs()
 class WatchedOutput : public SpeechOutput
 {
 public:
-    explicit WatchedOutput(std::shared_ptr<PcmStream> &last) : m_last(last) {}
+    explicit WatchedOutput(std::shared_ptr<PcmStream> &last)
+        : m_last(last)
+    {
+    }
     bool start(std::shared_ptr<PcmStream> stream) override
     {
         m_last = stream;
@@ -156,7 +159,7 @@ void BM_SynthesisRealTimeFactor(benchmark::State &state)
         struct Silent : SpeechOutput
         {
             bool start(std::shared_ptr<PcmStream>) override { return true; }
-            void stop() override {}
+            void stop() override { }
         };
         engine = RealSpeechEngine::create(std::make_unique<Silent>(), QString());
     }

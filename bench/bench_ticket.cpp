@@ -41,24 +41,18 @@ void drawTickets(benchmark::State &state, int distinct)
 // The barcode text of the sample for draw i, as drawTickets makes it.
 QByteArray barcodeData(int n)
 {
-    return "A" + QByteArray::number(1 + n / 50).rightJustified(3, '0') +
-           QByteArray::number(n % 50 + 1).rightJustified(3, '0') + "A";
+    return "A" + QByteArray::number(1 + n / 50).rightJustified(3, '0')
+        + QByteArray::number(n % 50 + 1).rightJustified(3, '0') + "A";
 }
 
 } // namespace
 
 // The stops of a route: each ticket's barcode is made once.
-static void BM_TicketOfAStop(benchmark::State &state)
-{
-    drawTickets(state, 300);
-}
+static void BM_TicketOfAStop(benchmark::State &state) { drawTickets(state, 300); }
 BENCHMARK(BM_TicketOfAStop)->Unit(benchmark::kMicrosecond);
 
 // Every ticket with a barcode never made before.
-static void BM_TicketNewBarcode(benchmark::State &state)
-{
-    drawTickets(state, 1000000);
-}
+static void BM_TicketNewBarcode(benchmark::State &state) { drawTickets(state, 1000000); }
 BENCHMARK(BM_TicketNewBarcode)->Unit(benchmark::kMicrosecond);
 
 static void BM_TicketNewBarcode_Floor(benchmark::State &state)
@@ -72,8 +66,8 @@ static void BM_TicketNewBarcode_Floor(benchmark::State &state)
         symbol->show_hrt = 0;
         symbol->height = 1;
         symbol->output_options |= BARCODE_QUIET_ZONES;
-        const int result = ZBarcode_Encode_and_Buffer(
-            symbol, reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
+        const int result = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
+                                                      int(data.size()), 0);
         benchmark::DoNotOptimize(symbol->bitmap);
         ZBarcode_Delete(symbol);
         if (result >= ZINT_ERROR) {

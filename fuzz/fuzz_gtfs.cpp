@@ -13,9 +13,8 @@
 
 namespace {
 
-const char *const kFiles[] = {"stops.txt",           "routes.txt",      "trips.txt",
-                              "stop_times.txt",      "fare_rules.txt",  "fare_attributes.txt",
-                              "translations.txt",    "agency.txt"};
+const char *const kFiles[] = {"stops.txt",      "routes.txt",          "trips.txt",        "stop_times.txt",
+                              "fare_rules.txt", "fare_attributes.txt", "translations.txt", "agency.txt"};
 
 } // namespace
 

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (!carnea::hy3csv::check(built.hy3).isEmpty())
         std::abort();
-    const carnea::hy3csv::BuildResult again = carnea::hy3csv::build(carnea::hy3csv::dump(carnea::hy3::parse(built.hy3)));
+    const carnea::hy3csv::BuildResult again =
+        carnea::hy3csv::build(carnea::hy3csv::dump(carnea::hy3::parse(built.hy3)));
     if (!again.errors.isEmpty() || again.hy3 != built.hy3)
         std::abort();
     return 0;

@@ -13,8 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const carnea::ReadingsFile file = carnea::parseReadingsFile(bytes);
     for (const carnea::Reading &r : file.entries) {
         if (r.written.isEmpty() || !carnea::isKanaReading(r.reading))

@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace carnea;
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     TicketPluginError error;
     const std::optional<TicketPlugin> plugin = parseTicketPlugin(bytes, &error);
     if (!plugin) {
@@ -27,8 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         || info.PrevHeight > ticketlimits::kMaxTicketSide || plugin->items.size() > ticketlimits::kMaxItems
         || plugin->companies.size() > ticketlimits::kMaxCompanies)
         std::abort();
-    const TicketFields fields{QStringLiteral("停留所"), QStringLiteral("01-01-2024"), QStringLiteral("00:00:00"),
-                              -2147483647 - 1, -32768, 32767, plugin->companyAt(-1)};
+    const TicketFields fields{QStringLiteral("停留所"),
+                              QStringLiteral("01-01-2024"),
+                              QStringLiteral("00:00:00"),
+                              -2147483647 - 1,
+                              -32768,
+                              32767,
+                              plugin->companyAt(-1)};
     for (const TicketItem &item : plugin->items) {
         (void)item.text.expand(fields);
         if (item.kind == TicketItem::Kind::Picture && !isInsideRelativePath(item.picture))

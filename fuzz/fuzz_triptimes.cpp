@@ -13,8 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QString error;
     const std::optional<carnea::trip::TripTimes> times = carnea::trip::parse(bytes, error);
     if (!times) {
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (size_t i = 0; i < times->stops.size(); ++i) {
         const carnea::trip::TimedStop &s = times->stops[i];
-        if (s.departure < s.arrival || (i > 0 && (s.row != times->stops[i - 1].row + 1
-                                                  || s.arrival < times->stops[i - 1].departure)))
+        if (s.departure < s.arrival
+            || (i > 0 && (s.row != times->stops[i - 1].row + 1 || s.arrival < times->stops[i - 1].departure)))
             std::abort();
     }
     QString again;

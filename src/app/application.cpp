@@ -97,8 +97,7 @@ void Application::showControlPanel()
         m_ctl = std::make_unique<frmCtl>(board, m_settings, m_fareTable, m_routeState);
         m_ctl->setCloseHandler([this] { return QueryUnload(); });
         board.setControlPanel(m_ctl.get());
-        m_fareOperation =
-            std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
+        m_fareOperation = std::make_unique<FareOperation>(m_settings, m_fareTable, m_routeState, board, *m_ctl);
         connectTape(*m_ctl, *m_fareOperation, *m_tape);
         // The panel's keys, on the panel and on the display window.
         m_panelCommands = std::make_unique<PanelCommands>(*m_ctl, *m_fareOperation);
@@ -222,9 +221,6 @@ void Application::SaveIniInfo()
 }
 
 // Applying the options to the display, as the options dialog's OK does.
-void Application::SetProp()
-{
-    m_frmOption->SetProp();
-}
+void Application::SetProp() { m_frmOption->SetProp(); }
 
 } // namespace carnea

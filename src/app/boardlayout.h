@@ -29,10 +29,8 @@ constexpr int kLabelAboveCellTwips = 255;
 
 constexpr std::array<int, 5> kRowTopTwips{2010, 2565, 3105, 3645, 4200};
 // Rows 0 to 2 and rows 3 and 4 have their own column edges.
-constexpr std::array<int, 10> kUpperColumnsTwips{705, 1556, 2407, 3258, 4109,
-                                                 4960, 5811, 6662, 7513, 8370};
-constexpr std::array<int, 10> kLowerColumnsTwips{705, 1558, 2411, 3264, 4117,
-                                                 4970, 5823, 6676, 7529, 8385};
+constexpr std::array<int, 10> kUpperColumnsTwips{705, 1556, 2407, 3258, 4109, 4960, 5811, 6662, 7513, 8370};
+constexpr std::array<int, 10> kLowerColumnsTwips{705, 1558, 2411, 3264, 4117, 4970, 5823, 6676, 7529, 8385};
 
 // Fare cell k = 1 .. 50: row (k - 1) div 10, column (k - 1) mod 10.
 constexpr QRect cellRect(int k)
@@ -49,8 +47,8 @@ constexpr QRect labelRect(int k)
 {
     const int row = (k - 1) / 10;
     const int column = (k - 1) % 10;
-    return twipsRect(kUpperColumnsTwips[column], kRowTopTwips[row] - kLabelAboveCellTwips,
-                     kCellWidthTwips, kLabelHeightTwips);
+    return twipsRect(kUpperColumnsTwips[column], kRowTopTwips[row] - kLabelAboveCellTwips, kCellWidthTwips,
+                     kLabelHeightTwips);
 }
 
 constexpr QPoint kDegit0Pos{twipsToPx(975), twipsToPx(60)};

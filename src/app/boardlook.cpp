@@ -85,10 +85,7 @@ void BoardLook::showLoadedSettings(const SettingsRecord &record)
     chimei.setTsugiwaFontMode(i.ChimeiTsugiwaFontMode);
 }
 
-qint16 BoardLook::chosenBacklight() const
-{
-    return m_ctl.backlightChosen(0) ? 0 : m_ctl.backlightChosen(1) ? 1 : 2;
-}
+qint16 BoardLook::chosenBacklight() const { return m_ctl.backlightChosen(0) ? 0 : m_ctl.backlightChosen(1) ? 1 : 2; }
 
 Colour BoardLook::labelColour(const PanelInfo &panel) const
 {
@@ -132,10 +129,7 @@ void BoardLook::showBacklightError(int number)
     showMessage(backlightErrorText(number), QStringLiteral("エラー"), MessageIcon::Critical, MessageButtons::Ok);
 }
 
-void BoardLook::reapplyBacklight()
-{
-    m_ctl.Option4_Click(chosenBacklight());
-}
+void BoardLook::reapplyBacklight() { m_ctl.Option4_Click(chosenBacklight()); }
 
 void BoardLook::applyOptions(const SettingsRecord &record)
 {

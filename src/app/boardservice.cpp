@@ -37,7 +37,11 @@ bool allDigits(const QString &text, int maxLength)
 class Running
 {
 public:
-    explicit Running(bool &flag) : m_flag(flag) { m_flag = true; }
+    explicit Running(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~Running() { m_flag = false; }
     Running(const Running &) = delete;
     Running &operator=(const Running &) = delete;
@@ -48,9 +52,8 @@ private:
 
 } // namespace
 
-BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands,
-                           Form1 &board, const FareTable &fareTable, const RouteState &route,
-                           const mdlK_Tape &tape, QObject *parent)
+BoardService::BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands, Form1 &board,
+                           const FareTable &fareTable, const RouteState &route, const mdlK_Tape &tape, QObject *parent)
     : QObject(parent)
     , m_ctl(ctl)
     , m_fareOperation(fareOperation)
@@ -88,36 +91,21 @@ bool BoardService::registerOn(QDBusConnection connection, QString *error)
         return say(QStringLiteral("the object %1 is taken").arg(QString::fromLatin1(kObjectPath)));
     if (!connection.registerService(QString::fromLatin1(kServiceName))) {
         connection.unregisterObject(QString::fromLatin1(kObjectPath));
-        return say(QStringLiteral("another board has the name %1 on the session bus")
-                       .arg(QString::fromLatin1(kServiceName)));
+        return say(
+            QStringLiteral("another board has the name %1 on the session bus").arg(QString::fromLatin1(kServiceName)));
     }
     return true;
 }
 
-QString BoardService::Route() const
-{
-    return m_route.RouteText;
-}
+QString BoardService::Route() const { return m_route.RouteText; }
 
-int BoardService::Section() const
-{
-    return m_route.SectionNo;
-}
+int BoardService::Section() const { return m_route.SectionNo; }
 
-int BoardService::Row() const
-{
-    return m_row;
-}
+int BoardService::Row() const { return m_row; }
 
-int BoardService::RowCount() const
-{
-    return m_route.RowCount;
-}
+int BoardService::RowCount() const { return m_route.RowCount; }
 
-QString BoardService::StopName() const
-{
-    return m_row > 0 ? m_stopName : QString();
-}
+QString BoardService::StopName() const { return m_row > 0 ? m_stopName : QString(); }
 
 QStringList BoardService::Values() const
 {
@@ -128,15 +116,9 @@ QStringList BoardService::Values() const
     return values;
 }
 
-bool BoardService::Cleared() const
-{
-    return m_ctl.displayCleared();
-}
+bool BoardService::Cleared() const { return m_ctl.displayCleared(); }
 
-bool BoardService::LateNight() const
-{
-    return m_ctl.lateNight();
-}
+bool BoardService::LateNight() const { return m_ctl.lateNight(); }
 
 int BoardService::Backlight() const
 {
@@ -147,15 +129,9 @@ int BoardService::Backlight() const
     return 0;
 }
 
-QString BoardService::Face() const
-{
-    return faceText(m_faces ? m_faces->face() : carnea::Face::Led);
-}
+QString BoardService::Face() const { return faceText(m_faces ? m_faces->face() : carnea::Face::Led); }
 
-void BoardService::setFace(const QString &face)
-{
-    SetFace(face);
-}
+void BoardService::setFace(const QString &face) { SetFace(face); }
 
 void BoardService::SetFace(const QString &face)
 {
@@ -189,15 +165,9 @@ bool BoardService::TapeLoaded() const
     return m_commands.button(PanelCommand::TapeForward)->isEnabled();
 }
 
-int BoardService::TapePosition() const
-{
-    return m_tape.TapePos();
-}
+int BoardService::TapePosition() const { return m_tape.TapePos(); }
 
-int BoardService::TapeCount() const
-{
-    return m_tape.TapeCount();
-}
+int BoardService::TapeCount() const { return m_tape.TapeCount(); }
 
 bool BoardService::TapeNextSteps() const
 {
@@ -337,19 +307,10 @@ void BoardService::SetBacklight(int state)
     run(commands[state]);
 }
 
-void BoardService::TapeNext()
-{
-    run(PanelCommand::TapeForward);
-}
+void BoardService::TapeNext() { run(PanelCommand::TapeForward); }
 
-void BoardService::TapeBack()
-{
-    run(PanelCommand::TapeBack);
-}
+void BoardService::TapeBack() { run(PanelCommand::TapeBack); }
 
-void BoardService::TapeStop()
-{
-    run(PanelCommand::TapeStop);
-}
+void BoardService::TapeStop() { run(PanelCommand::TapeStop); }
 
 } // namespace carnea

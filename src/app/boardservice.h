@@ -72,9 +72,8 @@ public:
     static constexpr const char *kObjectPath = boardbus::kObjectPath;
     static constexpr const char *kInterface = boardbus::kInterface;
 
-    BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands,
-                 Form1 &board, const FareTable &fareTable, const RouteState &route,
-                 const mdlK_Tape &tape, QObject *parent = nullptr);
+    BoardService(frmCtl &ctl, FareOperation &fareOperation, const PanelCommands &commands, Form1 &board,
+                 const FareTable &fareTable, const RouteState &route, const mdlK_Tape &tape, QObject *parent = nullptr);
 
     // Exports the object and takes the name; false, with the reason in
     // error, when the bus cannot be reached or another board has the name.

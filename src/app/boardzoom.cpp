@@ -82,8 +82,9 @@ void BoardZoomView::showFullScreenOn(QScreen *screen)
     const QSize boardSize = m_board.size();
     const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), boardSize);
     // The largest whole zoom that fits, at least 1.
-    m_zoom = std::max(1, std::min({area.width() / std::max(1, boardSize.width()),
-                                   area.height() / std::max(1, boardSize.height()), BoardZoom::kMaxZoom * 4}));
+    m_zoom = std::max(1,
+                      std::min({area.width() / std::max(1, boardSize.width()),
+                                area.height() / std::max(1, boardSize.height()), BoardZoom::kMaxZoom * 4}));
     m_fullScreen = true;
     setWindowTitle(m_board.windowTitle());
     refresh();
@@ -95,8 +96,8 @@ void BoardZoomView::showFullScreenOn(QScreen *screen)
             w->setScreen(screen);
         setGeometry(area);
     }
-    m_origin = QPoint((area.width() - boardSize.width() * m_zoom) / 2,
-                      (area.height() - boardSize.height() * m_zoom) / 2);
+    m_origin =
+        QPoint((area.width() - boardSize.width() * m_zoom) / 2, (area.height() - boardSize.height() * m_zoom) / 2);
     showFullScreen();
     update();
 }
@@ -160,8 +161,8 @@ bool BoardZoomView::forward(QMouseEvent *event)
         return false;
     QPointF local;
     QWidget *target = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove
-                          ? m_pressed.data()
-                          : boardChildAt(event->position(), &local);
+        ? m_pressed.data()
+        : boardChildAt(event->position(), &local);
     if (!target)
         return false;
     if (target == m_pressed)
@@ -225,10 +226,7 @@ void BoardZoomView::mouseDoubleClickEvent(QMouseEvent *event)
     }
 }
 
-void BoardZoomView::contextMenuEvent(QContextMenuEvent *event)
-{
-    Q_EMIT contextMenuRequested(event->globalPos());
-}
+void BoardZoomView::contextMenuEvent(QContextMenuEvent *event) { Q_EMIT contextMenuRequested(event->globalPos()); }
 
 void BoardZoomView::moveEvent(QMoveEvent *event)
 {
@@ -266,8 +264,7 @@ BoardZoom::~BoardZoom()
 
 QString BoardZoom::defaultViewFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/carnea/view.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/carnea/view.ini");
 }
 
 void BoardZoom::restore()
@@ -369,8 +366,7 @@ void BoardZoom::showMenu(const QPoint &globalPos)
     QMenu *screens = menu.addMenu(QStringLiteral("全画面表示"));
     for (QScreen *s : QGuiApplication::screens()) {
         const QRect g = s->geometry();
-        QAction *a = screens->addAction(
-            QStringLiteral("%1 (%2×%3)").arg(s->name()).arg(g.width()).arg(g.height()));
+        QAction *a = screens->addAction(QStringLiteral("%1 (%2×%3)").arg(s->name()).arg(g.width()).arg(g.height()));
         QPointer<QScreen> target(s);
         connect(a, &QAction::triggered, this, [this, target] {
             if (target)

@@ -31,9 +31,8 @@ QFont face(int pixelSize, bool bold, bool mincho = false)
 void drawUnlitEight(QPainter &p, int x, int y)
 {
     const QRect segments[] = {
-        {x + 3, y + 2, 7, 2},  {x + 3, y + 9, 7, 2},  {x + 3, y + 16, 7, 2},
-        {x + 1, y + 3, 2, 6},  {x + 10, y + 3, 2, 6}, {x + 1, y + 11, 2, 5},
-        {x + 10, y + 11, 2, 5},
+        {x + 3, y + 2, 7, 2},  {x + 3, y + 9, 7, 2},  {x + 3, y + 16, 7, 2},  {x + 1, y + 3, 2, 6},
+        {x + 10, y + 3, 2, 6}, {x + 1, y + 11, 2, 5}, {x + 10, y + 11, 2, 5},
     };
     for (const QRect &s : segments)
         p.fillRect(s, kUnlit);
@@ -53,17 +52,14 @@ void drawCellFields(QPainter &p)
 void drawNameField(QPainter &p)
 {
     const QRect name = board::kChimeiRect;
-    const QRect field(name.left() - 4, name.top() - 4, board::kChimeiFrameWidth + 8,
-                      name.height() + 8);
+    const QRect field(name.left() - 4, name.top() - 4, board::kChimeiFrameWidth + 8, name.height() + 8);
     p.fillRect(field, Qt::black);
     p.fillRect(field.adjusted(2, 2, -2, -2), kNameField);
 
     p.setPen(kInk);
     p.setFont(face(24, true));
-    p.drawText(QRect(12, field.top(), field.left() - 14, field.height()), Qt::AlignCenter,
-               QStringLiteral("次は"));
-    p.drawText(QRect(field.right() + 2, field.top(), board::kWindowWidth - field.right() - 12,
-                     field.height()),
+    p.drawText(QRect(12, field.top(), field.left() - 14, field.height()), Qt::AlignCenter, QStringLiteral("次は"));
+    p.drawText(QRect(field.right() + 2, field.top(), board::kWindowWidth - field.right() - 12, field.height()),
                Qt::AlignCenter, QStringLiteral("です"));
 
     // The child-fare note, small print under the right end of the field.
@@ -82,15 +78,13 @@ void drawCaptions(QPainter &p)
 
     p.setPen(kInk);
     p.setFont(face(12, true));
-    p.drawText(QRect(4, firstLabel.top(), margin - 4, firstLabel.height()), Qt::AlignCenter,
-               QStringLiteral("整理券"));
+    p.drawText(QRect(4, firstLabel.top(), margin - 4, firstLabel.height()), Qt::AlignCenter, QStringLiteral("整理券"));
 
     p.setFont(face(34, true, true));
     const int top = firstCell.top();
     const int height = lastCell.bottom() - top;
     p.drawText(QRect(4, top, margin - 4, height / 2), Qt::AlignCenter, QStringLiteral("運"));
-    p.drawText(QRect(4, top + height / 2, margin - 4, height / 2), Qt::AlignCenter,
-               QStringLiteral("賃"));
+    p.drawText(QRect(4, top + height / 2, margin - 4, height / 2), Qt::AlignCenter, QStringLiteral("賃"));
 }
 
 QImage drawPanel()
@@ -102,8 +96,7 @@ QImage drawPanel()
     p.setRenderHint(QPainter::TextAntialiasing);
 
     QPainterPath boardShape;
-    boardShape.addRoundedRect(QRectF(4.5, 4.5, board::kWindowWidth - 9, board::kWindowHeight - 9),
-                              14, 14);
+    boardShape.addRoundedRect(QRectF(4.5, 4.5, board::kWindowWidth - 9, board::kWindowHeight - 9), 14, 14);
     p.setPen(QPen(kBoardEdge, 1));
     p.setBrush(kBoard);
     p.drawPath(boardShape);

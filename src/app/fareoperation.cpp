@@ -32,8 +32,7 @@ const QString kSlotStep = QStringLiteral("S2");
 
 } // namespace
 
-FareOperation::FareOperation(SettingsStore &store, FareTable &fareTable, RouteState &route,
-                             Form1 &board, frmCtl &ctl)
+FareOperation::FareOperation(SettingsStore &store, FareTable &fareTable, RouteState &route, Form1 &board, frmCtl &ctl)
     : m_store(store)
     , m_settings(store.record())
     , m_fareTable(fareTable)
@@ -54,15 +53,9 @@ FareOperation::FareOperation(SettingsStore &store, FareTable &fareTable, RouteSt
     connect(&ctl, &frmCtl::displayClearClicked, this, [this](bool checked) { Check1_Click(checked); });
 }
 
-qint16 FareOperation::EntryMode() const
-{
-    return m_settings.ctrlDataInfo.EntryMode;
-}
+qint16 FareOperation::EntryMode() const { return m_settings.ctrlDataInfo.EntryMode; }
 
-void FareOperation::setEntryMode(qint16 mode)
-{
-    m_store.set(Field::EntryMode, mode);
-}
+void FareOperation::setEntryMode(qint16 mode) { m_store.set(Field::EntryMode, mode); }
 
 void FareOperation::setKeypadEntry(const QString &route, const QString &section)
 {
@@ -301,10 +294,7 @@ void FareOperation::Check1_Click(bool checked)
     }
 }
 
-bool FareOperation::TapeUsable() const
-{
-    return m_tape && m_tape->TapeUsable() != 0;
-}
+bool FareOperation::TapeUsable() const { return m_tape && m_tape->TapeUsable() != 0; }
 
 void FareOperation::drawTicket(int n, const QString &dateText)
 {
@@ -312,8 +302,8 @@ void FareOperation::drawTicket(int n, const QString &dateText)
     bool ok = false;
     const qint32 route = m_route.RouteText.toInt(&ok);
     QV4_DrawSeiriken(m_settings.seirikenInfo.SeiriPlgPath, m_ctl.ticketPicture().image(), row.Chimei, dateText,
-                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), ok ? route : 0, row.SeiriNum,
-                     qint16(n), qint16(m_ctl.companyIndex()));
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), ok ? route : 0, row.SeiriNum, qint16(n),
+                     qint16(m_ctl.companyIndex()));
 }
 
 } // namespace carnea

@@ -30,8 +30,7 @@ class FareOperation : public QObject
     Q_OBJECT
 
 public:
-    FareOperation(SettingsStore &store, FareTable &fareTable, RouteState &route,
-                  Form1 &board, frmCtl &ctl);
+    FareOperation(SettingsStore &store, FareTable &fareTable, RouteState &route, Form1 &board, frmCtl &ctl);
 
     // Sends entry frame index to the back (0: the digit lists go back and the
     // keypad shows; 1: the other way round) and keeps index as EntryMode in

@@ -143,8 +143,7 @@ void Form1::SeirikenNumSet(qint16 style, qint16 zeroPad)
     const SeiriLabelTexts texts = SeirikenNumTexts(style, zeroPad);
     // Only the face name changes; size and weight stay.
     QFont face = lblSeiriNum[1]->font();
-    face.setFamily(texts.label1Face == SeiriLabelFace::Number ? labelNumberFont().family()
-                                                              : labelWordFont().family());
+    face.setFamily(texts.label1Face == SeiriLabelFace::Number ? labelNumberFont().family() : labelWordFont().family());
     lblSeiriNum[1]->setFont(face);
     for (int k = 1; k <= 50; ++k) {
         if (texts.text[k])
@@ -161,9 +160,9 @@ void Form1::setSeiriLabelColour(quint32 colour)
         // label that already has this one would get the same palette again;
         // that costs a whole palette resolution and changes nothing.
         QPalette pal = lblSeiriNum[k]->palette();
-        const bool same = pal.color(QPalette::Active, QPalette::WindowText) == textColour &&
-                          pal.color(QPalette::Inactive, QPalette::WindowText) == textColour &&
-                          pal.color(QPalette::Disabled, QPalette::WindowText) == textColour;
+        const bool same = pal.color(QPalette::Active, QPalette::WindowText) == textColour
+            && pal.color(QPalette::Inactive, QPalette::WindowText) == textColour
+            && pal.color(QPalette::Disabled, QPalette::WindowText) == textColour;
         if (same)
             continue;
         pal.setColor(QPalette::WindowText, textColour);

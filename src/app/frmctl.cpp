@@ -29,7 +29,6 @@
 namespace carnea {
 namespace {
 
-
 int selectedRow(const QListWidget *list)
 {
     const QList<QListWidgetItem *> items = list->selectedItems();
@@ -41,20 +40,13 @@ constexpr int kBarField[] = {Field::ScrollSpeed, Field::ScrollInterval};
 
 } // namespace
 
-frmCtlForm &formOf(frmCtl &panel)
-{
-    return *panel.m_form;
-}
+frmCtlForm &formOf(frmCtl &panel) { return *panel.m_form; }
 
-const frmCtlForm &formOf(const frmCtl &panel)
-{
-    return *panel.m_form;
-}
+const frmCtlForm &formOf(const frmCtl &panel) { return *panel.m_form; }
 
-frmCtl::frmCtl(Form1 &board, SettingsStore &settings, const FareTable &fareTable,
-               const RouteState &route, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+frmCtl::frmCtl(Form1 &board, SettingsStore &settings, const FareTable &fareTable, const RouteState &route,
+               QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_board(board)
     , m_store(settings)
     , m_fareTable(fareTable)
@@ -205,11 +197,9 @@ void frmCtl::HScroll1_Change(int index)
 
 void frmCtl::Command8_Click()
 {
-    const QString text = QStringLiteral("機種：") + QCoreApplication::applicationName()
-                         + QStringLiteral("\r\n") + QStringLiteral("バージョン：")
-                         + versionNumber()
-                         + QString::fromUtf16(kServiceRelease) + QStringLiteral("\r\n")
-                         + QStringLiteral("\r\n");
+    const QString text = QStringLiteral("機種：") + QCoreApplication::applicationName() + QStringLiteral("\r\n")
+        + QStringLiteral("バージョン：") + versionNumber() + QString::fromUtf16(kServiceRelease)
+        + QStringLiteral("\r\n") + QStringLiteral("\r\n");
     m_board.setEnabled(false);
     Companion::instance().Call_dlg110(this, 1, text);
     m_board.setEnabled(true);
@@ -271,15 +261,9 @@ void frmCtl::showKeypadEntry(const QString &route, const QString &section)
     m_form->Label2[2]->setText(section);
 }
 
-void frmCtl::setTapeCaption(const QString &caption)
-{
-    m_form->grpK_Tape->setTitle(caption);
-}
+void frmCtl::setTapeCaption(const QString &caption) { m_form->grpK_Tape->setTitle(caption); }
 
-void frmCtl::setTapeFrameEnabled(bool enabled)
-{
-    m_form->grpK_Tape->setEnabled(enabled);
-}
+void frmCtl::setTapeFrameEnabled(bool enabled) { m_form->grpK_Tape->setEnabled(enabled); }
 
 void frmCtl::setTapeButtonsEnabled(bool enabled)
 {
@@ -321,45 +305,24 @@ std::array<int, kSectionDigits> frmCtl::sectionDigitRows() const
     return rows;
 }
 
-bool frmCtl::displayCleared() const
-{
-    return m_form->Check1->isChecked();
-}
+bool frmCtl::displayCleared() const { return m_form->Check1->isChecked(); }
 
-bool frmCtl::lateNight() const
-{
-    return m_store.record().ctrlDataInfo.LateNight == 1;
-}
+bool frmCtl::lateNight() const { return m_store.record().ctrlDataInfo.LateNight == 1; }
 
 bool frmCtl::backlightChosen(int index) const
 {
     return index >= 0 && index < int(m_form->Option4.size()) && m_form->Option4[size_t(index)]->isChecked();
 }
 
-int frmCtl::companyIndex() const
-{
-    return m_form->Combo1->currentIndex();
-}
+int frmCtl::companyIndex() const { return m_form->Combo1->currentIndex(); }
 
-SeirikenPreview &frmCtl::ticketPicture()
-{
-    return *m_form->picSeirikenPrev;
-}
+SeirikenPreview &frmCtl::ticketPicture() { return *m_form->picSeirikenPrev; }
 
-QComboBox &frmCtl::companyList()
-{
-    return *m_form->Combo1;
-}
+QComboBox &frmCtl::companyList() { return *m_form->Combo1; }
 
-void frmCtl::placeAtBottomRight(const QRect &screen)
-{
-    m_placement->placeAtBottomRight(screen);
-}
+void frmCtl::placeAtBottomRight(const QRect &screen) { m_placement->placeAtBottomRight(screen); }
 
-void frmCtl::placeFrameAt(const QPoint &topLeft)
-{
-    m_placement->placeFrameAt(topLeft);
-}
+void frmCtl::placeFrameAt(const QPoint &topLeft) { m_placement->placeFrameAt(topLeft); }
 
 bool frmCtl::QueryUnload()
 {

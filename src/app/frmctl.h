@@ -47,8 +47,8 @@ class frmCtl : public QWidget
     Q_OBJECT
 
 public:
-    frmCtl(Form1 &board, SettingsStore &settings, const FareTable &fareTable,
-           const RouteState &route, QWidget *parent = nullptr);
+    frmCtl(Form1 &board, SettingsStore &settings, const FareTable &fareTable, const RouteState &route,
+           QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // The load step: the display window's caption, the rounded keypad

@@ -14,15 +14,9 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-qint32 twips(int pixels)
-{
-    return pixels * kTwipsPerPixel;
-}
+qint32 twips(int pixels) { return pixels * kTwipsPerPixel; }
 
-int pixels(qint32 twips)
-{
-    return int(std::lround(double(twips) / kTwipsPerPixel));
-}
+int pixels(qint32 twips) { return int(std::lround(double(twips) / kTwipsPerPixel)); }
 
 AppError rejected(const char *what, qint64 value)
 {
@@ -80,15 +74,9 @@ void AppIniWindows::SetCtrlDataInfo(const CtrlDataInfo &info)
         m_fareOperation.switchEntryPanel(info.EntryMode);
 }
 
-FormInfo AppIniWindows::GetFormInfo()
-{
-    return FormInfo{twips(m_board.x()), twips(m_board.y())};
-}
+FormInfo AppIniWindows::GetFormInfo() { return FormInfo{twips(m_board.x()), twips(m_board.y())}; }
 
-void AppIniWindows::SetFormInfo(const FormInfo &info)
-{
-    m_board.move(pixels(info.FormLeft), pixels(info.FormTop));
-}
+void AppIniWindows::SetFormInfo(const FormInfo &info) { m_board.move(pixels(info.FormLeft), pixels(info.FormTop)); }
 
 void AppIniWindows::SetPlgin(const QString &path)
 {

@@ -53,16 +53,26 @@ Colours coloursOf(Theme theme)
 {
     switch (theme) {
     case Theme::Day:
-        return {QColor(0xF4, 0xF6, 0xF8), QColor(0x14, 0x18, 0x20), QColor(0x5A, 0x64, 0x70),
-                QColor(0x1F, 0x5F, 0xA8), Qt::white, QColor(0xFF, 0xFF, 0xFF), QColor(0xC6, 0x28, 0x28)};
+        return {QColor(0xF4, 0xF6, 0xF8),
+                QColor(0x14, 0x18, 0x20),
+                QColor(0x5A, 0x64, 0x70),
+                QColor(0x1F, 0x5F, 0xA8),
+                Qt::white,
+                QColor(0xFF, 0xFF, 0xFF),
+                QColor(0xC6, 0x28, 0x28)};
     case Theme::Night:
-        return {QColor(0x08, 0x12, 0x2A), QColor(0xDC, 0xE6, 0xF4), QColor(0x80, 0x90, 0xA8),
-                QColor(0x2A, 0x4A, 0x7A), QColor(0xE8, 0xEE, 0xF8), QColor(0x10, 0x1E, 0x3C), QColor(0xE0, 0x50, 0x50)};
+        return {QColor(0x08, 0x12, 0x2A), QColor(0xDC, 0xE6, 0xF4), QColor(0x80, 0x90, 0xA8), QColor(0x2A, 0x4A, 0x7A),
+                QColor(0xE8, 0xEE, 0xF8), QColor(0x10, 0x1E, 0x3C), QColor(0xE0, 0x50, 0x50)};
     case Theme::Dark:
         break;
     }
-    return {QColor(0x0C, 0x0E, 0x10), QColor(0xF2, 0xF2, 0xF2), QColor(0x8A, 0x90, 0x96),
-            QColor(0x1E, 0x7A, 0x3C), Qt::white, QColor(0x1A, 0x1E, 0x22), QColor(0xE8, 0x3A, 0x3A)};
+    return {QColor(0x0C, 0x0E, 0x10),
+            QColor(0xF2, 0xF2, 0xF2),
+            QColor(0x8A, 0x90, 0x96),
+            QColor(0x1E, 0x7A, 0x3C),
+            Qt::white,
+            QColor(0x1A, 0x1E, 0x22),
+            QColor(0xE8, 0x3A, 0x3A)};
 }
 
 QFont faceFont(const QString &language, qreal pixels, bool bold = false)
@@ -123,7 +133,10 @@ const TabularFont &tabularFont(const QFont &font)
 class TabularRun
 {
 public:
-    explicit TabularRun(const QFont &font) : m_font(tabularFont(font)) {}
+    explicit TabularRun(const QFont &font)
+        : m_font(tabularFont(font))
+    {
+    }
 
     void add(const QString &text, const QRectF &rect, Qt::Alignment align)
     {
@@ -200,9 +213,9 @@ const GlyphPicture &glyphPicture(const QFont &font, quint32 glyph, qreal sx, qre
     const QRectF bounds = path.boundingRect();
     GlyphPicture g;
     g.offset = QPoint(int(std::floor(bounds.left())) - 1, int(std::floor(bounds.top())) - 1);
-    g.image = QImage(std::max(1, int(std::ceil(bounds.right())) - g.offset.x() + 1),
-                     std::max(1, int(std::ceil(bounds.bottom())) - g.offset.y() + 1),
-                     QImage::Format_ARGB32_Premultiplied);
+    g.image =
+        QImage(std::max(1, int(std::ceil(bounds.right())) - g.offset.x() + 1),
+               std::max(1, int(std::ceil(bounds.bottom())) - g.offset.y() + 1), QImage::Format_ARGB32_Premultiplied);
     g.image.fill(Qt::transparent);
     QPainter gp(&g.image);
     gp.setRenderHint(QPainter::Antialiasing);
@@ -284,10 +297,7 @@ void drawCellBackground(QPainter &p, const QRectF &cell, const Colours &c)
     p.fillRect(QRectF(cell.left(), cell.top() + kBandHeight, cell.width(), 6), c.cell);
 }
 
-QColor optionColour(quint32 colour)
-{
-    return QColor::fromRgb(rgbFromColour(colour));
-}
+QColor optionColour(quint32 colour) { return QColor::fromRgb(rgbFromColour(colour)); }
 
 } // namespace
 

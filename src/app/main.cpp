@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
         if (parser.isSet(faceOption)) {
             face = carnea::faceFromText(parser.value(faceOption));
             if (!face)
-                return carnea::refuseCommandLine(form.name, QStringLiteral("--face takes led, lcd or both, not '%1'")
-                                                                .arg(parser.value(faceOption)));
+                return carnea::refuseCommandLine(
+                    form.name, QStringLiteral("--face takes led, lcd or both, not '%1'").arg(parser.value(faceOption)));
         }
     }
     int qtArgc = argc > 0 ? 1 : 0;
@@ -122,8 +122,8 @@ int main(int argc, char *argv[])
     // Driven from outside through the session bus (docs/automation.md); the
     // board runs on without it when there is no bus or another board has
     // the name.
-    carnea::BoardService service(carnea.ctl(), carnea.fareOperation(), carnea.panelCommands(),
-                                 carnea.form1(), carnea.fareTable(), carnea.routeState(), carnea.tape());
+    carnea::BoardService service(carnea.ctl(), carnea.fareOperation(), carnea.panelCommands(), carnea.form1(),
+                                 carnea.fareTable(), carnea.routeState(), carnea.tape());
     service.setFaces(&faces);
     if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
         qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));

@@ -113,8 +113,7 @@ std::optional<Refusal> PanelCommands::refusal(PanelCommand command) const
         break;
     case PanelCommand::Reset:
     case PanelCommand::LateNight:
-        why = cleared ? QStringLiteral("the display is cleared (表示消去); restore it first")
-                      : QString();
+        why = cleared ? QStringLiteral("the display is cleared (表示消去); restore it first") : QString();
         break;
     case PanelCommand::TapeBack:
     case PanelCommand::TapeForward:

@@ -29,17 +29,17 @@ class FareOperation;
 class frmCtl;
 
 enum class PanelCommand {
-    DataBack,      // "データ戻し"
-    DataForward,   // "データ送り"
-    Reset,         // "リセット" of the entry frame in front
-    DisplayClear,  // "表示消去" (toggles)
-    LateNight,     // "深夜料金" (toggles)
-    BacklightOff,  // "OFF"
-    BacklightOn1,  // "ON1"
-    BacklightOn2,  // "ON2"
-    TapeBack,      // the tape's "戻し"
-    TapeForward,   // the tape's "送り"
-    TapeStop,      // the tape's "■"
+    DataBack,     // "データ戻し"
+    DataForward,  // "データ送り"
+    Reset,        // "リセット" of the entry frame in front
+    DisplayClear, // "表示消去" (toggles)
+    LateNight,    // "深夜料金" (toggles)
+    BacklightOff, // "OFF"
+    BacklightOn1, // "ON1"
+    BacklightOn2, // "ON2"
+    TapeBack,     // the tape's "戻し"
+    TapeForward,  // the tape's "送り"
+    TapeStop,     // the tape's "■"
 };
 
 // Why a command cannot be carried out now.

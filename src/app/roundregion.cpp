@@ -8,8 +8,7 @@
 
 namespace carnea {
 
-QRegion roundRectRegion(int left, int top, int right, int bottom, int ellipseWidth,
-                        int ellipseHeight)
+QRegion roundRectRegion(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
     const int width = right - left;
     const int height = bottom - top;

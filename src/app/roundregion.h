@@ -9,7 +9,6 @@
 
 namespace carnea {
 
-QRegion roundRectRegion(int left, int top, int right, int bottom, int ellipseWidth,
-                        int ellipseHeight);
+QRegion roundRectRegion(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
 
 } // namespace carnea

@@ -18,10 +18,7 @@ namespace {
 // at most: the user interface never stalls on it.
 constexpr int kLockWaitMs = 100;
 
-void warn(const QString &text)
-{
-    std::fprintf(stderr, "carnea: %s\n", text.toLocal8Bit().constData());
-}
+void warn(const QString &text) { std::fprintf(stderr, "carnea: %s\n", text.toLocal8Bit().constData()); }
 
 // The view file's text; empty when there is none, with a word on standard
 // error when it is there and cannot be read.
@@ -29,8 +26,8 @@ QByteArray readViewFile(const QString &path)
 {
     const FileReadResult read = readRegularFile(path, viewfile::kMaxFileSize);
     if (read.error != FileReadError::None && read.error != FileReadError::NotFound)
-        warn(QStringLiteral("%1: %2; not used").arg(QDir::toNativeSeparators(path),
-                                                     fileReadErrorText(read.error, read.sysErrno)));
+        warn(QStringLiteral("%1: %2; not used")
+                 .arg(QDir::toNativeSeparators(path), fileReadErrorText(read.error, read.sysErrno)));
     return read.ok() ? read.data : QByteArray();
 }
 
@@ -41,8 +38,7 @@ std::optional<int> readViewNumber(const QString &path, QByteArrayView section, Q
     return viewfile::number(readViewFile(path), section, key);
 }
 
-void writeViewNumber(const QString &path, QByteArrayView section, QByteArrayView key, int value,
-                     const QString &what)
+void writeViewNumber(const QString &path, QByteArrayView section, QByteArrayView key, int value, const QString &what)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QString folder = QFileInfo(path).absolutePath();

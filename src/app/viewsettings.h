@@ -16,7 +16,6 @@ namespace carnea {
 [[nodiscard]] std::optional<int> readViewNumber(const QString &path, QByteArrayView section, QByteArrayView key);
 
 // what: the choice named in the warning ("the zoom").
-void writeViewNumber(const QString &path, QByteArrayView section, QByteArrayView key, int value,
-                     const QString &what);
+void writeViewNumber(const QString &path, QByteArrayView section, QByteArrayView key, int value, const QString &what);
 
 } // namespace carnea

@@ -27,8 +27,7 @@ const QString kKeyTsugiwaColor = QStringLiteral("TsugiwaColor");
 const QString kKeyTsugiwaFontMode = QStringLiteral("TsugiwaFontMode");
 const QString kKeyTsugiwaBold = QStringLiteral("TsugiwaBold");
 
-template<typename T>
-void putIfChanged(QVariantMap &data, const QString &key, T value, T fallback)
+template<typename T> void putIfChanged(QVariantMap &data, const QString &key, T value, T fallback)
 {
     if (value != fallback)
         data.insert(key, QVariant::fromValue(value));
@@ -127,16 +126,12 @@ ChimeiCtl_C2::ChimeiCtl_C2(QWidget *parent)
     m_frame->backColor = m_strip->backColor;
 
     m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this,
-            [this] { advanceScroll(Clock::instance().nowMs()); });
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] { advanceScroll(Clock::instance().nowMs()); });
 }
 
 ChimeiCtl_C2::~ChimeiCtl_C2() = default;
 
-quint32 ChimeiCtl_C2::BackColor() const
-{
-    return m_strip->backColor;
-}
+quint32 ChimeiCtl_C2::BackColor() const { return m_strip->backColor; }
 
 void ChimeiCtl_C2::setBackColor(quint32 colour)
 {
@@ -147,10 +142,7 @@ void ChimeiCtl_C2::setBackColor(quint32 colour)
     m_strip->update();
 }
 
-quint32 ChimeiCtl_C2::ForeColor() const
-{
-    return m_strip->foreColor;
-}
+quint32 ChimeiCtl_C2::ForeColor() const { return m_strip->foreColor; }
 
 void ChimeiCtl_C2::setForeColor(quint32 colour)
 {
@@ -158,25 +150,15 @@ void ChimeiCtl_C2::setForeColor(quint32 colour)
     m_strip->foreColor = colour;
 }
 
-void ChimeiCtl_C2::Refresh()
-{
-    m_strip->update();
-}
+void ChimeiCtl_C2::Refresh() { m_strip->update(); }
 
-void ChimeiCtl_C2::setSpeed(qint16 speed)
-{
-    m_speed = speed;
-}
+void ChimeiCtl_C2::setSpeed(qint16 speed) { m_speed = speed; }
 
-void ChimeiCtl_C2::setScrollStartWait(qint32 ms)
-{
-    m_scrollStartWait = ms;
-}
+void ChimeiCtl_C2::setScrollStartWait(qint32 ms) { m_scrollStartWait = ms; }
 
 void ChimeiCtl_C2::DrawDot54(qint32 X, qint32 Y, const QString &strText)
 {
-    m_renderer.DrawDot54(m_strip->image, X, Y, strText, m_strip->foreColor, m_fontMode,
-                         m_fontBold);
+    m_renderer.DrawDot54(m_strip->image, X, Y, strText, m_strip->foreColor, m_fontMode, m_fontBold);
 }
 
 void ChimeiCtl_C2::SetChimei(const QString &strText)
@@ -216,25 +198,13 @@ void ChimeiCtl_C2::SetChimei(const QString &strText)
     }
 }
 
-void ChimeiCtl_C2::setMode(qint16 mode)
-{
-    m_mode = mode;
-}
+void ChimeiCtl_C2::setMode(qint16 mode) { m_mode = mode; }
 
-qint16 ChimeiCtl_C2::Appearance() const
-{
-    return m_frame->appearance;
-}
+qint16 ChimeiCtl_C2::Appearance() const { return m_frame->appearance; }
 
-void ChimeiCtl_C2::setAppearance(qint16 appearance)
-{
-    m_frame->appearance = appearance;
-}
+void ChimeiCtl_C2::setAppearance(qint16 appearance) { m_frame->appearance = appearance; }
 
-void ChimeiCtl_C2::setFontMode(qint16 fontMode)
-{
-    m_fontMode = fontMode;
-}
+void ChimeiCtl_C2::setFontMode(qint16 fontMode) { m_fontMode = fontMode; }
 
 void ChimeiCtl_C2::setFontBold(bool bold)
 {
@@ -242,31 +212,18 @@ void ChimeiCtl_C2::setFontBold(bool bold)
     m_renderer.glyphSquare().setBold(bold);
 }
 
-void ChimeiCtl_C2::setTsugiwaMode(qint16 mode)
-{
-    m_tsugiwaMode = mode < 0 || mode > 2 ? qint16(0) : mode;
-}
+void ChimeiCtl_C2::setTsugiwaMode(qint16 mode) { m_tsugiwaMode = mode < 0 || mode > 2 ? qint16(0) : mode; }
 
-void ChimeiCtl_C2::setTsugiwaColor(quint32 colour)
-{
-    m_tsugiwaColor = colour;
-}
+void ChimeiCtl_C2::setTsugiwaColor(quint32 colour) { m_tsugiwaColor = colour; }
 
 void ChimeiCtl_C2::DrawTsugiwa()
 {
-    m_renderer.DrawTsugiwa(m_strip->image, m_tsugiwaMode, m_tsugiwaColor, m_tsugiwaFontMode,
-                           m_tsugiwaBold);
+    m_renderer.DrawTsugiwa(m_strip->image, m_tsugiwaMode, m_tsugiwaColor, m_tsugiwaFontMode, m_tsugiwaBold);
 }
 
-void ChimeiCtl_C2::setTsugiwaFontMode(qint16 fontMode)
-{
-    m_tsugiwaFontMode = fontMode;
-}
+void ChimeiCtl_C2::setTsugiwaFontMode(qint16 fontMode) { m_tsugiwaFontMode = fontMode; }
 
-void ChimeiCtl_C2::setTsugiwaBold(bool bold)
-{
-    m_tsugiwaBold = bold;
-}
+void ChimeiCtl_C2::setTsugiwaBold(bool bold) { m_tsugiwaBold = bold; }
 
 QVariantMap ChimeiCtl_C2::layoutData() const
 {
@@ -298,8 +255,7 @@ void ChimeiCtl_C2::setLayoutData(const QVariantMap &data)
     setForeColor(colour(kKeyForeColor, kDefaultForeColor));
     setAppearance(int16(kKeyAppearance, kDefaultAppearance));
     m_speed = int16(kKeySpeed, kDefaultSpeed);
-    m_scrollStartWait = static_cast<qint32>(
-        readInteger(data, kKeyScrollStartWait, kDefaultScrollStartWait));
+    m_scrollStartWait = static_cast<qint32>(readInteger(data, kKeyScrollStartWait, kDefaultScrollStartWait));
     m_mode = int16(kKeyMode, kDefaultMode);
     m_fontMode = int16(kKeyFontMode, kDefaultFontMode);
     m_fontBold = readBool(data, kKeyFontBold, kDefaultFontBold);
@@ -309,20 +265,11 @@ void ChimeiCtl_C2::setLayoutData(const QVariantMap &data)
     m_tsugiwaBold = readBool(data, kKeyTsugiwaBold, kDefaultTsugiwaBold);
 }
 
-QWidget *ChimeiCtl_C2::picture1() const
-{
-    return m_strip;
-}
+QWidget *ChimeiCtl_C2::picture1() const { return m_strip; }
 
-QWidget *ChimeiCtl_C2::picture2() const
-{
-    return m_frame;
-}
+QWidget *ChimeiCtl_C2::picture2() const { return m_frame; }
 
-const QImage &ChimeiCtl_C2::stripImage() const
-{
-    return m_strip->image;
-}
+const QImage &ChimeiCtl_C2::stripImage() const { return m_strip->image; }
 
 void ChimeiCtl_C2::clearStrip()
 {
@@ -349,8 +296,7 @@ void ChimeiCtl_C2::startScroll()
         disconnect(m_clockConnection);
         m_clock = &clock;
         if (clock.isVirtual())
-            m_clockConnection = connect(&clock, &Clock::advanced, this,
-                                        &ChimeiCtl_C2::onClockAdvanced);
+            m_clockConnection = connect(&clock, &Clock::advanced, this, &ChimeiCtl_C2::onClockAdvanced);
     }
     m_scroll = ScrollState{};
     m_scroll.phase = ScrollPhase::Pause;

@@ -89,12 +89,20 @@ std::array<QPolygonF, SegCount> bodySegments(Ends ends, double w, double h, doub
     const double m = h / 2;
     std::array<QPolygonF, SegCount> s;
     auto hexH = [&](double u1, double u2, double v) {
-        return QPolygonF({{u1, v}, {u1 + t / 2, v - t / 2}, {u2 - t / 2, v - t / 2}, {u2, v},
-                          {u2 - t / 2, v + t / 2}, {u1 + t / 2, v + t / 2}});
+        return QPolygonF({{u1, v},
+                          {u1 + t / 2, v - t / 2},
+                          {u2 - t / 2, v - t / 2},
+                          {u2, v},
+                          {u2 - t / 2, v + t / 2},
+                          {u1 + t / 2, v + t / 2}});
     };
     auto hexV = [&](double u, double v1, double v2) {
-        return QPolygonF({{u, v1}, {u + t / 2, v1 + t / 2}, {u + t / 2, v2 - t / 2}, {u, v2},
-                          {u - t / 2, v2 - t / 2}, {u - t / 2, v1 + t / 2}});
+        return QPolygonF({{u, v1},
+                          {u + t / 2, v1 + t / 2},
+                          {u + t / 2, v2 - t / 2},
+                          {u, v2},
+                          {u - t / 2, v2 - t / 2},
+                          {u - t / 2, v1 + t / 2}});
     };
     auto rect = [](double u1, double v1, double u2, double v2) {
         return QPolygonF({{u1, v1}, {u2, v1}, {u2, v2}, {u1, v2}});
@@ -201,10 +209,7 @@ QString degitFaceName(DegitFaceId face)
     }
 }
 
-qint16 correctedDegitSize(qint16 sizeClass)
-{
-    return (sizeClass >= 1 && sizeClass <= 3) ? sizeClass : qint16(0);
-}
+qint16 correctedDegitSize(qint16 sizeClass) { return (sizeClass >= 1 && sizeClass <= 3) ? sizeClass : qint16(0); }
 
 const DegitSizeClass &degitSizeClass(qint16 sizeClass)
 {
@@ -254,7 +259,9 @@ const DegitFont &DegitFont::get(DegitFaceId face, qint16 sizeClass, bool bold, i
 }
 
 DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtra)
-    : m_face(face), m_bold(bold), m_charExtra(charExtra)
+    : m_face(face)
+    , m_bold(bold)
+    , m_charExtra(charExtra)
 {
     const DegitSizeClass &sc = degitSizeClass(sizeClass);
     const FaceShape shape = shapeOf(face);
@@ -268,8 +275,7 @@ DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtr
     // Whole-pixel measures keep the edges of upright faces sharp. No bar is
     // thinner than two pixels, or a lit segment reads as a dot at true size.
     const double weight = shape.thickness * pitchPx * (bold ? shape.boldFactor : 1.0);
-    const double t = shape.slant == 0 ? std::max(kMinThickness, std::round(weight))
-                                      : std::max(kMinThickness, weight);
+    const double t = shape.slant == 0 ? std::max(kMinThickness, std::round(weight)) : std::max(kMinThickness, weight);
     const double w = std::round(shape.bodyWidth * pitchPx);
     double h = std::round(shape.bodyHeight * sc.height);
     if (shape.ends != Ends::Pointed && int(h - t) % 2 != 0)
@@ -430,8 +436,7 @@ const QImage &DegitFont::cellBlock(QRgb back, QRgb unlit, QRgb lit, quint8 segme
     return *m_blocks.insert(key, block);
 }
 
-void drawDegitCell(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit,
-                   QRgb lit)
+void drawDegitCell(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit, QRgb lit)
 {
     surface.fill(back);
     const int w = font.textWidth(s);
@@ -439,13 +444,13 @@ void drawDegitCell(QImage &surface, const DegitFont &font, int keta, QStringView
     font.draw(surface, surface.width() - w, -1, s, lit);
 }
 
-bool drawDegitCellFromBlocks(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back,
-                             QRgb unlit, QRgb lit)
+bool drawDegitCellFromBlocks(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit,
+                             QRgb lit)
 {
     const int pitch = font.pitch();
     const int height = font.lineHeight() - 1;
-    if (keta <= 0 || s.size() > keta || surface.width() != keta * pitch || surface.height() != height ||
-        surface.format() != QImage::Format_RGB32)
+    if (keta <= 0 || s.size() > keta || surface.width() != keta * pitch || surface.height() != height
+        || surface.format() != QImage::Format_RGB32)
         return false;
     const qsizetype firstLit = keta - s.size();
     const size_t rowBytes = size_t(pitch) * sizeof(QRgb);

@@ -143,13 +143,12 @@ private:
 // A whole cell of keta positions: the surface cleared to back, keta unlit
 // "8"s from the left edge, the lit text s right-aligned over them, all one
 // row above the surface's top (drawn at y = -1).
-void drawDegitCell(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit,
-                   QRgb lit);
+void drawDegitCell(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit, QRgb lit);
 
 // The same from cellBlock() images where the cell is exactly keta positions
 // wide and one class high (every container of this program makes it so);
 // false, with nothing drawn, for any other surface.
-bool drawDegitCellFromBlocks(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back,
-                             QRgb unlit, QRgb lit);
+bool drawDegitCellFromBlocks(QImage &surface, const DegitFont &font, int keta, QStringView s, QRgb back, QRgb unlit,
+                             QRgb lit);
 
 } // namespace carnea

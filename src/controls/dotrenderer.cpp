@@ -29,14 +29,12 @@ void GlyphSquare::clear()
 QFont GlyphSquare::font(DotFace face, double pointSize, bool bold)
 {
     QFont f;
-    f.setFamilies({face == DotFace::Mincho ? QStringLiteral("IPAMincho")
-                                           : QStringLiteral("IPAGothic")});
+    f.setFamilies({face == DotFace::Mincho ? QStringLiteral("IPAMincho") : QStringLiteral("IPAGothic")});
     f.setStyleHint(face == DotFace::Mincho ? QFont::Serif : QFont::SansSerif);
     // Whole pixels, rounded as the board's 96-dpi font sizes are.
     f.setPixelSize(qMax(1, static_cast<int>(std::lround(pointSize * 96.0 / 72.0))));
     f.setBold(bold);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias
-                                            | QFont::PreferMatch));
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias | QFont::PreferMatch));
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setKerning(false);
     return f;
@@ -104,8 +102,7 @@ DotFace nameFace(qint16 code, qint16 fontMode)
     case 3:
         return code >= kFirstKanji ? DotFace::Mincho : DotFace::Gothic;
     case 4:
-        return code >= kFullWidthAlnumFirst && code <= kFullWidthAlnumLast ? DotFace::Gothic
-                                                                             : DotFace::Mincho;
+        return code >= kFullWidthAlnumFirst && code <= kFullWidthAlnumLast ? DotFace::Gothic : DotFace::Mincho;
     default:
         return DotFace::Gothic;
     }
@@ -151,8 +148,8 @@ void sample(const QImage &square, QImage &strip, int x, int y, QRgb colour)
 
 } // namespace dots
 
-void DotRenderer::DrawDot54(QImage &strip, qint32 x, qint32 y, const QString &strText,
-                            quint32 foreColor, qint16 fontMode, bool fontBold)
+void DotRenderer::DrawDot54(QImage &strip, qint32 x, qint32 y, const QString &strText, quint32 foreColor,
+                            qint16 fontMode, bool fontBold)
 {
     m_square.clear();
     if (strText.isEmpty())
@@ -166,8 +163,8 @@ void DotRenderer::DrawDot54(QImage &strip, qint32 x, qint32 y, const QString &st
     dots::sample(m_square.image(), strip, x, y, rgbFromColour(foreColor));
 }
 
-void DotRenderer::DrawTsugiwa(QImage &strip, qint16 tsugiwaMode, quint32 tsugiwaColor,
-                              qint16 tsugiwaFontMode, bool tsugiwaBold)
+void DotRenderer::DrawTsugiwa(QImage &strip, qint16 tsugiwaMode, quint32 tsugiwaColor, qint16 tsugiwaFontMode,
+                              bool tsugiwaBold)
 {
     const QRgb colour = rgbFromColour(tsugiwaColor);
 

@@ -101,13 +101,12 @@ public:
     // One piece (a full-width character or up to two half-width ones) as
     // 18 x 18 dots with its cell's top left corner at x, y. The empty piece
     // only clears the square.
-    void DrawDot54(QImage &strip, qint32 x, qint32 y, const QString &strText, quint32 foreColor,
-                   qint16 fontMode, bool fontBold);
+    void DrawDot54(QImage &strip, qint32 x, qint32 y, const QString &strText, quint32 foreColor, qint16 fontMode,
+                   bool fontBold);
 
     // The prefix "次は" in the cells at x 0 and 54, y 0. TsugiwaMode 1 draws
     // "は" at 12 pt from row 4; other modes at 14 pt from row 0.
-    void DrawTsugiwa(QImage &strip, qint16 tsugiwaMode, quint32 tsugiwaColor,
-                     qint16 tsugiwaFontMode, bool tsugiwaBold);
+    void DrawTsugiwa(QImage &strip, qint16 tsugiwaMode, quint32 tsugiwaColor, qint16 tsugiwaFontMode, bool tsugiwaBold);
 
     GlyphSquare &glyphSquare() { return m_square; }
     const GlyphSquare &glyphSquare() const { return m_square; }

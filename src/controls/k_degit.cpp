@@ -30,25 +30,16 @@ const QString kValue = QStringLiteral("Value");
 const QString kUserSet = QStringLiteral("UserSet");
 const QString kBackColor = QStringLiteral("BackColor");
 
-qint16 correctedKeta(qint16 keta)
-{
-    return (keta <= 0 || keta >= 16) ? kDefaultKeta : keta;
-}
+qint16 correctedKeta(qint16 keta) { return (keta <= 0 || keta >= 16) ? kDefaultKeta : keta; }
 
-qint16 correctedZeroMode(qint16 zeroMode)
-{
-    return zeroMode < 4 ? zeroMode : qint16(0);
-}
+qint16 correctedZeroMode(qint16 zeroMode) { return zeroMode < 4 ? zeroMode : qint16(0); }
 
 qint16 clampedShift(qint16 shift, qint16 keta)
 {
     return std::clamp<qint16>(shift, 0, std::max<qint16>(0, qint16(keta - 1)));
 }
 
-qint16 limitedFillZero(qint16 fillZero, qint16 keta)
-{
-    return std::min(fillZero, keta);
-}
+qint16 limitedFillZero(qint16 fillZero, qint16 keta) { return std::min(fillZero, keta); }
 
 qint16 readShort(const QVariantMap &map, const QString &key, qint16 fallback)
 {
@@ -79,10 +70,15 @@ qint32 nextCellId()
 
 } // namespace
 
-K_Degit::K_Degit(QWidget *parent) : K_Degit(systemDegitDrawingConfig(), parent) {}
+K_Degit::K_Degit(QWidget *parent)
+    : K_Degit(systemDegitDrawingConfig(), parent)
+{
+}
 
 K_Degit::K_Degit(DegitDrawingConfig config, QWidget *parent)
-    : QWidget(parent), m_config(config), m_id(nextCellId())
+    : QWidget(parent)
+    , m_config(config)
+    , m_id(nextCellId())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A new cell has the size of the default four digits of class 0; a
@@ -132,20 +128,11 @@ void K_Degit::setDegitForeColor(Colour colour)
     DrawDegit();
 }
 
-void K_Degit::setFillZero(qint16 fillZero)
-{
-    m_fillZero = limitedFillZero(fillZero, m_keta);
-}
+void K_Degit::setFillZero(qint16 fillZero) { m_fillZero = limitedFillZero(fillZero, m_keta); }
 
-void K_Degit::setZeroMode(qint16 zeroMode)
-{
-    m_zeroMode = correctedZeroMode(zeroMode);
-}
+void K_Degit::setZeroMode(qint16 zeroMode) { m_zeroMode = correctedZeroMode(zeroMode); }
 
-void K_Degit::setShift(qint16 shift)
-{
-    m_shift = clampedShift(shift, m_keta);
-}
+void K_Degit::setShift(qint16 shift) { m_shift = clampedShift(shift, m_keta); }
 
 void K_Degit::setKeta(qint16 keta)
 {
@@ -187,10 +174,7 @@ void K_Degit::ResetDegit(bool nMode)
     setFillZero(fillZero);
 }
 
-void K_Degit::setUserSet(bool userSet)
-{
-    m_userSet = userSet;
-}
+void K_Degit::setUserSet(bool userSet) { m_userSet = userSet; }
 
 qint32 K_Degit::hwnd() const
 {
@@ -319,8 +303,7 @@ void K_Degit::ensureSurfaceSize()
 void K_Degit::DrawDegit()
 {
     // The face by DegitStyle, the weight of the system, the size class.
-    m_font = &DegitFont::get(degitFaceForStyle(m_degitStyle), m_degitSize, m_config.bold,
-                             m_config.charExtra);
+    m_font = &DegitFont::get(degitFaceForStyle(m_degitStyle), m_degitSize, m_config.bold, m_config.charExtra);
     // The rules make the shown text.
     const QString s = degitText(m_value, DegitRules{m_zeroMode, m_fillZero, m_shift, m_keta});
     drawText(s);
@@ -330,8 +313,12 @@ void K_Degit::drawText(const QString &s)
 {
     // What the drawing is; its pixels are made when they are next shown or
     // read.
-    m_drawing = PendingDrawing{m_font, s, size().expandedTo(QSize(1, 1)), m_keta,
-                               rgbFromColour(m_backColor), rgbFromColour(m_baseForeColor),
+    m_drawing = PendingDrawing{m_font,
+                               s,
+                               size().expandedTo(QSize(1, 1)),
+                               m_keta,
+                               rgbFromColour(m_backColor),
+                               rgbFromColour(m_baseForeColor),
                                rgbFromColour(m_degitForeColor)};
     m_shownText = s;
     nameLater();
@@ -378,7 +365,8 @@ void K_Degit::nameLater()
     if (m_namePending)
         return;
     m_namePending = true;
-    QMetaObject::invokeMethod(this, [this] { updateName(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { updateName(); }, Qt::QueuedConnection);
 }
 
 void K_Degit::updateName()

@@ -15,8 +15,7 @@ void PanelButton::paintEvent(QPaintEvent *)
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                  QPalette::ButtonText));
+    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 

@@ -46,7 +46,7 @@ struct FeedFile
 {
     bool present = false; // false: the feed has no such file
     QByteArray data;
-    QString error;        // the file is there but cannot be read
+    QString error; // the file is there but cannot be read
 };
 
 // One file of a feed opened to be read as a stream of records.
@@ -104,7 +104,10 @@ private:
 class FolderSource : public FeedSource
 {
 public:
-    explicit FolderSource(const QString &folder) : m_folder(folder) {}
+    explicit FolderSource(const QString &folder)
+        : m_folder(folder)
+    {
+    }
 
 protected:
     FeedStream openFile(const QString &name, qint64 cap) override;
@@ -144,7 +147,7 @@ struct Route
 // The times of a trip at one of its stops, as stop_times.txt gives them.
 struct StopTime
 {
-    int arrival = -1;    // seconds after the trip's midnight, -1 when not given
+    int arrival = -1; // seconds after the trip's midnight, -1 when not given
     int departure = -1;
     double distance = -1; // shape_dist_traveled, -1 when not given
 };
@@ -154,10 +157,10 @@ struct Trip
     QString id;
     int route = -1;
     QString headsign;
-    QString firstStopHeadsign; // stop_headsign at the trip's first stop
-    std::vector<int> stops;    // stop indices in stop_sequence order
+    QString firstStopHeadsign;   // stop_headsign at the trip's first stop
+    std::vector<int> stops;      // stop indices in stop_sequence order
     std::vector<StopTime> times; // beside stops
-    int pattern = -1;          // index into Feed::patterns
+    int pattern = -1;            // index into Feed::patterns
 };
 
 // One distinct stop sequence of a route's trips.
@@ -180,7 +183,7 @@ struct Feed
     QString agencyAddress;               // the first agency_address of agency_jp.txt
     std::vector<Trip> trips;
     QHash<QString, int> tripIndex;
-    std::vector<Pattern> patterns;       // by route (routes.txt order), then first trip
+    std::vector<Pattern> patterns; // by route (routes.txt order), then first trip
 
     // The stop's name, or its parent station's when its own is empty.
     QString stopName(int stop) const;

@@ -72,8 +72,8 @@ FeedStream FolderSource::openFile(const QString &name, qint64 cap)
     auto file = std::make_unique<QFile>();
     int sysErrno = 0;
     // The reader takes large pieces: no buffer of the file's own between.
-    const FileReadError e = openRegularFile(*file, QDir(m_folder).filePath(name), &sysErrno,
-                                            QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const FileReadError e =
+        openRegularFile(*file, QDir(m_folder).filePath(name), &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (e == FileReadError::NotFound)
         return f;
     f.present = true;
@@ -204,10 +204,7 @@ bool Table::checkText(Problems &problems)
     return true;
 }
 
-QString Table::where() const
-{
-    return QStringLiteral("%1 line %2").arg(m_fileName).arg(line());
-}
+QString Table::where() const { return QStringLiteral("%1 line %2").arg(m_fileName).arg(line()); }
 
 // ---------------------------------------------------------------- feed
 
@@ -352,9 +349,10 @@ bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
         const QString routeId = t.text(route);
         trip.route = feed.routeIndex.value(routeId, -1);
         if (trip.route < 0) {
-            problems.errors.append(t.where() + QStringLiteral(": trip %1 names route %2, which routes.txt "
-                                                              "does not hold")
-                                                   .arg(trip.id, routeId));
+            problems.errors.append(t.where()
+                                   + QStringLiteral(": trip %1 names route %2, which routes.txt "
+                                                    "does not hold")
+                                         .arg(trip.id, routeId));
             continue;
         }
         if (feed.tripIndex.contains(trip.id)) {
@@ -440,13 +438,13 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         }
         qint64 sequence = 0;
         if (lastStopIndex < 0) {
-            problems.errors.append(t.where() + QStringLiteral(": stop %1 is not in stops.txt")
-                                                   .arg(QString::fromUtf8(stopId)));
+            problems.errors.append(t.where()
+                                   + QStringLiteral(": stop %1 is not in stops.txt").arg(QString::fromUtf8(stopId)));
             continue;
         }
         if (!parseSequence(t.at(seqCol), sequence)) {
-            problems.errors.append(t.where() + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
-                                                   .arg(t.text(seqCol)));
+            problems.errors.append(
+                t.where() + QStringLiteral(": stop_sequence \"%1\" is not a whole number").arg(t.text(seqCol)));
             continue;
         }
         StopTime at{timeAt(arrivalCol), timeAt(departureCol), -1};
@@ -539,9 +537,8 @@ bool readFeed(FeedSource &source, Feed &feed, Problems &problems)
 {
     feed = Feed{};
     if (!readAgencies(source, feed, problems) || !readAgencyAddress(source, feed, problems)
-        || !readStops(source, feed, problems)
-        || !readRoutes(source, feed, problems) || !readTrips(source, feed, problems)
-        || !readStopTimes(source, feed, problems))
+        || !readStops(source, feed, problems) || !readRoutes(source, feed, problems)
+        || !readTrips(source, feed, problems) || !readStopTimes(source, feed, problems))
         return false;
     formPatterns(feed);
     return true;

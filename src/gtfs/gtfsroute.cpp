@@ -57,7 +57,7 @@ private:
     QHash<QString, int> m_prices;        // key -> price of the first rule with that key
     QHash<QString, QList<Note>> m_notes; // key -> what was wrong with rules of that key
     QSet<QString> m_lookedAt;
-    int m_otherRoutesWrong = 0;          // wrong rules of other routes
+    int m_otherRoutesWrong = 0; // wrong rules of other routes
 };
 
 // A rule of another route by its three fields, without making a text of
@@ -90,9 +90,10 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
         while (t.next(problems)) {
             int p = 0;
             if (!parsePrice(t.text(price), p)) {
-                problems.errors.append(t.where() + QStringLiteral(": price \"%1\" of fare %2 is not a whole "
-                                                                  "number from 0 to 32767")
-                                                       .arg(t.text(price), t.text(id)));
+                problems.errors.append(t.where()
+                                       + QStringLiteral(": price \"%1\" of fare %2 is not a whole "
+                                                        "number from 0 to 32767")
+                                             .arg(t.text(price), t.text(id)));
                 continue;
             }
             if (priceOf.contains(t.text(id))) {
@@ -140,24 +141,28 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
         const QString k = key(t.text(route), t.text(origin), t.text(destination));
         const auto price = priceOf.constFind(t.text(id));
         if (price == priceOf.cend()) {
-            m_notes[k].append({t.line(), t.where() + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
-                                                                    "rule is left out")
-                                                         .arg(t.text(id))});
+            m_notes[k].append({t.line(),
+                               t.where()
+                                   + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
+                                                    "rule is left out")
+                                         .arg(t.text(id))});
             continue;
         }
         const auto known = m_prices.constFind(k);
         if (known == m_prices.cend())
             m_prices.insert(k, *price);
         else if (*known != *price)
-            m_notes[k].append({t.line(), t.where() + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
-                                                                    "\"%3\" came earlier with another price (%4); "
-                                                                    "the earlier one holds")
-                                                         .arg(t.text(route), t.text(origin), t.text(destination))
-                                                         .arg(*known)});
+            m_notes[k].append({t.line(),
+                               t.where()
+                                   + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
+                                                    "\"%3\" came earlier with another price (%4); "
+                                                    "the earlier one holds")
+                                         .arg(t.text(route), t.text(origin), t.text(destination))
+                                         .arg(*known)});
     }
     if (skippedContains > 0)
-        problems.warnings.append(QStringLiteral("fare_rules.txt: %1 rules with contains_id are left out")
-                                     .arg(skippedContains));
+        problems.warnings.append(
+            QStringLiteral("fare_rules.txt: %1 rules with contains_id are left out").arg(skippedContains));
     return problems.ok();
 }
 
@@ -166,8 +171,8 @@ std::optional<int> FareRules::fare(const QString &route, const QString &origin, 
     for (const QString &r : {route, QString()}) {
         if (r.isNull() && route.isEmpty())
             continue; // a route without an id has only the general rules, looked up next
-        const QString keys[] = {key(r, origin, destination), key(r, origin, QString()),
-                                key(r, QString(), destination), key(r, QString(), QString())};
+        const QString keys[] = {key(r, origin, destination), key(r, origin, QString()), key(r, QString(), destination),
+                                key(r, QString(), QString())};
         for (const QString &k : keys) {
             if (m_notes.contains(k))
                 m_lookedAt.insert(k);
@@ -228,7 +233,7 @@ private:
 bool keptLanguage(const QString &language)
 {
     return language == kReadingLanguage || language == QString::fromUtf16(kLanguageEnglish)
-           || language == QString::fromUtf16(kLanguageChinese) || language == QString::fromUtf16(kLanguageKorean);
+        || language == QString::fromUtf16(kLanguageChinese) || language == QString::fromUtf16(kLanguageKorean);
 }
 
 void Readings::add(const QString &language, bool byStopId, const QString &key, const QString &text)
@@ -333,7 +338,8 @@ QByteArray toCp932(const QString &text, const QString &what, Problems &problems)
         const QString ch = text.mid(i, len);
         i += len - 1;
         if (!cp932::canEncode(ch))
-            lacking.append(QStringLiteral("%1 (U+%2)").arg(ch).arg(ch.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper());
+            lacking.append(
+                QStringLiteral("%1 (U+%2)").arg(ch).arg(ch.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper());
     }
     problems.warnings.append(QStringLiteral("%1: %2 has no CP932 form and is written as \"?\"")
                                  .arg(what, lacking.join(QStringLiteral(", "))));
@@ -381,16 +387,13 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     const std::vector<int> &stops = trip.stops;
     const int n = static_cast<int>(stops.size());
     if (n < 2) {
-        problems.errors.append(QStringLiteral("trip %1 has %2 stops in stop_times.txt; a route needs at least two")
-                                   .arg(trip.id)
-                                   .arg(n));
+        problems.errors.append(
+            QStringLiteral("trip %1 has %2 stops in stop_times.txt; a route needs at least two").arg(trip.id).arg(n));
         return false;
     }
     if (n > kFareRows) {
-        problems.errors.append(QStringLiteral("trip %1 has %2 stops; a route holds at most %3")
-                                   .arg(trip.id)
-                                   .arg(n)
-                                   .arg(kFareRows));
+        problems.errors.append(
+            QStringLiteral("trip %1 has %2 stops; a route holds at most %3").arg(trip.id).arg(n).arg(kFareRows));
         return false;
     }
 

@@ -7,8 +7,7 @@
 
 namespace carnea::gtfs {
 
-std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const QStringList &names,
-                                       Problems &problems)
+std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const QStringList &names, Problems &problems)
 {
     const int n = static_cast<int>(trip.stops.size());
     std::vector<trip::TimedStop> out(static_cast<size_t>(n));
@@ -24,9 +23,9 @@ std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const
         known[static_cast<size_t>(i)] = s.arrival >= 0;
     }
     if (n < 2 || !known.front() || !known.back()) {
-        problems.warnings.append(QStringLiteral("trip %1 has no time at its %2 stop: no times file written")
-                                     .arg(trip.id, n >= 1 && known.front() ? QStringLiteral("last")
-                                                                            : QStringLiteral("first")));
+        problems.warnings.append(
+            QStringLiteral("trip %1 has no time at its %2 stop: no times file written")
+                .arg(trip.id, n >= 1 && known.front() ? QStringLiteral("last") : QStringLiteral("first")));
         return {};
     }
     auto distance = [&](int i) {
@@ -45,8 +44,8 @@ std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const
         const int from = out[static_cast<size_t>(a)].departure;
         const int to = out[static_cast<size_t>(b)].arrival;
         for (int k = a + 1; k < b; ++k) {
-            const double f = byDistance ? (distance(k) - distance(a)) / (distance(b) - distance(a))
-                                        : double(k - a) / double(b - a);
+            const double f =
+                byDistance ? (distance(k) - distance(a)) / (distance(b) - distance(a)) : double(k - a) / double(b - a);
             trip::TimedStop &s = out[static_cast<size_t>(k)];
             s.arrival = s.departure = from + static_cast<int>(std::lround(f * (to - from)));
             s.interpolated = true;

@@ -16,14 +16,8 @@ Companion &Companion::instance()
     return qt;
 }
 
-void Companion::install(Companion *companion)
-{
-    g_companion = companion;
-}
+void Companion::install(Companion *companion) { g_companion = companion; }
 
-QString GetOsInfo()
-{
-    return QSysInfo::prettyProductName();
-}
+QString GetOsInfo() { return QSysInfo::prettyProductName(); }
 
 } // namespace carnea

@@ -38,15 +38,13 @@ public:
     virtual qint32 Call_dlg111(QWidget *owner, QDate &date) = 0;
 
     // File choice; filter is description/pattern pairs. Empty when cancelled.
-    virtual QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter,
-                               const QString &title) = 0;
+    virtual QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter, const QString &title) = 0;
 
     // Folder choice; empty when cancelled.
     virtual QString Qv3FolderDlg(QWidget *owner, const QString &title) = 0;
 
     // Colour choice (0x00BBGGRR in and out); non-zero when a colour was chosen.
-    virtual qint32 Qv3ChooseColor(QWidget *owner, Colour &colour,
-                                  std::array<Colour, kCustColorCount> &custom) = 0;
+    virtual qint32 Qv3ChooseColor(QWidget *owner, Colour &colour, std::array<Colour, kCustColorCount> &custom) = 0;
 
     static Companion &instance();
     // Installs companion (not owned) or, with nullptr, the Qt one again.
@@ -60,11 +58,9 @@ public:
     qint32 Call_dlg100(QWidget *owner, qint16 keta, DigitDialogValues &values) override;
     void Call_dlg110(QWidget *owner, qint32 kind, const QString &text) override;
     qint32 Call_dlg111(QWidget *owner, QDate &date) override;
-    QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter,
-                       const QString &title) override;
+    QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter, const QString &title) override;
     QString Qv3FolderDlg(QWidget *owner, const QString &title) override;
-    qint32 Qv3ChooseColor(QWidget *owner, Colour &colour,
-                          std::array<Colour, kCustColorCount> &custom) override;
+    qint32 Qv3ChooseColor(QWidget *owner, Colour &colour, std::array<Colour, kCustColorCount> &custom) override;
 };
 
 // The name filter of Qt's file dialog for description/pattern pairs

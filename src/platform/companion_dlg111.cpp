@@ -65,10 +65,7 @@ DateDialog::DateDialog(QWidget *owner, const QDate &date)
     setDate(date.isValid() && isTicketYear(date.year()) ? date : QDate::currentDate());
 }
 
-QDate DateDialog::date() const
-{
-    return calendar->selectedDate();
-}
+QDate DateDialog::date() const { return calendar->selectedDate(); }
 
 void DateDialog::setDate(const QDate &date)
 {

@@ -15,15 +15,9 @@
 namespace carnea {
 namespace {
 
-QColor fromBgr(Colour bgr)
-{
-    return QColor::fromRgb(rgbFromColour(bgr));
-}
+QColor fromBgr(Colour bgr) { return QColor::fromRgb(rgbFromColour(bgr)); }
 
-Colour toBgr(const QColor &colour)
-{
-    return colourFromRgb(colour.rgb());
-}
+Colour toBgr(const QColor &colour) { return colourFromRgb(colour.rgb()); }
 
 } // namespace
 
@@ -43,14 +37,12 @@ QString fileDialogFilter(const QList<QPair<QString, QString>> &filter)
                 patterns << trimmed.toLower();
         }
         patterns.removeDuplicates();
-        entries << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
-                       + QLatin1Char(')');
+        entries << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
 }
 
-QString QtCompanion::Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter,
-                                const QString &title)
+QString QtCompanion::Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter, const QString &title)
 {
     QFileDialog dialog(owner, title);
     dialog.setObjectName(QStringLiteral("Qv3FileDlg"));
@@ -77,8 +69,7 @@ QString QtCompanion::Qv3FolderDlg(QWidget *owner, const QString &title)
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-qint32 QtCompanion::Qv3ChooseColor(QWidget *owner, Colour &colour,
-                                   std::array<Colour, kCustColorCount> &custom)
+qint32 QtCompanion::Qv3ChooseColor(QWidget *owner, Colour &colour, std::array<Colour, kCustColorCount> &custom)
 {
     // The dialog shows as many custom colours as it has places (16); the
     // last entry of the table stays as it is.

@@ -38,8 +38,7 @@ bool installJapaneseTranslations(QObject *app)
 {
     // The program speaks Japanese whatever the desktop's language.
     auto *translator = new QTranslator(app);
-    if (!translator->load(QStringLiteral("qtbase_ja"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

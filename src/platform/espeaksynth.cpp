@@ -115,8 +115,8 @@ struct EspeakSynth::Worker
                 t_gain = level.gain;
                 t_limiter = &limiter;
                 // Plain text, no markup: the kana are only ever words to say.
-                espeak_Synth(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                             espeakCHARS_UTF8, nullptr, nullptr);
+                espeak_Synth(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                             nullptr, nullptr);
                 t_stream = nullptr;
                 t_limiter = nullptr;
             }
@@ -167,7 +167,8 @@ std::unique_ptr<EspeakSynth> EspeakSynth::create(QString *error)
 }
 
 EspeakSynth::EspeakSynth(Worker *worker, int rate)
-    : m_worker(worker), m_rate(rate)
+    : m_worker(worker)
+    , m_rate(rate)
 {
 }
 

@@ -24,10 +24,7 @@ bool isKanji(char32_t c)
         || (c >= 0x20000 && c <= 0x3FFFF) || c == 0x3005; // 々
 }
 
-bool isKatakanaLetter(char16_t c)
-{
-    return c >= 0x30A1 && c <= 0x30F4;
-}
+bool isKatakanaLetter(char16_t c) { return c >= 0x30A1 && c <= 0x30F4; }
 
 } // namespace
 
@@ -113,8 +110,7 @@ const PlaceNameTable *KanaReader::places(const QString &area, bool wait) const
     return places.get().get(); // kept alive by the data's own cache
 }
 
-QString KanaReader::reading(const QString &text, const QList<Reading> &readings, const QString &area,
-                            bool wait) const
+QString KanaReader::reading(const QString &text, const QList<Reading> &readings, const QString &area, bool wait) const
 {
     const PlaceNameTable *towns = places(area, wait);
     const QString normal = text.normalized(QString::NormalizationForm_KC);
@@ -273,8 +269,7 @@ QString speakableKana(const QString &text)
         else if (u == 0x30F6)
             c = QChar(u'ケ');
         const char16_t k = c.unicode();
-        if (isKatakanaLetter(k) || (k >= u'0' && k <= u'9') || (k >= u'A' && k <= u'Z')
-            || (k >= u'a' && k <= u'z')) {
+        if (isKatakanaLetter(k) || (k >= u'0' && k <= u'9') || (k >= u'A' && k <= u'Z') || (k >= u'a' && k <= u'z')) {
             out += c;
         } else if (k == u'ー') {
             // A long vowel only after a kana; alone it would be spelt out.
@@ -285,8 +280,8 @@ QString speakableKana(const QString &text)
                 out += u' ';
         } else if (k == u'、' || k == u',' || k == u'・' || k == u'，' || k == u';' || k == u':') {
             pause(QChar(u'、'));
-        } else if (k == u'。' || k == u'.' || k == u'!' || k == u'?' || k == u'！' || k == u'？'
-                   || k == u'\n' || k == u'\r') {
+        } else if (k == u'。' || k == u'.' || k == u'!' || k == u'?' || k == u'！' || k == u'？' || k == u'\n'
+                   || k == u'\r') {
             pause(QChar(u'。'));
         }
     }

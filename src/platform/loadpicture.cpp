@@ -27,10 +27,7 @@ struct JpegErrors
     bool damaged = false;
 };
 
-void jpegErrorExit(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->back, 1);
-}
+void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->back, 1); }
 
 void jpegEmitMessage(j_common_ptr info, int level)
 {
@@ -38,8 +35,8 @@ void jpegEmitMessage(j_common_ptr info, int level)
         return; // trace messages
     auto *errors = reinterpret_cast<JpegErrors *>(info->err);
     switch (info->err->msg_code) {
-    case JWRN_HIT_MARKER:   // a marker stands where scan data should
-    case JWRN_JPEG_EOF:     // the file ends inside a scan
+    case JWRN_HIT_MARKER: // a marker stands where scan data should
+    case JWRN_JPEG_EOF:   // the file ends inside a scan
     case JWRN_HUFF_BAD_CODE:
     case JWRN_MUST_RESYNC:
         errors->damaged = true;
@@ -49,7 +46,7 @@ void jpegEmitMessage(j_common_ptr info, int level)
     }
 }
 
-void jpegOutputMessage(j_common_ptr) {}
+void jpegOutputMessage(j_common_ptr) { }
 
 // Reads every scan of a JPEG up to its coefficients (no colour work) and
 // says whether each block was there.

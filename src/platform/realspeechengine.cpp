@@ -12,14 +12,11 @@
 namespace carnea {
 
 SpeechEngine::~SpeechEngine() = default;
-void SpeechEngine::setReadings(const QList<Reading> &) {}
-void SpeechEngine::setRouteArea(const QString &) {}
+void SpeechEngine::setReadings(const QList<Reading> &) { }
+void SpeechEngine::setRouteArea(const QString &) { }
 SpeechOutput::~SpeechOutput() = default;
 
-bool RealSpeechEngine::canCreate()
-{
-    return !KanaReader::dictionaryDir().isEmpty() && EspeakSynth::dataPresent();
-}
+bool RealSpeechEngine::canCreate() { return !KanaReader::dictionaryDir().isEmpty() && EspeakSynth::dataPresent(); }
 
 std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<SpeechOutput> output,
                                                            const QString &settingsPath, QString *error)
@@ -46,13 +43,13 @@ std::unique_ptr<RealSpeechEngine> RealSpeechEngine::create(std::unique_ptr<Speec
 
 RealSpeechEngine::RealSpeechEngine(std::unique_ptr<SpeechOutput> output, std::unique_ptr<KanaReader> reader,
                                    std::unique_ptr<EspeakSynth> synth, const QString &settingsPath)
-    : m_output(std::move(output)),
-      m_reader(std::move(reader)),
-      m_synth(std::move(synth)),
-      m_settingsPath(settingsPath),
-      m_voice(settingsPath.isEmpty() ? SpeechVoice() : readSpeechSettings(settingsPath)),
-      m_voiceArea(settingsPath.isEmpty() ? QString() : readSpeechArea(settingsPath)),
-      m_runDialog([](QDialog &dialog) { return dialog.exec() == QDialog::Accepted; })
+    : m_output(std::move(output))
+    , m_reader(std::move(reader))
+    , m_synth(std::move(synth))
+    , m_settingsPath(settingsPath)
+    , m_voice(settingsPath.isEmpty() ? SpeechVoice() : readSpeechSettings(settingsPath))
+    , m_voiceArea(settingsPath.isEmpty() ? QString() : readSpeechArea(settingsPath))
+    , m_runDialog([](QDialog &dialog) { return dialog.exec() == QDialog::Accepted; })
 {
 }
 
@@ -78,10 +75,7 @@ QList<Reading> builtInReadings()
 
 } // namespace
 
-QString RealSpeechEngine::kana(const QString &text) const
-{
-    return kanaOf(text, true);
-}
+QString RealSpeechEngine::kana(const QString &text) const { return kanaOf(text, true); }
 
 QString RealSpeechEngine::kanaOf(const QString &text, bool wait) const
 {
@@ -94,10 +88,7 @@ QString RealSpeechEngine::kanaOf(const QString &text, bool wait) const
     return m_reader->reading(text, all, area(), wait);
 }
 
-QString RealSpeechEngine::area() const
-{
-    return m_routeArea.isEmpty() ? m_voiceArea : m_routeArea;
-}
+QString RealSpeechEngine::area() const { return m_routeArea.isEmpty() ? m_voiceArea : m_routeArea; }
 
 void RealSpeechEngine::speakWith(const QString &text, const SpeechVoice &voice)
 {
@@ -147,8 +138,7 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
         return 0;
     m_voice = dialog.voice().clamped();
     setVoiceArea(dialog.area());
-    if (QString why;
-        !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, m_voiceArea, &why)) {
+    if (QString why; !m_settingsPath.isEmpty() && !writeSpeechSettings(m_settingsPath, m_voice, m_voiceArea, &why)) {
         // The voice stays for this run.
         std::fprintf(stderr, "carnea: the voice is not saved: %s\n", why.toLocal8Bit().constData());
         return 1;
@@ -156,10 +146,7 @@ qint32 RealSpeechEngine::AdjustDialog(QWidget *owner, const QString &caption)
     return 0;
 }
 
-void RealSpeechEngine::setReadings(const QList<Reading> &readings)
-{
-    m_readings = readings;
-}
+void RealSpeechEngine::setReadings(const QList<Reading> &readings) { m_readings = readings; }
 
 void RealSpeechEngine::setVoiceArea(const QString &area)
 {

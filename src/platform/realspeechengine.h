@@ -26,8 +26,8 @@ public:
     // Whether create() can be expected to succeed: the dictionary and the
     // voice's data are installed (nothing is loaded).
     static bool canCreate();
-    static std::unique_ptr<RealSpeechEngine> create(std::unique_ptr<SpeechOutput> output,
-                                                    const QString &settingsPath, QString *error = nullptr);
+    static std::unique_ptr<RealSpeechEngine> create(std::unique_ptr<SpeechOutput> output, const QString &settingsPath,
+                                                    QString *error = nullptr);
     ~RealSpeechEngine() override;
 
     qint32 Speak(const QString &text) override;

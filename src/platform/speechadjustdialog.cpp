@@ -53,8 +53,8 @@ SpeechAdjustDialog::SpeechAdjustDialog(QWidget *owner, const QString &caption, c
     const SpeechVoice v = voice.clamped();
     sldSpeed = makeSlider(this, QStringLiteral("sldSpeed"), SpeechVoice::kMinSpeed, SpeechVoice::kMaxSpeed, v.speed);
     sldPitch = makeSlider(this, QStringLiteral("sldPitch"), SpeechVoice::kMinPitch, SpeechVoice::kMaxPitch, v.pitch);
-    sldVolume = makeSlider(this, QStringLiteral("sldVolume"), SpeechVoice::kMinVolume, SpeechVoice::kMaxVolume,
-                           v.volume);
+    sldVolume =
+        makeSlider(this, QStringLiteral("sldVolume"), SpeechVoice::kMinVolume, SpeechVoice::kMaxVolume, v.volume);
 
     cboArea = new QComboBox(this);
     cboArea->setObjectName(QStringLiteral("cboArea"));

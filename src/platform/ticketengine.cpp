@@ -38,16 +38,13 @@ QString faceFamily(TicketFace face)
     return face == TicketFace::Mincho ? QStringLiteral("IPAMincho") : QStringLiteral("IPAGothic");
 }
 
-QColor rgb(quint32 colour)
-{
-    return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-}
+QColor rgb(quint32 colour) { return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF); }
 
 // The sample a plug-in's barcodes are tried with when it is read.
 TicketFields sampleFields(const TicketPlugin &plugin)
 {
-    return TicketFields{QStringLiteral("停留所"), QStringLiteral("01-01-2024"), QStringLiteral("00:00:00"),
-                        1, 1, 1, plugin.companyAt(-1)};
+    return TicketFields{QStringLiteral("停留所"), QStringLiteral("01-01-2024"), QStringLiteral("00:00:00"), 1, 1, 1,
+                        plugin.companyAt(-1)};
 }
 
 // The picture path names inside folder, symbolic links resolved, or why not.
@@ -64,8 +61,8 @@ bool resolveInside(const QString &folder, const QString &relative, QString &reso
         return false;
     }
     const QString canonical = target.canonicalFilePath();
-    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/')) ? canonicalFolder
-                                                                      : canonicalFolder + QLatin1Char('/');
+    const QString prefix =
+        canonicalFolder.endsWith(QLatin1Char('/')) ? canonicalFolder : canonicalFolder + QLatin1Char('/');
     if (canonical.isEmpty() || !canonical.startsWith(prefix)) {
         why = QStringLiteral("the picture \"%1\" leads outside the plug-in's folder").arg(relative);
         return false;
@@ -83,10 +80,13 @@ bool decodePicture(const QString &path, const QString &relative, QImage &out, QS
     int sysErrno = 0;
     const FileReadError opened = openRegularFile(file, path, &sysErrno);
     if (opened != FileReadError::None) {
-        why = QStringLiteral("the picture \"%1\" cannot be read: %2").arg(relative, fileReadErrorText(opened, sysErrno));
+        why =
+            QStringLiteral("the picture \"%1\" cannot be read: %2").arg(relative, fileReadErrorText(opened, sysErrno));
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(file.handle(), &st) != 0) {
         why = QStringLiteral("the picture \"%1\" cannot be read: %2")
                   .arg(relative, fileReadErrorText(FileReadError::ReadFailed, errno));
@@ -278,7 +278,9 @@ TicketEngine::Stamp TicketEngine::stampOf(const QString &path)
     // time zone each time.
     Stamp s;
     s.path = path;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         s.size = st.st_size;
         s.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
@@ -376,7 +378,7 @@ const TicketEngine::Symbol &TicketEngine::barcodeSymbol(const TicketItem &item, 
 }
 
 QList<TicketPluginError> TicketEngine::draw(const LoadedTicketPlugin &loaded, QImage &target,
-                                           const TicketFields &fields)
+                                            const TicketFields &fields)
 {
     QList<TicketPluginError> problems;
     if (target.isNull())
@@ -487,8 +489,8 @@ void QV4_SetCorpAddList(const QString &path, QComboBox *list)
 TicketFields ticketFieldsOf(const TicketPlugin &plugin, const QString &stop, const QString &date, const QString &time,
                             qint32 route, qint16 ticket, qint16 row, qint16 company)
 {
-    return TicketFields{stop, date, time, route, ticket, row, plugin.companyAt(company),
-                        plugin.companyPositionAt(company)};
+    return TicketFields{
+        stop, date, time, route, ticket, row, plugin.companyAt(company), plugin.companyPositionAt(company)};
 }
 
 void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop, const QString &date,
@@ -498,8 +500,8 @@ void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop,
     const auto loaded = engine.load(path);
     if (!loaded)
         return;
-    const QList<TicketPluginError> problems
-        = engine.draw(*loaded, surface, ticketFieldsOf(loaded->plugin, stop, date, time, route, ticket, row, company));
+    const QList<TicketPluginError> problems =
+        engine.draw(*loaded, surface, ticketFieldsOf(loaded->plugin, stop, date, time, route, ticket, row, company));
     // Said once for each plug-in, stop and item: the ticket is drawn again at
     // every visit of the stop.
     static QSet<QString> told;
@@ -510,8 +512,8 @@ void QV4_DrawSeiriken(const QString &path, QImage &surface, const QString &stop,
         if (told.size() >= 4096)
             told.clear();
         told.insert(key);
-        qWarning("carnea: %s: stop %d (%s): %s", qPrintable(QDir::toNativeSeparators(path)), int(row),
-                 qPrintable(stop), qPrintable(problem.toString()));
+        qWarning("carnea: %s: stop %d (%s): %s", qPrintable(QDir::toNativeSeparators(path)), int(row), qPrintable(stop),
+                 qPrintable(problem.toString()));
     }
 }
 

@@ -26,8 +26,7 @@ constexpr uint32_t kDecorationTitle = 1u << 3;
 
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply)
         return XCB_ATOM_NONE;
@@ -48,10 +47,10 @@ void askForTitleAndBorderOnly(QWidget &window)
     if (hintsAtom == XCB_ATOM_NONE)
         return;
     // flags, functions, decorations, input mode, status
-    const uint32_t hints[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove,
-                               kDecorationBorder | kDecorationTitle, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), hintsAtom,
-                        hintsAtom, 32, 5, hints);
+    const uint32_t hints[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove, kDecorationBorder | kDecorationTitle,
+                               0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), hintsAtom, hintsAtom, 32, 5,
+                        hints);
     xcb_flush(connection);
 }
 

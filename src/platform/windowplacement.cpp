@@ -24,8 +24,7 @@ void WindowPlacement::placeAtBottomRight(const QRect &screen)
 {
     m_cornerScreen = QRect();
     const QSize outer = m_window.frameGeometry().size();
-    m_window.move(screen.left() + screen.width() - outer.width(),
-                  screen.top() + screen.height() - outer.height());
+    m_window.move(screen.left() + screen.width() - outer.width(), screen.top() + screen.height() - outer.height());
     if (!frameKnown()) {
         m_cornerScreen = screen;
         m_cornerClientAt = m_window.geometry().topLeft();

@@ -27,8 +27,6 @@ PluginPage::PluginPage(PluginPageControls controls, SettingsStore *store, QObjec
 {
 }
 
-
-
 void PluginPage::storeText(int field, const QString &text)
 {
     if (m_store)

@@ -86,10 +86,7 @@ void SeirikenPreview::paintEvent(QPaintEvent *)
     }
 }
 
-void SeirikenPreview::popupFromKeyboard()
-{
-    MnuHide->popup(mapToGlobal(QPoint(0, 0)));
-}
+void SeirikenPreview::popupFromKeyboard() { MnuHide->popup(mapToGlobal(QPoint(0, 0))); }
 
 void SeirikenPreview::keyPressEvent(QKeyEvent *event)
 {

@@ -35,10 +35,7 @@ const QList<QPair<QString, QString>> kPictureFilter = {
     {QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")},
 };
 
-QString indexed(const char *base, int index)
-{
-    return indexedName(base, index);
-}
+QString indexed(const char *base, int index) { return indexedName(base, index); }
 
 bool isDigitColour(int field)
 {
@@ -189,8 +186,8 @@ void frmOption::connectHandlers()
                 [this, i] { pickFile(indexed("txtSelectPanel", i), false); });
 
     // The enabling rules follow every change of the controls they read.
-    for (const char *name : {"Check1", "Check3(0)", "Check3(1)", "Check3(2)", "Check3(3)",
-                             "Option3(0)", "chkUseSeiriPrev"})
+    for (const char *name :
+         {"Check1", "Check3(0)", "Check3(1)", "Check3(2)", "Check3(3)", "Option3(0)", "chkUseSeiriPrev"})
         connect(control<QAbstractButton>(QLatin1String(name)), &QAbstractButton::toggled, this,
                 [this] { applyEnablingRules(); });
     // A click on any Option3 button sets the panel frames again.
@@ -321,23 +318,18 @@ void frmOption::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void frmOption::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-}
+void frmOption::closeEvent(QCloseEvent *event) { event->ignore(); }
 
 void frmOption::changeEvent(QEvent *event)
 {
     // A window manager that offers a minimise button anyway must not hide
     // the one window that can be used while the others are disabled.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        QMetaObject::invokeMethod(this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); }, Qt::QueuedConnection);
     QDialog::changeEvent(event);
 }
 
-void frmOption::reject()
-{
-}
+void frmOption::reject() { }
 
 } // namespace carnea

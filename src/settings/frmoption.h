@@ -48,8 +48,7 @@ public:
 
     // The control of form name ("Check1", "Command5(0)"), or nullptr.
     [[nodiscard]] QWidget *control(const QString &formName) const { return m_controls.control(formName); }
-    template<typename T>
-    [[nodiscard]] T *control(const QString &formName) const
+    template<typename T> [[nodiscard]] T *control(const QString &formName) const
     {
         return m_controls.control<T>(formName);
     }

@@ -33,9 +33,9 @@ const RestoreList kRestoreOrder[] = {
     // Labels and panels: Check1, Command5(0..2), Combo2, Check2, Option3(0),
     // (1), (7), (6), (3), (2), (4), (5), txtSelectPanel(0..2).
     {Field::UseSeiriNumAuto, Field::SeiriNumColorOff, Field::SeiriNumColorOn1, Field::SeiriNumColorOn2,
-     Field::SeiriNumStyle, Field::SeiriNumZeroPad, Field::PanelAuto, Field::PanelIndividual,
-     Field::PanelOffBuiltIn, Field::PanelOffUser, Field::PanelOn1BuiltIn, Field::PanelOn1User,
-     Field::PanelOn2BuiltIn, Field::PanelOn2User, Field::PanelOffFile, Field::PanelOn1File, Field::PanelOn2File},
+     Field::SeiriNumStyle, Field::SeiriNumZeroPad, Field::PanelAuto, Field::PanelIndividual, Field::PanelOffBuiltIn,
+     Field::PanelOffUser, Field::PanelOn1BuiltIn, Field::PanelOn1User, Field::PanelOn2BuiltIn, Field::PanelOn2User,
+     Field::PanelOffFile, Field::PanelOn1File, Field::PanelOn2File},
     // Digit cells and information digits: Command8(0..2), Check3(0),
     // Combo4(0), Check3(4), Check3(1), Combo4(1), Check3(2), Combo4(2),
     // Check3(3), Combo4(4), Combo4(3).
@@ -137,8 +137,7 @@ void showIniError(const AppError &error, const QString &note)
     showMessage(text, QString(), MessageIcon::None, MessageButtons::Ok);
 }
 
-mdlIniIoEx::mdlIniIoEx(SettingsStore &store, BoardLookTarget &look, IniWindows &windows,
-                       IniFileLocation location)
+mdlIniIoEx::mdlIniIoEx(SettingsStore &store, BoardLookTarget &look, IniWindows &windows, IniFileLocation location)
     : m_store(store)
     , m_look(look)
     , m_windows(windows)
@@ -213,14 +212,11 @@ void mdlIniIoEx::writeFile(const QString &path, const QByteArray &bytes)
     if (written.ok())
         return;
     const ErrorNumber n = written.error == FileWriteResult::Error::NotRegular ? ErrorNumber::PathFileAccess
-                                                                             : writeErrorNumber(written.sysErrno);
+                                                                              : writeErrorNumber(written.sysErrno);
     throw AppError(n, withPath(n, path));
 }
 
-QString mdlIniIoEx::failedFileName(const QString &path)
-{
-    return path + QStringLiteral(".bad");
-}
+QString mdlIniIoEx::failedFileName(const QString &path) { return path + QStringLiteral(".bad"); }
 
 void mdlIniIoEx::keepFailedFileAside(const QString &target)
 {
@@ -363,9 +359,6 @@ void mdlIniIoEx::restoreField(int field, qint64 value)
     m_store.set(field, value);
 }
 
-void mdlIniIoEx::restoreText(int field, const QString &text)
-{
-    m_store.setText(field, text);
-}
+void mdlIniIoEx::restoreText(int field, const QString &text) { m_store.setText(field, text); }
 
 } // namespace carnea

@@ -67,8 +67,8 @@ public:
     // Item 7 from the control panel as it stands.
     virtual CtrlDataInfo GetCtrlDataInfo() = 0;
     // Puts item 7 back into the live settings and onto the control panel:
-    // position, the two bars (as if the operator moved them), the entry mode, ">>" (as a click would), "深夜料金", then the
-    // entry-mode switch. Throws AppError for a value a control rejects.
+    // position, the two bars (as if the operator moved them), the entry mode, ">>" (as a click would), "深夜料金", then
+    // the entry-mode switch. Throws AppError for a value a control rejects.
     virtual void SetCtrlDataInfo(const CtrlDataInfo &info) = 0;
     // Item 8 from the display window where it stands, and back.
     virtual FormInfo GetFormInfo() = 0;

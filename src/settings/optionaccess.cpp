@@ -20,8 +20,8 @@ struct Buddy
     const char16_t *control;
 };
 const Buddy kBuddies[] = {
-    {u"Label3(0)", u"Text2(0)"}, {u"Label3(1)", u"Text2(1)"},     {u"Label4(5)", u"Combo2"},
-    {u"Label2", u"txtSeiriPlgDir"}, {u"Label11", u"List1"}, {u"Label13", u"txtPlginComment"},
+    {u"Label3(0)", u"Text2(0)"},    {u"Label3(1)", u"Text2(1)"}, {u"Label4(5)", u"Combo2"},
+    {u"Label2", u"txtSeiriPlgDir"}, {u"Label11", u"List1"},      {u"Label13", u"txtPlginComment"},
 };
 
 // A control read with the caption of the control beside it.
@@ -46,15 +46,11 @@ struct InGap
     int gap;
 };
 const InGap kInGaps[] = {
-    {u"Combo4(0)", u"Check3(0)", 0}, {u"Combo4(1)", u"Check3(1)", 0},
-    {u"Combo4(2)", u"Check3(2)", 0}, {u"Combo4(4)", u"Check3(3)", 0},
-    {u"Combo4(3)", u"Check3(3)", 1}, {u"Combo1", u"Label1(2)", 0},
+    {u"Combo4(0)", u"Check3(0)", 0}, {u"Combo4(1)", u"Check3(1)", 0}, {u"Combo4(2)", u"Check3(2)", 0},
+    {u"Combo4(4)", u"Check3(3)", 0}, {u"Combo4(3)", u"Check3(3)", 1}, {u"Combo1", u"Label1(2)", 0},
 };
 
-QString text(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
+QString text(const char16_t *s) { return QString::fromUtf16(s); }
 
 // Names target with words. A drop-down list reads its chosen entry as its
 // name where the platform's screen readers take the label from the label's

@@ -111,10 +111,7 @@ const QHash<int, QString> &controlByField()
 
 } // namespace
 
-QString OptionBinder::controlOf(int field)
-{
-    return controlByField().value(field);
-}
+QString OptionBinder::controlOf(int field) { return controlByField().value(field); }
 
 int OptionBinder::fieldOf(QStringView control)
 {

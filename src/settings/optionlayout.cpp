@@ -119,7 +119,8 @@ const Place kPage1[] = {
     {Kind::Button, u"Command6(2)", u"Frame6(2)", 134, 40, 25, 21, u"..."},
     {Kind::Strip, u"Label12", u"Frame1(1)", 8, 262, 517, 64},
     {Kind::Label, u"Label5(1)", u"Frame1(1)", 12, 264, 509, 60,
-     u"※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切り取られます。"
+     u"※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切り取"
+     u"られます。"
      u"逆に小さいパネルの場合は左上から表示され、余白部分はグレーになりますのでご注意ください。"},
 };
 
@@ -267,19 +268,18 @@ struct Gap
     int gap;
 };
 const Gap kGaps[] = {
-    {u"Combo4(0)", u"Check3(0)", 0}, {u"Combo4(1)", u"Check3(1)", 0},
-    {u"Combo4(2)", u"Check3(2)", 0}, {u"Combo4(4)", u"Check3(3)", 0},
-    {u"Combo4(3)", u"Check3(3)", 1}, {u"Combo1", u"Label1(2)", 0},
+    {u"Combo4(0)", u"Check3(0)", 0}, {u"Combo4(1)", u"Check3(1)", 0}, {u"Combo4(2)", u"Check3(2)", 0},
+    {u"Combo4(4)", u"Check3(3)", 0}, {u"Combo4(3)", u"Check3(3)", 1}, {u"Combo1", u"Label1(2)", 0},
 };
 
 // The fixed lists, in index order.
-const std::initializer_list<const char16_t *> kCombo3 = {
-    u"ゴシック体", u"明朝体", u"漢字はゴシック、それ以外は明朝", u"漢字は明朝、それ以外はゴシック",
-    u"英数字はゴシック、それ以外は明朝"};
-const std::initializer_list<const char16_t *> kCombo6 = {
-    u"「次は」表示なし", u"「次は」を表示（「は」が小さい）", u"「次は」を表示（同じ大きさ）"};
-const std::initializer_list<const char16_t *> kCombo5 = {
-    u"すべてゴシック体", u"「は」だけ明朝体", u"すべて明朝体", u"「は」だけゴシック体"};
+const std::initializer_list<const char16_t *> kCombo3 = {u"ゴシック体", u"明朝体", u"漢字はゴシック、それ以外は明朝",
+                                                         u"漢字は明朝、それ以外はゴシック",
+                                                         u"英数字はゴシック、それ以外は明朝"};
+const std::initializer_list<const char16_t *> kCombo6 = {u"「次は」表示なし", u"「次は」を表示（「は」が小さい）",
+                                                         u"「次は」を表示（同じ大きさ）"};
+const std::initializer_list<const char16_t *> kCombo5 = {u"すべてゴシック体", u"「は」だけ明朝体", u"すべて明朝体",
+                                                         u"「は」だけゴシック体"};
 
 // The numbering styles: prefix and the number written with its sign place.
 struct Style
@@ -288,17 +288,13 @@ struct Style
     int number;
 };
 const Style kStyles[] = {
-    {u"1,2,3...", 50},        {u"0,1,2...", 49},        {u"「なし」、1,2...", 49},
-    {u"「なし」、2,3...", 50}, {u"「無券」、1,2...", 49}, {u"「無券」、2,3...", 50},
-    {u"「券なし」、1,2...", 49}, {u"「券なし」、2,3...", 50}, {u"「券無し」、1,2...", 49},
-    {u"「券無し」、2,3...", 50}, {u"(無地)、1,2...", 49},   {u"(無地)、2,3...", 50},
+    {u"1,2,3...", 50},           {u"0,1,2...", 49},           {u"「なし」、1,2...", 49},   {u"「なし」、2,3...", 50},
+    {u"「無券」、1,2...", 49},   {u"「無券」、2,3...", 50},   {u"「券なし」、1,2...", 49}, {u"「券なし」、2,3...", 50},
+    {u"「券無し」、1,2...", 49}, {u"「券無し」、2,3...", 50}, {u"(無地)、1,2...", 49},     {u"(無地)、2,3...", 50},
 };
 const char16_t *const kStyle0Suffix = u" （既定の表示）";
 
-QString text(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
+QString text(const char16_t *s) { return QString::fromUtf16(s); }
 
 // "Command5(0)" -> "Command5_0"; "label:Check1" -> "Check1_label".
 QString objectNameFor(const QString &formName)
@@ -461,8 +457,8 @@ void placeInGaps(const OptionControls &controls)
             continue;
         const QFontMetrics metrics = host->fontMetrics();
         const int start = metrics.horizontalAdvance(caption.left(runs[g.gap].first));
-        const int width = metrics.horizontalAdvance(
-            caption.mid(runs[g.gap].first, runs[g.gap].second - runs[g.gap].first));
+        const int width =
+            metrics.horizontalAdvance(caption.mid(runs[g.gap].first, runs[g.gap].second - runs[g.gap].first));
         const int x = host->x() + left + start;
         const int height = list->height();
         const int y = host->y() + (host->height() - height) / 2;
@@ -470,7 +466,6 @@ void placeInGaps(const OptionControls &controls)
         list->raise();
     }
 }
-
 
 } // namespace
 

@@ -31,8 +31,7 @@ public:
     void insert(const QString &formName, QWidget *w) { m_controls.insert(formName, w); }
     // The control of form name ("Check1", "Command5(0)"), or nullptr.
     [[nodiscard]] QWidget *control(const QString &formName) const { return m_controls.value(formName); }
-    template<typename T>
-    [[nodiscard]] T *control(const QString &formName) const
+    template<typename T> [[nodiscard]] T *control(const QString &formName) const
     {
         return qobject_cast<T *>(control(formName));
     }

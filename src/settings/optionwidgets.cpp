@@ -10,8 +10,7 @@
 namespace carnea {
 namespace {
 
-template<typename Button>
-void paintWrapped(Button *button, bool exclusive)
+template<typename Button> void paintWrapped(Button *button, bool exclusive)
 {
     QStylePainter p(button);
     QStyleOptionButton option;
@@ -30,14 +29,12 @@ void paintWrapped(Button *button, bool exclusive)
 
     const int left = captionOffset(button, exclusive);
     const QRect text(left, 0, button->width() - left, button->height());
-    p.setPen(option.palette.color(button->isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                  QPalette::WindowText));
+    p.setPen(option.palette.color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, button->text());
     if (button->hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(button);
-        focus.rect = p.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                                    button->text())
+        focus.rect = p.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, button->text())
                          .adjusted(-1, 0, 1, 0)
                          .intersected(button->rect());
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
@@ -49,37 +46,22 @@ void paintWrapped(Button *button, bool exclusive)
 int captionOffset(const QWidget *button, bool exclusive)
 {
     const QStyle *style = button->style();
-    const int indicator = style->pixelMetric(
-        exclusive ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, button);
+    const int indicator =
+        style->pixelMetric(exclusive ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, button);
     const int spacing = style->pixelMetric(
         exclusive ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
     return indicator + spacing;
 }
 
-void WrapCheckBox::paintEvent(QPaintEvent *)
-{
-    paintWrapped(this, false);
-}
+void WrapCheckBox::paintEvent(QPaintEvent *) { paintWrapped(this, false); }
 
-bool WrapCheckBox::hitButton(const QPoint &pos) const
-{
-    return rect().contains(pos);
-}
+bool WrapCheckBox::hitButton(const QPoint &pos) const { return rect().contains(pos); }
 
-void WrapRadioButton::paintEvent(QPaintEvent *)
-{
-    paintWrapped(this, true);
-}
+void WrapRadioButton::paintEvent(QPaintEvent *) { paintWrapped(this, true); }
 
-bool WrapRadioButton::hitButton(const QPoint &pos) const
-{
-    return rect().contains(pos);
-}
+bool WrapRadioButton::hitButton(const QPoint &pos) const { return rect().contains(pos); }
 
-QColor colourFromBgr(Colour bgr)
-{
-    return QColor::fromRgb(rgbFromColour(bgr));
-}
+QColor colourFromBgr(Colour bgr) { return QColor::fromRgb(rgbFromColour(bgr)); }
 
 void ColourButton::setColour(Colour colour)
 {

@@ -34,20 +34,17 @@ std::unique_ptr<SpeechEngine> createRealEngine()
 } // namespace
 
 mdlK_Tape::mdlK_Tape(const SettingsRecord &settings, QObject *parent)
-    : QObject(parent),
-      m_settings(settings),
-      m_factory(createRealEngine),
-      m_canMake(&RealSpeechEngine::canCreate),
-      m_osInfo([] { return GetOsInfo(); })
+    : QObject(parent)
+    , m_settings(settings)
+    , m_factory(createRealEngine)
+    , m_canMake(&RealSpeechEngine::canCreate)
+    , m_osInfo([] { return GetOsInfo(); })
 {
 }
 
 mdlK_Tape::~mdlK_Tape() = default;
 
-bool mdlK_Tape::isVista() const
-{
-    return m_osInfo && m_osInfo() == QStringLiteral("Windows Vista");
-}
+bool mdlK_Tape::isVista() const { return m_osInfo && m_osInfo() == QStringLiteral("Windows Vista"); }
 
 void mdlK_Tape::setCaption(const QString &caption)
 {
@@ -150,10 +147,7 @@ void mdlK_Tape::ReleaseTape()
     m_engineDue = false;
 }
 
-SpeechEngine *mdlK_Tape::engine()
-{
-    return madeEngine();
-}
+SpeechEngine *mdlK_Tape::engine() { return madeEngine(); }
 
 SpeechEngine *mdlK_Tape::madeEngine()
 {
@@ -295,14 +289,8 @@ void mdlK_Tape::cmdTapeBack_Click()
         Q_EMIT dataStepRequested(0);
 }
 
-void mdlK_Tape::cmdTapeStop_Click()
-{
-    StopTape();
-}
+void mdlK_Tape::cmdTapeStop_Click() { StopTape(); }
 
-void mdlK_Tape::cmdTapeSet_Click()
-{
-    AdjustTape();
-}
+void mdlK_Tape::cmdTapeSet_Click() { AdjustTape(); }
 
 } // namespace carnea

@@ -21,10 +21,7 @@ std::unique_ptr<AudioBackend> &instance()
 
 } // namespace
 
-QString slotAlias(const QString &slot)
-{
-    return executableBaseName() + slot;
-}
+QString slotAlias(const QString &slot) { return executableBaseName() + slot; }
 
 AudioBackend &backend()
 {

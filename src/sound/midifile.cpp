@@ -13,7 +13,11 @@ constexpr qint64 kDefaultTempoUs = 500000; // 120 beats per minute
 class Reader
 {
 public:
-    Reader(const char *data, qsizetype size) : m_p(reinterpret_cast<const uchar *>(data)), m_end(m_p + size) {}
+    Reader(const char *data, qsizetype size)
+        : m_p(reinterpret_cast<const uchar *>(data))
+        , m_end(m_p + size)
+    {
+    }
 
     bool atEnd() const { return m_p >= m_end; }
     qsizetype left() const { return m_end - m_p; }
@@ -127,8 +131,8 @@ bool looksLikeMidiFile(const QByteArray &data)
 {
     Reader r(data.constData(), data.size());
     quint32 id, len, format, tracks, division;
-    return r.be(4, id) && id == 0x4d546864 /* MThd */ && r.be(4, len) && len >= 6 && r.be(2, format)
-           && r.be(2, tracks) && r.be(2, division) && format <= 2 && tracks > 0 && division != 0;
+    return r.be(4, id) && id == 0x4d546864 /* MThd */ && r.be(4, len) && len >= 6 && r.be(2, format) && r.be(2, tracks)
+        && r.be(2, division) && format <= 2 && tracks > 0 && division != 0;
 }
 
 std::optional<MidiFileInfo> readMidiFileInfo(const QByteArray &data)

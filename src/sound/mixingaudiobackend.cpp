@@ -25,14 +25,20 @@ qint64 steadyMs()
 class FrameRing
 {
 public:
-    FrameRing() : m_data(size_t(kRingFrames) * kOutputChannels) {}
+    FrameRing()
+        : m_data(size_t(kRingFrames) * kOutputChannels)
+    {
+    }
 
     void clear()
     {
         m_read.store(0);
         m_write.store(0);
     }
-    size_t available() const { return m_write.load(std::memory_order_acquire) - m_read.load(std::memory_order_acquire); }
+    size_t available() const
+    {
+        return m_write.load(std::memory_order_acquire) - m_read.load(std::memory_order_acquire);
+    }
     size_t space() const { return kRingFrames - available(); }
 
     size_t write(const float *in, size_t frames)
@@ -81,9 +87,9 @@ struct MixingAudioBackend::Voice
     std::atomic<bool> decoded{false};  // the decoder wrote its last frame
     std::atomic<bool> finished{false}; // the decoding thread is done
     std::atomic<bool> started{false};
-    std::atomic<bool> mixing{false};   // in m_active
+    std::atomic<bool> mixing{false}; // in m_active
     std::atomic<qint64> played{0};
-    std::atomic<qint64> endedAtMs{0};  // steady time render() took the last frame
+    std::atomic<qint64> endedAtMs{0}; // steady time render() took the last frame
 
     void decode()
     {
@@ -111,7 +117,9 @@ struct MixingAudioBackend::Voice
     void wakeUp()
     {
         // Taking the mutex orders this with the waiter's check.
-        { std::lock_guard lock(wakeMutex); }
+        {
+            std::lock_guard lock(wakeMutex);
+        }
         wake.notify_one();
     }
 };
@@ -242,15 +250,9 @@ void MixingAudioBackend::reap()
     });
 }
 
-bool MixingAudioBackend::isOpen(const QString &alias) const
-{
-    return m_voices.contains(alias);
-}
+bool MixingAudioBackend::isOpen(const QString &alias) const { return m_voices.contains(alias); }
 
-bool MixingAudioBackend::isPlaying(const QString &alias) const
-{
-    return remainingMs(alias) > 0;
-}
+bool MixingAudioBackend::isPlaying(const QString &alias) const { return remainingMs(alias) > 0; }
 
 qint64 MixingAudioBackend::remainingMs(const QString &alias) const
 {

@@ -59,9 +59,9 @@ private:
     QHash<QString, std::shared_ptr<Voice>> m_voices; // user-interface thread only
     std::vector<std::shared_ptr<Voice>> m_retired;   // stopping, not yet joined
 
-    mutable std::mutex m_mixMutex;                  // guards m_active
-    std::vector<std::shared_ptr<Voice>> m_active;   // what render() mixes
-    std::vector<float> m_scratch;                   // render()'s own buffer
+    mutable std::mutex m_mixMutex;                       // guards m_active
+    std::vector<std::shared_ptr<Voice>> m_active;        // what render() mixes
+    std::vector<float> m_scratch;                        // render()'s own buffer
     PeakLimiter m_limiter{kOutputRate, kOutputChannels}; // render()'s own
 };
 

@@ -83,15 +83,9 @@ void NullAudioBackend::close(const QString &alias)
     m_channels.erase(it);
 }
 
-bool NullAudioBackend::isOpen(const QString &alias) const
-{
-    return m_channels.contains(alias);
-}
+bool NullAudioBackend::isOpen(const QString &alias) const { return m_channels.contains(alias); }
 
-bool NullAudioBackend::isPlaying(const QString &alias) const
-{
-    return remainingMs(alias) > 0;
-}
+bool NullAudioBackend::isPlaying(const QString &alias) const { return remainingMs(alias) > 0; }
 
 qint64 NullAudioBackend::remainingMs(const QString &alias) const
 {

@@ -18,7 +18,10 @@ class NullAudioBackend final : public AudioBackend
 {
 public:
     // withoutDevice: made because no audio device opened.
-    explicit NullAudioBackend(bool withoutDevice = false) : m_withoutDevice(withoutDevice) {}
+    explicit NullAudioBackend(bool withoutDevice = false)
+        : m_withoutDevice(withoutDevice)
+    {
+    }
 
     QString name() const override { return QStringLiteral("null"); }
     bool withoutDevice() const override { return m_withoutDevice; }

@@ -81,8 +81,7 @@ void SdlAudioBackend::callback(void *self, unsigned char *stream, int bytes)
     auto *backend = static_cast<SdlAudioBackend *>(self);
     if (backend->m_requests.load(std::memory_order_relaxed) < kRequestsWhenReady)
         backend->m_requests.fetch_add(1, std::memory_order_release);
-    backend->render(reinterpret_cast<float *>(stream),
-                    bytes / int(sizeof(float) * kOutputChannels));
+    backend->render(reinterpret_cast<float *>(stream), bytes / int(sizeof(float) * kOutputChannels));
 }
 
 } // namespace carnea

@@ -33,7 +33,10 @@ namespace {
 class SndfileSource final : public SoundSource
 {
 public:
-    SndfileSource(SNDFILE *file, int fd, const SF_INFO &info) : m_file(file), m_fd(fd), m_info(info)
+    SndfileSource(SNDFILE *file, int fd, const SF_INFO &info)
+        : m_file(file)
+        , m_fd(fd)
+        , m_info(info)
     {
         m_in.reserve(size_t(kChunk + 1) * kOutputChannels);
     }
@@ -147,7 +150,7 @@ std::unique_ptr<SoundSource> openSndfile(const QString &path, SoundType type)
 
 // --- MIDI ------------------------------------------------------------------
 
-void quietFluidLog(int, const char *, void *) {}
+void quietFluidLog(int, const char *, void *) { }
 
 // A synthesiser with the SoundFont loaded costs a few tens of milliseconds to
 // make, so finished MIDI sounds hand theirs back for the next one.
@@ -221,7 +224,10 @@ private:
 class MidiSource final : public SoundSource
 {
 public:
-    explicit MidiSource(QByteArray data) : m_data(std::move(data)) {}
+    explicit MidiSource(QByteArray data)
+        : m_data(std::move(data))
+    {
+    }
     ~MidiSource() override { release(); }
 
     qint64 frames() const override { return m_frames.load(std::memory_order_acquire); }
@@ -344,7 +350,10 @@ std::unique_ptr<SoundSource> openMidi(const QString &path)
 class StreamSource final : public SoundSource
 {
 public:
-    explicit StreamSource(std::shared_ptr<PcmStream> stream) : m_stream(std::move(stream)) {}
+    explicit StreamSource(std::shared_ptr<PcmStream> stream)
+        : m_stream(std::move(stream))
+    {
+    }
 
     qint64 frames() const override
     {

@@ -46,7 +46,7 @@ public:
     virtual bool rewind() = 0;
     // Any thread: a read() that waits for its samples (a stream still being
     // written) returns at once, now and from now on.
-    virtual void interrupt() {}
+    virtual void interrupt() { }
 
     // Plays a stream as it is written; its length is unknown until the writer
     // has finished, and a stream plays only once.

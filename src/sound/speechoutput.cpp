@@ -6,10 +6,7 @@
 
 namespace carnea {
 
-QString BackendSpeechOutput::alias()
-{
-    return mdlSndAPI::slotAlias(QStringLiteral("Speech"));
-}
+QString BackendSpeechOutput::alias() { return mdlSndAPI::slotAlias(QStringLiteral("Speech")); }
 
 bool BackendSpeechOutput::start(std::shared_ptr<PcmStream> stream)
 {
@@ -24,9 +21,6 @@ bool BackendSpeechOutput::start(std::shared_ptr<PcmStream> stream)
     return true;
 }
 
-void BackendSpeechOutput::stop()
-{
-    mdlSndAPI::backend().stop(alias());
-}
+void BackendSpeechOutput::stop() { mdlSndAPI::backend().stop(alias()); }
 
 } // namespace carnea

@@ -35,7 +35,10 @@ class WatchedApplication;
 class WatchedEngine : public SpeechEngine
 {
 public:
-    explicit WatchedEngine(WatchedApplication &app) : m_app(app) {}
+    explicit WatchedEngine(WatchedApplication &app)
+        : m_app(app)
+    {
+    }
     ~WatchedEngine() override;
     qint32 Speak(const QString &) override { return 0; }
     qint32 Silence() override { return 0; }
@@ -105,10 +108,7 @@ protected:
     }
 };
 
-WatchedEngine::~WatchedEngine()
-{
-    m_app.ReleaseTape();
-}
+WatchedEngine::~WatchedEngine() { m_app.ReleaseTape(); }
 
 class ScriptedCompanion : public Companion
 {
@@ -128,21 +128,12 @@ public:
         boardEnabledDuringBox = board->isEnabled();
     }
     qint32 Call_dlg111(QWidget *, QDate &) override { return 0; }
-    QString Qv3FileDlg(QWidget *, const QList<QPair<QString, QString>> &, const QString &) override
-    {
-        return {};
-    }
+    QString Qv3FileDlg(QWidget *, const QList<QPair<QString, QString>> &, const QString &) override { return {}; }
     QString Qv3FolderDlg(QWidget *, const QString &) override { return {}; }
-    qint32 Qv3ChooseColor(QWidget *, Colour &, std::array<Colour, kCustColorCount> &) override
-    {
-        return 0;
-    }
+    qint32 Qv3ChooseColor(QWidget *, Colour &, std::array<Colour, kCustColorCount> &) override { return 0; }
 };
 
-QColor bgr(quint32 v)
-{
-    return QColor::fromRgb(rgbFromColour(v));
-}
+QColor bgr(quint32 v) { return QColor::fromRgb(rgbFromColour(v)); }
 
 bool writePicture(const QString &path, QSize size, QColor colour)
 {
@@ -216,8 +207,7 @@ void TestApplication::shouldStartInItsOrder()
     QVERIFY(m_app->panelShownAtLoad);
     QVERIFY(m_app->outlineAtLoad);
     QVERIFY(m_app->form1().isVisible());
-    QCOMPARE(m_app->form1().windowTitle(),
-             QStringLiteral("カルネア - 型番:") + QCoreApplication::applicationName());
+    QCOMPARE(m_app->form1().windowTitle(), QStringLiteral("カルネア - 型番:") + QCoreApplication::applicationName());
     QCOMPARE(m_app->form1().Picture(), builtinPanelPicture());
     QCOMPARE(m_app->form1().imgRes[1], builtinPanelPicture());
     QCOMPARE(m_app->form1().imgRes[2], builtinPanelPicture());
@@ -254,24 +244,41 @@ void TestApplication::shouldGiveThePanelItsStartState_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("reset in lists") << "Command1_0" << "リセット" << QRect(7, 97, 123, 21) << true;
-    QTest::newRow("reset in keypad") << "Command1_1" << "リセット" << QRect(22, 150, 92, 21) << true;
-    QTest::newRow("keypad 7") << "CommandButton1_7" << "7" << QRect(22, 38, 30, 26) << true;
-    QTest::newRow("keypad 0") << "CommandButton1_0" << "0" << QRect(22, 121, 30, 27) << true;
-    QTest::newRow("keypad route") << "CommandButton1_10" << "系統" << QRect(54, 121, 30, 26) << true;
-    QTest::newRow("keypad section") << "CommandButton1_11" << "区間" << QRect(86, 121, 30, 26) << true;
-    QTest::newRow("display clear") << "Check1" << "表示消去" << QRect(142, 5, 83, 25) << false;
-    QTest::newRow("data back") << "Command2_0" << "データ戻し" << QRect(138, 33, 43, 47) << false;
-    QTest::newRow("data forward") << "Command2_1" << "データ送り" << QRect(182, 33, 43, 47) << false;
+    QTest::newRow("reset in lists") << "Command1_0"
+                                    << "リセット" << QRect(7, 97, 123, 21) << true;
+    QTest::newRow("reset in keypad") << "Command1_1"
+                                     << "リセット" << QRect(22, 150, 92, 21) << true;
+    QTest::newRow("keypad 7") << "CommandButton1_7"
+                              << "7" << QRect(22, 38, 30, 26) << true;
+    QTest::newRow("keypad 0") << "CommandButton1_0"
+                              << "0" << QRect(22, 121, 30, 27) << true;
+    QTest::newRow("keypad route") << "CommandButton1_10"
+                                  << "系統" << QRect(54, 121, 30, 26) << true;
+    QTest::newRow("keypad section") << "CommandButton1_11"
+                                    << "区間" << QRect(86, 121, 30, 26) << true;
+    QTest::newRow("display clear") << "Check1"
+                                   << "表示消去" << QRect(142, 5, 83, 25) << false;
+    QTest::newRow("data back") << "Command2_0"
+                               << "データ戻し" << QRect(138, 33, 43, 47) << false;
+    QTest::newRow("data forward") << "Command2_1"
+                                  << "データ送り" << QRect(182, 33, 43, 47) << false;
     // The tape's buttons, inside their frame, wait for a route's announcements.
-    QTest::newRow("tape back") << "cmdTapeBack" << "戻し" << QRect(5, 15, 39, 46) << false;
-    QTest::newRow("tape next") << "cmdTapeNext" << "送り" << QRect(44, 15, 38, 46) << false;
-    QTest::newRow("tape stop") << "cmdTapeStop" << "■" << QRect(5, 62, 39, 20) << false;
-    QTest::newRow("tape adjust") << "cmdTapeSet" << "調整" << QRect(44, 62, 38, 20) << false;
-    QTest::newRow("backlight off") << "Option4_0" << "OFF" << QRect() << true;
-    QTest::newRow("options") << "Command4" << "設定..." << QRect(230, 150, 54, 21) << true;
-    QTest::newRow("version") << "Command8" << "ﾊﾞｰｼﾞｮﾝ" << QRect(286, 150, 54, 21) << true;
-    QTest::newRow("preview") << "Check4" << ">>" << QRect(329, 3, 22, 20) << true;
+    QTest::newRow("tape back") << "cmdTapeBack"
+                               << "戻し" << QRect(5, 15, 39, 46) << false;
+    QTest::newRow("tape next") << "cmdTapeNext"
+                               << "送り" << QRect(44, 15, 38, 46) << false;
+    QTest::newRow("tape stop") << "cmdTapeStop"
+                               << "■" << QRect(5, 62, 39, 20) << false;
+    QTest::newRow("tape adjust") << "cmdTapeSet"
+                                 << "調整" << QRect(44, 62, 38, 20) << false;
+    QTest::newRow("backlight off") << "Option4_0"
+                                   << "OFF" << QRect() << true;
+    QTest::newRow("options") << "Command4"
+                             << "設定..." << QRect(230, 150, 54, 21) << true;
+    QTest::newRow("version") << "Command8"
+                             << "ﾊﾞｰｼﾞｮﾝ" << QRect(286, 150, 54, 21) << true;
+    QTest::newRow("preview") << "Check4"
+                             << ">>" << QRect(329, 3, 22, 20) << true;
 }
 
 void TestApplication::shouldGiveThePanelItsStartState()
@@ -309,7 +316,7 @@ void TestApplication::shouldShowBacklightCaptionsDisabledWithThePanel()
             for (int x = 0; x < img.width(); ++x) {
                 const QColor p(img.pixel(x, y));
                 n += std::abs(p.red() - c.red()) < 80 && std::abs(p.green() - c.green()) < 80
-                     && std::abs(p.blue() - c.blue()) < 80;
+                    && std::abs(p.blue() - c.blue()) < 80;
             }
         }
         return n;
@@ -417,8 +424,9 @@ void TestApplication::shouldReportAPictureThatIsNoPicture()
     m_app->ctl().Option4_Click(0);
     QCOMPARE(m_services->messages().messages().size(), size_t(1));
     const Message &m = m_services->messages().messages().front();
-    QCOMPARE(m.text, QStringLiteral("エラーです。\r\n\r\nエラーコード：481"
-                                    "　指定した画像の内容が不正です。この部分では扱えません。"));
+    QCOMPARE(m.text,
+             QStringLiteral("エラーです。\r\n\r\nエラーコード：481"
+                            "　指定した画像の内容が不正です。この部分では扱えません。"));
     QCOMPARE(m.title, QStringLiteral("エラー"));
     QCOMPARE(m.icon, MessageIcon::Critical);
     QCOMPARE(m.buttons, MessageButtons::Ok);
@@ -491,8 +499,9 @@ void TestApplication::shouldShowTheVersionBoxWithTheBoardDisabled()
     Companion::install(&companion);
     formOf(m_app->ctl()).Command8->click();
     Companion::install(nullptr);
-    QCOMPARE(companion.text, QStringLiteral("機種：") + QCoreApplication::applicationName()
-                                 + QStringLiteral("\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n"));
+    QCOMPARE(companion.text,
+             QStringLiteral("機種：") + QCoreApplication::applicationName()
+                 + QStringLiteral("\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n"));
     QCOMPARE(companion.kind, 1);
     QCOMPARE(companion.owner, &m_app->ctl());
     QVERIFY(!companion.boardEnabledDuringBox);
@@ -531,9 +540,9 @@ void TestApplication::shouldShutDownInOrderOnYes()
 
     m_services->messages().queueAnswer(MessageAnswer::Yes);
     QVERIFY(m_app->ctl().close());
-    QCOMPARE(m_app->steps, QStringList({QStringLiteral("InitTape"), QStringLiteral("LoadIniInfo"),
-                                        QStringLiteral("ReleaseTape"), QStringLiteral("SaveIniInfo"),
-                                        QStringLiteral("end")}));
+    QCOMPARE(m_app->steps,
+             QStringList({QStringLiteral("InitTape"), QStringLiteral("LoadIniInfo"), QStringLiteral("ReleaseTape"),
+                          QStringLiteral("SaveIniInfo"), QStringLiteral("end")}));
     QVERIFY(m_app->nameBlankAtRelease);
     QVERIFY(m_app->regionsFreedAtRelease);
     QVERIFY(m_app->soundsClosedAtRelease);

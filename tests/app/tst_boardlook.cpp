@@ -108,20 +108,26 @@ private Q_SLOTS:
         QTest::newRow("zero pad") << "SeiriNumZeroPad" << qint64(1) << 0 << "label2" << qint64(2);
         QTest::newRow("OFF colour") << "SeiriNumColorOff" << qint64(0x010203) << 0 << "labelColour" << qint64(0x010203);
         QTest::newRow("ON1 colour") << "SeiriNumColorOn1" << qint64(0x0000FF) << 1 << "labelColour" << qint64(0x0000FF);
-        QTest::newRow("ON1 ends with the ON1 panel") << "SeiriNumColorOn1" << qint64(0x0000FF) << 1 << "panel" << qint64(1);
+        QTest::newRow("ON1 ends with the ON1 panel")
+            << "SeiriNumColorOn1" << qint64(0x0000FF) << 1 << "panel" << qint64(1);
         QTest::newRow("ON2 colour") << "SeiriNumColorOn2" << qint64(0x00FF00) << 2 << "labelColour" << qint64(0x00FF00);
-        QTest::newRow("none chosen: black label colour") << "SeiriNumColorOff" << qint64(0x010203) << -1 << "chosenColour" << qint64(0);
+        QTest::newRow("none chosen: black label colour")
+            << "SeiriNumColorOff" << qint64(0x010203) << -1 << "chosenColour" << qint64(0);
         QTest::newRow("none chosen: ON2 panel") << "SeiriNumColorOff" << qint64(0x010203) << -1 << "panel" << qint64(2);
         QTest::newRow("cell background") << "DegitBackColor" << qint64(0x111111) << 0 << "cellBack" << qint64(0x111111);
-        QTest::newRow("clock takes the cells' lit colour") << "DegitLitColor" << qint64(0x222222) << 0 << "clockLit" << qint64(0x222222);
-        QTest::newRow("clock takes the cells' unlit colour") << "DegitBaseForeColor" << qint64(0x333333) << 0 << "clockBase" << qint64(0x333333);
+        QTest::newRow("clock takes the cells' lit colour")
+            << "DegitLitColor" << qint64(0x222222) << 0 << "clockLit" << qint64(0x222222);
+        QTest::newRow("clock takes the cells' unlit colour")
+            << "DegitBaseForeColor" << qint64(0x333333) << 0 << "clockBase" << qint64(0x333333);
         QTest::newRow("no font chosen gives -1") << "ChimeiFontBold" << qint64(0) << 0 << "fontMode" << qint64(-1);
-        QTest::newRow("no prefix font chosen gives -1") << "ChimeiFontBold" << qint64(0) << 0 << "tsugiwaFontMode" << qint64(-1);
+        QTest::newRow("no prefix font chosen gives -1")
+            << "ChimeiFontBold" << qint64(0) << 0 << "tsugiwaFontMode" << qint64(-1);
         QTest::newRow("font") << "ChimeiFontMode" << qint64(4) << 0 << "fontMode" << qint64(4);
         QTest::newRow("bold 1") << "ChimeiFontBold" << qint64(1) << 0 << "bold" << qint64(1);
         QTest::newRow("prefix bold 1") << "ChimeiTsugiwaBold" << qint64(1) << 0 << "tsugiwaBold" << qint64(1);
         QTest::newRow("prefix mode") << "ChimeiTsugiwaMode" << qint64(2) << 0 << "tsugiwaMode" << qint64(2);
-        QTest::newRow("prefix colour") << "ChimeiTsugiwaColor" << qint64(0x445566) << 0 << "tsugiwaColor" << qint64(0x445566);
+        QTest::newRow("prefix colour") << "ChimeiTsugiwaColor" << qint64(0x445566) << 0 << "tsugiwaColor"
+                                       << qint64(0x445566);
         QTest::newRow("name colour") << "ChimeiForeColor" << qint64(0x778899) << 0 << "fore" << qint64(0x778899);
         QTest::newRow("name background") << "ChimeiBackColor" << qint64(0x0A0B0C) << 0 << "back" << qint64(0x0A0B0C);
     }
@@ -140,7 +146,10 @@ private Q_SLOTS:
         const QHash<QString, qint64> seen = {
             {QStringLiteral("visible"), !board().lblSeiriNum[50]->isHidden()},
             // 1: "１" on label 2, 2: "０１", other: anything else.
-            {QStringLiteral("label2"), label2 == QStringLiteral("１") ? 1 : label2 == QStringLiteral("０２") ? 2 : 0},
+            {QStringLiteral("label2"),
+             label2 == QStringLiteral("１")         ? 1
+                 : label2 == QStringLiteral("０２") ? 2
+                                                    : 0},
             {QStringLiteral("labelColour"), labelColour(50)},
             {QStringLiteral("chosenColour"), m_look->labelColour(record().panelInfo)},
             {QStringLiteral("panel"), panelShown()},

@@ -82,10 +82,9 @@ class TestBoardService : public QObject
     }
     QVariant property(const QString &name)
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(BoardService::kServiceName),
-                                                        QString::fromLatin1(BoardService::kObjectPath),
-                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("Get"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QString::fromLatin1(BoardService::kServiceName), QString::fromLatin1(BoardService::kObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         m.setArguments({QString::fromLatin1(BoardService::kInterface), name});
         const QDBusMessage reply = QDBusConnection(kClient).call(m, QDBus::BlockWithGui, 60000);
         if (reply.type() != QDBusMessage::ReplyMessage)
@@ -121,9 +120,9 @@ private Q_SLOTS:
         m_app->start();
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
         m_app->settings().dataDirInfo.AnnounceDataDir = m_dir.path();
-        m_service = std::make_unique<BoardService>(ctl(), m_app->fareOperation(), m_app->panelCommands(),
-                                                   m_app->form1(), m_app->fareTable(), m_app->routeState(),
-                                                   m_app->tape());
+        m_service =
+            std::make_unique<BoardService>(ctl(), m_app->fareOperation(), m_app->panelCommands(), m_app->form1(),
+                                           m_app->fareTable(), m_app->routeState(), m_app->tape());
         QString why;
         QVERIFY2(m_service->registerOn(QDBusConnection::sessionBus(), &why), qPrintable(why));
     }
@@ -138,10 +137,9 @@ private Q_SLOTS:
 
     void shouldRefuseASecondBoard()
     {
-        BoardService second(ctl(), m_app->fareOperation(), m_app->panelCommands(), m_app->form1(),
-                            m_app->fareTable(), m_app->routeState(), m_app->tape());
-        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                              QStringLiteral("second"));
+        BoardService second(ctl(), m_app->fareOperation(), m_app->panelCommands(), m_app->form1(), m_app->fareTable(),
+                            m_app->routeState(), m_app->tape());
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
         QString why;
         QVERIFY(!second.registerOn(other, &why));
         QVERIFY2(why.contains(QStringLiteral("another board")), qPrintable(why));
@@ -375,16 +373,14 @@ private Q_SLOTS:
     void shouldChooseTheFaceAndStepBothFaces()
     {
         LcdFace face;
-        LcdBoard lcd(m_app->settings(), m_app->fareTable(), m_app->routeState(), m_app->fareOperation(), ctl(),
-                     face);
+        LcdBoard lcd(m_app->settings(), m_app->fareTable(), m_app->routeState(), m_app->fareOperation(), ctl(), face);
         FaceChooser faces(m_app->form1(), face, nullptr, QString());
         QCOMPARE(property(QStringLiteral("Face")).toString(), QStringLiteral("led"));
         m_service->setFaces(&faces);
 
-        QDBusMessage set = QDBusMessage::createMethodCall(QString::fromLatin1(BoardService::kServiceName),
-                                                          QString::fromLatin1(BoardService::kObjectPath),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Set"));
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            QString::fromLatin1(BoardService::kServiceName), QString::fromLatin1(BoardService::kObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
         set.setArguments({QString::fromLatin1(BoardService::kInterface), QStringLiteral("Face"),
                           QVariant::fromValue(QDBusVariant(QStringLiteral("both")))});
         QCOMPARE(QDBusConnection(kClient).call(set, QDBus::BlockWithGui, 60000).type(), QDBusMessage::ReplyMessage);

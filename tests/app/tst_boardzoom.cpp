@@ -296,8 +296,7 @@ private Q_SLOTS:
             for (int i = 0; i < 4; ++i) {
                 const bool press = i % 2 == 0;
                 qt_handleMouseEvent(window, at, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
-                                    press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, {},
-                                    time + steps[i]);
+                                    press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, {}, time + steps[i]);
             }
             QCoreApplication::processEvents();
         }
@@ -317,8 +316,8 @@ private Q_SLOTS:
         const QSize area = screen->geometry().size();
         const int fit = qMax(1, qMin(area.width() / board.width(), area.height() / board.height()));
         QCOMPARE(view->zoom(), fit);
-        QCOMPARE(view->boardOrigin(), QPoint((area.width() - board.width() * fit) / 2,
-                                             (area.height() - board.height() * fit) / 2));
+        QCOMPARE(view->boardOrigin(),
+                 QPoint((area.width() - board.width() * fit) / 2, (area.height() - board.height() * fit) / 2));
         // Full screen is not a zoom to keep.
         QCOMPARE(QSettings(viewFile(), QSettings::IniFormat).value(QStringLiteral("board/zoom")).toInt(), 2);
         zoom.setFullScreen(false);

@@ -30,7 +30,8 @@ using namespace carnea;
 namespace {
 
 // Row r: name "停留所r", ticket r, Fare(i) = 10 r + i, column 150 = sound[r].
-QByteArray routeFile(int rows, const std::map<int, int> &sound = {}, const std::map<std::pair<int, int>, int> &fares = {})
+QByteArray routeFile(int rows, const std::map<int, int> &sound = {},
+                     const std::map<std::pair<int, int>, int> &fares = {})
 {
     std::vector<hy3::Record> v;
     for (int r = 1; r <= rows; ++r) {
@@ -133,8 +134,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("sectionNo");
         QTest::newRow("0,0,0,1,2 keeps the zeros and reads 12.hy3")
             << QList<int>{0, 0, 0, 1, 2} << QList<int>{0, 0, 2} << QStringLiteral("00012") << 2;
-        QTest::newRow("section 0,0,0 is 1") << QList<int>{-1, -1, -1, 1, 2} << QList<int>{0, 0, 0}
-                                            << QStringLiteral("12") << 1;
+        QTest::newRow("section 0,0,0 is 1")
+            << QList<int>{-1, -1, -1, 1, 2} << QList<int>{0, 0, 0} << QStringLiteral("12") << 1;
         QTest::newRow("no section selected is 1") << QList<int>{1, 2} << QList<int>{} << QStringLiteral("12") << 1;
         QTest::newRow("9,9,9 is 300") << QList<int>{3} << QList<int>{9, 9, 9} << QStringLiteral("3") << 300;
         QTest::newRow("no route selected reads 0.hy3") << QList<int>{} << QList<int>{0, 0, 1} << QString() << 1;
@@ -388,9 +389,10 @@ private Q_SLOTS:
         const QImage name = board().ChimeiCtl->stripImage();
         m_op->Check1_Click(true);
         QCOMPARE(cell(50), DegitValue(QString()));
-        for (QWidget *w : {static_cast<QWidget *>(formOf(ctl()).Frame1[0]), static_cast<QWidget *>(formOf(ctl()).Frame1[1]),
-                           static_cast<QWidget *>(formOf(ctl()).Command2[0]), static_cast<QWidget *>(formOf(ctl()).Command2[1]),
-                           static_cast<QWidget *>(formOf(ctl()).Frame6), static_cast<QWidget *>(formOf(ctl()).grpK_Tape)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(formOf(ctl()).Frame1[0]), static_cast<QWidget *>(formOf(ctl()).Frame1[1]),
+              static_cast<QWidget *>(formOf(ctl()).Command2[0]), static_cast<QWidget *>(formOf(ctl()).Command2[1]),
+              static_cast<QWidget *>(formOf(ctl()).Frame6), static_cast<QWidget *>(formOf(ctl()).grpK_Tape)})
             QVERIFY(!w->isEnabled());
         QVERIFY(formOf(ctl()).Option4[1]->isEnabled());
         m_op->Check1_Click(false);

@@ -84,8 +84,8 @@ void TestForm1::shouldLineThePanelUpWithCellsAndName()
         const QRect cell = board::cellRect(k);
         // The dark field reaches one pixel beyond the cell on every side;
         // the label above stands on the white board.
-        for (QPoint p : {cell.topLeft(), cell.bottomRight(), cell.topLeft() - QPoint(1, 1),
-                         cell.bottomRight() + QPoint(1, 1)})
+        for (QPoint p :
+             {cell.topLeft(), cell.bottomRight(), cell.topLeft() - QPoint(1, 1), cell.bottomRight() + QPoint(1, 1)})
             QVERIFY2(qGray(panel.pixel(p)) < 0x60, qPrintable(QStringLiteral("cell %1").arg(k)));
         QCOMPARE(panel.pixel(cell.left() + 10, cell.top() - 3), white);
         QCOMPARE(panel.pixel(cell.right() + 3, cell.center().y()), white);
@@ -176,11 +176,10 @@ void TestForm1::shouldClipToARoundedOutline()
     form.applyOutline();
     const QRegion mask = form.mask();
     QCOMPARE(mask.boundingRect(), QRect(0, 0, 632, 322));
-    for (QPoint corner : {QPoint(0, 0), QPoint(631, 0), QPoint(0, 321), QPoint(631, 321),
-                          QPoint(1, 1), QPoint(630, 320)})
+    for (QPoint corner :
+         {QPoint(0, 0), QPoint(631, 0), QPoint(0, 321), QPoint(631, 321), QPoint(1, 1), QPoint(630, 320)})
         QVERIFY2(!mask.contains(corner), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
-    for (QPoint inside : {QPoint(6, 0), QPoint(0, 6), QPoint(625, 0), QPoint(631, 161),
-                          QPoint(3, 3), QPoint(316, 321)})
+    for (QPoint inside : {QPoint(6, 0), QPoint(0, 6), QPoint(625, 0), QPoint(631, 161), QPoint(3, 3), QPoint(316, 321)})
         QVERIFY2(mask.contains(inside), qPrintable(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y())));
 }
 

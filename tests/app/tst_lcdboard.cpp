@@ -120,10 +120,7 @@ class TestLcdBoard : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_services = std::make_unique<test::AppServices>(test::AppServices::Time::Manual);
-    }
+    void init() { m_services = std::make_unique<test::AppServices>(test::AppServices::Time::Manual); }
     void cleanup()
     {
         m_lcd.reset();
@@ -207,9 +204,10 @@ private Q_SLOTS:
     void shouldTurnPagesAndLanguagesOnTheClock()
     {
         put(QStringLiteral("7.hy3"), longRoute(41));
-        put(QStringLiteral("7-names.csv"), stopNamesCsv({{2, QStringLiteral("en"), QStringLiteral("Stop 2")},
-                                                         {2, QStringLiteral("ko"), QStringLiteral("정류장 2")},
-                                                         {3, QStringLiteral("zh-CN"), QStringLiteral("车站3")}}));
+        put(QStringLiteral("7-names.csv"),
+            stopNamesCsv({{2, QStringLiteral("en"), QStringLiteral("Stop 2")},
+                          {2, QStringLiteral("ko"), QStringLiteral("정류장 2")},
+                          {3, QStringLiteral("zh-CN"), QStringLiteral("车站3")}}));
         start(m_dir.path());
         QVERIFY(setRoute(QStringLiteral("7")));
         formOf(ctl()).Command2[1]->click();
@@ -226,8 +224,8 @@ private Q_SLOTS:
             const char *name;
         };
         // Pages every 5 s; Japanese 8 s, then English and Korean 4 s each.
-        const Moment moments[] = {{0, 0, "停留所2"},     {4999, 0, "停留所2"}, {5000, 1, "停留所2"},
-                                  {8000, 1, "Stop 2"},  {10000, 0, "Stop 2"}, {12000, 0, "정류장 2"},
+        const Moment moments[] = {{0, 0, "停留所2"},      {4999, 0, "停留所2"}, {5000, 1, "停留所2"},
+                                  {8000, 1, "Stop 2"},    {10000, 0, "Stop 2"}, {12000, 0, "정류장 2"},
                                   {15000, 1, "정류장 2"}, {16000, 1, "停留所2"}};
         qint64 now = 0;
         for (const Moment &m : moments) {
@@ -237,7 +235,8 @@ private Q_SLOTS:
             QCOMPARE(scene.name, QString::fromUtf8(m.name));
             QCOMPARE(int(scene.tickets.size()), m.page == 0 ? 30 : 11);
             QCOMPARE(scene.tickets.front().number, m.page == 0 ? 1 : 31);
-            QCOMPARE(scene.prefix, scene.language.isEmpty() ? QStringLiteral("次は") : lcd::nextStopPrefix(scene.language));
+            QCOMPARE(scene.prefix,
+                     scene.language.isEmpty() ? QStringLiteral("次は") : lcd::nextStopPrefix(scene.language));
         }
         // A new stop starts again in Japanese on page 1; zh-CN is Chinese.
         clock.advance(1000);
@@ -285,7 +284,8 @@ private Q_SLOTS:
     void shouldReadTheReadingFromTheRouteThenTheReadingsFileThenTheVoice()
     {
         put(QStringLiteral("7.hy3"), longRoute(4));
-        put(QStringLiteral("7-names.csv"), stopNamesCsv({{1, QStringLiteral("ja-Hrkt"), QStringLiteral("テイリュウジョイチ")}}));
+        put(QStringLiteral("7-names.csv"),
+            stopNamesCsv({{1, QStringLiteral("ja-Hrkt"), QStringLiteral("テイリュウジョイチ")}}));
         put(QStringLiteral("readings.csv"), cp932::encode(QStringLiteral("停留所2,ていりゅうじょに\r\n")));
         start(m_dir.path());
         QStringList asked;
@@ -322,8 +322,8 @@ private Q_SLOTS:
                         return true;
             return false;
         };
-        QVERIFY(inkInColumns(40, 60));   // the first character
-        QVERIFY(inkInColumns(940, 980)); // the last, at the band's end
+        QVERIFY(inkInColumns(40, 60));     // the first character
+        QVERIFY(inkInColumns(940, 980));   // the last, at the band's end
         QVERIFY(!inkInColumns(985, 1000)); // nothing beyond it
     }
 
@@ -358,8 +358,7 @@ private Q_SLOTS:
 
             // Over the session bus the same chooser; a bad face changes nothing.
             PanelCommands commands(ctl(), op());
-            BoardService service(ctl(), op(), commands, board, m_app->fareTable(), m_app->routeState(),
-                                 m_app->tape());
+            BoardService service(ctl(), op(), commands, board, m_app->fareTable(), m_app->routeState(), m_app->tape());
             service.setFaces(&faces);
             QCOMPARE(service.Face(), QStringLiteral("both"));
             service.SetFace(QStringLiteral("lcd"));

@@ -231,12 +231,11 @@ private Q_SLOTS:
             return seen;
         };
         const QStringList right = {
-            QStringLiteral("Check1"),     QStringLiteral("Option4_0"),   QStringLiteral("Check4"),
-            QStringLiteral("Command2_0"),
-            QStringLiteral("Command2_1"), QStringLiteral("HScroll1_0"),  QStringLiteral("HScroll1_1"),
-            QStringLiteral("Check2"),     QStringLiteral("cmdTapeBack"), QStringLiteral("cmdTapeNext"),
-            QStringLiteral("cmdTapeStop"), QStringLiteral("cmdTapeSet"), QStringLiteral("Command4"),
-            QStringLiteral("Command8")};
+            QStringLiteral("Check1"),      QStringLiteral("Option4_0"),   QStringLiteral("Check4"),
+            QStringLiteral("Command2_0"),  QStringLiteral("Command2_1"),  QStringLiteral("HScroll1_0"),
+            QStringLiteral("HScroll1_1"),  QStringLiteral("Check2"),      QStringLiteral("cmdTapeBack"),
+            QStringLiteral("cmdTapeNext"), QStringLiteral("cmdTapeStop"), QStringLiteral("cmdTapeSet"),
+            QStringLiteral("Command4"),    QStringLiteral("Command8")};
         QStringList lists;
         for (int i = 0; i < 5; ++i)
             lists << QStringLiteral("List2_%1").arg(i);

@@ -34,8 +34,8 @@ using namespace carnea;
 
 namespace {
 
-const QStringList kStops{QStringLiteral("駅前"), QStringLiteral("本町一丁目"), QStringLiteral("市役所前"),
-                         QStringLiteral("中央公園"), QStringLiteral("桜ヶ丘"), QStringLiteral("北")};
+const QStringList kStops{QStringLiteral("駅前"),     QStringLiteral("本町一丁目"), QStringLiteral("市役所前"),
+                         QStringLiteral("中央公園"), QStringLiteral("桜ヶ丘"),     QStringLiteral("北")};
 // Seconds after 07:00:00 of the departures; at speed 600 a minute is 100 ms.
 const int kDepartures[] = {0, 60, 150, 210, 300, 360};
 
@@ -122,9 +122,9 @@ private Q_SLOTS:
         m_app->start();
         m_app->settings().dataDirInfo.FareDataDir = m_dir.path();
         m_app->settings().dataDirInfo.AnnounceDataDir = m_dir.path();
-        m_service = std::make_unique<BoardService>(m_app->ctl(), m_app->fareOperation(), m_app->panelCommands(),
-                                                   m_app->form1(), m_app->fareTable(), m_app->routeState(),
-                                                   m_app->tape());
+        m_service =
+            std::make_unique<BoardService>(m_app->ctl(), m_app->fareOperation(), m_app->panelCommands(), m_app->form1(),
+                                           m_app->fareTable(), m_app->routeState(), m_app->tape());
         QString why;
         QVERIFY2(m_service->registerOn(QDBusConnection::sessionBus(), &why), qPrintable(why));
     }
@@ -144,9 +144,9 @@ private Q_SLOTS:
         std::vector<std::pair<int, qint64>> shown;
         connect(m_service.get(), &BoardService::RowChanged, this,
                 [&](int row, const QString &, const QStringList &) { shown.emplace_back(row, clock.elapsed()); });
-        const Ended e = ctl({QStringLiteral("play"), m_dir.filePath(QStringLiteral("12times.csv")),
-                             QStringLiteral("--speed"), QStringLiteral("600"), QStringLiteral("--delay"),
-                             QStringLiteral("0")});
+        const Ended e =
+            ctl({QStringLiteral("play"), m_dir.filePath(QStringLiteral("12times.csv")), QStringLiteral("--speed"),
+                 QStringLiteral("600"), QStringLiteral("--delay"), QStringLiteral("0")});
         QVERIFY2(e.status == 0, qPrintable(e.err));
         QCOMPARE(shown.size(), size_t(6));
         // The trip clock starts when the first stop is shown, at its
@@ -155,8 +155,10 @@ private Q_SLOTS:
             QCOMPARE(shown[size_t(i)].first, i + 1);
             const qint64 due = shown[0].second + kDepartures[i > 0 ? i - 1 : 0] * 1000 / 600;
             const qint64 late = shown[size_t(i)].second - due;
-            QVERIFY2(late >= -5 && late <= 50,
-                     qPrintable(QStringLiteral("row %1 at %2 ms, due at %3 ms").arg(i + 1).arg(shown[size_t(i)].second).arg(due)));
+            QVERIFY2(
+                late >= -5 && late <= 50,
+                qPrintable(
+                    QStringLiteral("row %1 at %2 ms, due at %3 ms").arg(i + 1).arg(shown[size_t(i)].second).arg(due)));
         }
         // By the tape: the welcome and the five stops said.
         QCOMPARE(m_app->tape().TapePos(), 6);

@@ -58,10 +58,10 @@ private Q_SLOTS:
 
     void drawsTheLiquidCrystalFaceByLanguageAndPage()
     {
-        const QStringList base{QStringLiteral("--data"), m_dir.path(), QStringLiteral("--route"), QStringLiteral("8"),
-                               QStringLiteral("--section"), QStringLiteral("1"), QStringLiteral("--stop"),
-                               QStringLiteral("35"), QStringLiteral("--face"), QStringLiteral("lcd"),
-                               QStringLiteral("-o"), out()};
+        const QStringList base{
+            QStringLiteral("--data"),    m_dir.path(),          QStringLiteral("--route"), QStringLiteral("8"),
+            QStringLiteral("--section"), QStringLiteral("1"),   QStringLiteral("--stop"),  QStringLiteral("35"),
+            QStringLiteral("--face"),    QStringLiteral("lcd"), QStringLiteral("-o"),      out()};
         QCOMPARE(run(base), 0);
         const QImage first(out());
         QCOMPARE(first.size(), QSize(1280, 720));
@@ -107,29 +107,29 @@ private Q_SLOTS:
         QTest::newRow("section too large") << QStringList{QStringLiteral("--route"), QStringLiteral("5"),
                                                           QStringLiteral("--section"), QStringLiteral("3")}
                                            << QStringLiteral("指定した区間はデータの数よりも多いです...");
-        QTest::newRow("stop beyond the route") << QStringList{QStringLiteral("--route"), QStringLiteral("5"),
-                                                              QStringLiteral("--section"), QStringLiteral("1"),
-                                                              QStringLiteral("--stop"), QStringLiteral("4")}
-                                               << QStringLiteral("beyond the last stop");
-        QTest::newRow("late-night overflow on the way") << QStringList{QStringLiteral("--route"), QStringLiteral("5"),
-                                                                       QStringLiteral("--section"), QStringLiteral("1"),
-                                                                       QStringLiteral("--stop"), QStringLiteral("3"),
-                                                                       QStringLiteral("--late-night")}
-                                                        << QStringLiteral("オーバーフローしました。");
+        QTest::newRow("stop beyond the route")
+            << QStringList{QStringLiteral("--route"), QStringLiteral("5"),      QStringLiteral("--section"),
+                           QStringLiteral("1"),       QStringLiteral("--stop"), QStringLiteral("4")}
+            << QStringLiteral("beyond the last stop");
+        QTest::newRow("late-night overflow on the way")
+            << QStringList{QStringLiteral("--route"),     QStringLiteral("5"),      QStringLiteral("--section"),
+                           QStringLiteral("1"),           QStringLiteral("--stop"), QStringLiteral("3"),
+                           QStringLiteral("--late-night")}
+            << QStringLiteral("オーバーフローしました。");
         QTest::newRow("fifo as route file") << QStringList{QStringLiteral("--route"), QStringLiteral("6"),
                                                            QStringLiteral("--section"), QStringLiteral("1")}
                                             << QStringLiteral("パス名が無効です。");
         QTest::newRow("/dev/zero as route file") << QStringList{QStringLiteral("--route"), QStringLiteral("7"),
                                                                 QStringLiteral("--section"), QStringLiteral("1")}
                                                  << QStringLiteral("パス名が無効です。");
-        QTest::newRow("no third page") << QStringList{QStringLiteral("--route"), QStringLiteral("8"),
+        QTest::newRow("no third page") << QStringList{QStringLiteral("--route"),   QStringLiteral("8"),
                                                       QStringLiteral("--section"), QStringLiteral("1"),
-                                                      QStringLiteral("--face"), QStringLiteral("lcd"),
-                                                      QStringLiteral("--page"), QStringLiteral("3")}
+                                                      QStringLiteral("--face"),    QStringLiteral("lcd"),
+                                                      QStringLiteral("--page"),    QStringLiteral("3")}
                                        << QStringLiteral("2 page(s)");
-        QTest::newRow("no Korean name") << QStringList{QStringLiteral("--route"), QStringLiteral("8"),
-                                                       QStringLiteral("--section"), QStringLiteral("1"),
-                                                       QStringLiteral("--face"), QStringLiteral("lcd"),
+        QTest::newRow("no Korean name") << QStringList{QStringLiteral("--route"),    QStringLiteral("8"),
+                                                       QStringLiteral("--section"),  QStringLiteral("1"),
+                                                       QStringLiteral("--face"),     QStringLiteral("lcd"),
                                                        QStringLiteral("--language"), QStringLiteral("ko")}
                                         << QStringLiteral("no such name");
     }
@@ -153,10 +153,10 @@ private Q_SLOTS:
         QTest::newRow("route not digits") << QStringList{QStringLiteral("--route"), QStringLiteral("12a"),
                                                          QStringLiteral("--section"), QStringLiteral("1")}
                                           << QStringLiteral("carnea-snapshot: --route needs 1 to 5 digits");
-        QTest::newRow("language of the LED face") << QStringList{QStringLiteral("--route"), QStringLiteral("8"),
-                                                                 QStringLiteral("--section"), QStringLiteral("1"),
-                                                                 QStringLiteral("--language"), QStringLiteral("en")}
-                                                  << QStringLiteral("carnea-snapshot: --language and --page are for --face lcd");
+        QTest::newRow("language of the LED face")
+            << QStringList{QStringLiteral("--route"), QStringLiteral("8"),          QStringLiteral("--section"),
+                           QStringLiteral("1"),       QStringLiteral("--language"), QStringLiteral("en")}
+            << QStringLiteral("carnea-snapshot: --language and --page are for --face lcd");
     }
     void wrongValuesAreUsage()
     {

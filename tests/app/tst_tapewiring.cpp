@@ -43,7 +43,10 @@ QByteArray routeFile(int rows)
 class ListEngine : public SpeechEngine
 {
 public:
-    explicit ListEngine(QStringList &said) : m_said(said) {}
+    explicit ListEngine(QStringList &said)
+        : m_said(said)
+    {
+    }
     qint32 Speak(const QString &text) override
     {
         m_said << text;
@@ -121,7 +124,8 @@ private Q_SLOTS:
         QVERIFY(!formOf(ctl()).cmdTapeNext->isEnabled());
         QVERIFY(setRoute(QStringLiteral("00012")));
         QCOMPARE(m_app->tape().TapeCount(), 3);
-        for (QPushButton *b : {formOf(ctl()).cmdTapeBack, formOf(ctl()).cmdTapeNext, formOf(ctl()).cmdTapeStop, formOf(ctl()).cmdTapeSet})
+        for (QPushButton *b : {formOf(ctl()).cmdTapeBack, formOf(ctl()).cmdTapeNext, formOf(ctl()).cmdTapeStop,
+                               formOf(ctl()).cmdTapeSet})
             QVERIFY(b->isEnabled());
     }
 
@@ -141,8 +145,9 @@ private Q_SLOTS:
                  file + QStringLiteral(": line 2: the file ends inside this announcement (fewer than three fields)"));
         const std::optional<Refusal> refused = m_app->panelCommands().refusal(PanelCommand::TapeForward);
         QVERIFY(refused);
-        QCOMPARE(refused->reason, QStringLiteral("the announcement data of this route did not load (%1)")
-                                      .arg(m_app->tape().loadFailure()));
+        QCOMPARE(
+            refused->reason,
+            QStringLiteral("the announcement data of this route did not load (%1)").arg(m_app->tape().loadFailure()));
         // A route whose file loads clears it.
         put(QStringLiteral("12tp.csv"), cp932::encode(QStringLiteral("ようこそ,0,1\r\n")));
         QVERIFY(setRoute(QStringLiteral("00012")));
@@ -165,8 +170,9 @@ private Q_SLOTS:
         // At the end: nothing spoken, the last entry still steps.
         formOf(ctl()).cmdTapeNext->click();
         QCOMPARE(route.CurrentIndex, 3);
-        QCOMPARE(m_said, QStringList({QStringLiteral("ようこそ"), QStringLiteral("次は停留所2"),
-                                      QStringLiteral("次は停留所3")}));
+        QCOMPARE(
+            m_said,
+            QStringList({QStringLiteral("ようこそ"), QStringLiteral("次は停留所2"), QStringLiteral("次は停留所3")}));
         formOf(ctl()).cmdTapeBack->click();
         QCOMPARE(route.CurrentIndex, 2);
         QCOMPARE(m_said.last(), QStringLiteral("次は停留所2"));

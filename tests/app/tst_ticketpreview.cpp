@@ -64,7 +64,7 @@ public:
     QString file;
     QDate date;
     qint32 Call_dlg100(QWidget *, qint16, DigitDialogValues &) override { return 0; }
-    void Call_dlg110(QWidget *, qint32, const QString &) override {}
+    void Call_dlg110(QWidget *, qint32, const QString &) override { }
     qint32 Call_dlg111(QWidget *, QDate &d) override
     {
         if (!date.isValid())
@@ -237,8 +237,9 @@ private Q_SLOTS:
     {
         QFETCH(int, rule);
         QFETCH(QString, date);
-        QVERIFY(test::writeFile(pluginPath(), "carnea-ticket-plugin 1\nPrevWidth 220\nPrevHeight 93\n"
-                                              "text \"{date}\" x=2 y=2 size=20\n"));
+        QVERIFY(test::writeFile(pluginPath(),
+                                "carnea-ticket-plugin 1\nPrevWidth 220\nPrevHeight 93\n"
+                                "text \"{date}\" x=2 y=2 size=20\n"));
         SeirikenInfo &info = m_app->settings().seirikenInfo;
         info.UseSeiriPrev = 1;
         info.DateOnPrint = rule == 0 ? kChosen : kNotChosen;
@@ -281,8 +282,9 @@ private Q_SLOTS:
     void settingsFileRestoresThePreview()
     {
         const QString ini = m_dir.filePath(QStringLiteral("carnea.in4"));
-        QVERIFY(test::writeFile(pluginPath(), "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 80\n"
-                                              "CorpSwitch 1\ncompany \"甲バス\"\ncompany \"乙交通\"\n"));
+        QVERIFY(test::writeFile(pluginPath(),
+                                "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 80\n"
+                                "CorpSwitch 1\ncompany \"甲バス\"\ncompany \"乙交通\"\n"));
         m_app.reset();
         m_app = std::make_unique<Application>();
         m_app->setSettingsFile(IniFileLocation::at(ini));
@@ -313,9 +315,10 @@ private Q_SLOTS:
         ScriptedPickers pickers;
         Companion::install(&pickers);
         frmOption &options = m_app->frmOption();
-        QVERIFY(test::writeFile(pluginPath(), "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 80\n"
-                                              "CanPrintBarcode 1\nMaxRoute 999\nBarcodeCount 1\nCorpSwitch 2\n"
-                                              "notes \"見本\"\ncompany \"甲バス\"\n"));
+        QVERIFY(test::writeFile(pluginPath(),
+                                "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 80\n"
+                                "CanPrintBarcode 1\nMaxRoute 999\nBarcodeCount 1\nCorpSwitch 2\n"
+                                "notes \"見本\"\ncompany \"甲バス\"\n"));
         // The page's frames are usable once the feature is ticked.
         options.control<QAbstractButton>(QStringLiteral("chkUseSeiriPrev"))->click();
         QCOMPARE(m_app->settings().seirikenInfo.UseSeiriPrev, Check(1));

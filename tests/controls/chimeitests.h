@@ -13,16 +13,10 @@ inline constexpr quint32 kBack = 0x808080;
 inline constexpr quint32 kName = 0x00BEFF;
 inline constexpr quint32 kPrefix = 0x79B9FF;
 
-inline QRgb rgb(quint32 bgr)
-{
-    return rgbFromColour(bgr);
-}
+inline QRgb rgb(quint32 bgr) { return rgbFromColour(bgr); }
 
 // The 54 x 56 cell of the strip image at x.
-inline QImage cellAt(const QImage &strip, int x)
-{
-    return strip.copy(x, 0, ChimeiLayout::kCellWidth, strip.height());
-}
+inline QImage cellAt(const QImage &strip, int x) { return strip.copy(x, 0, ChimeiLayout::kCellWidth, strip.height()); }
 
 inline int countColour(const QImage &image, QRgb colour)
 {

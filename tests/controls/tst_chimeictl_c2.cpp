@@ -42,8 +42,7 @@ QImage dotsOf(const QString &piece, qint16 fontMode = 0, bool bold = false)
 
 // The dots of text drawn in the glyph square with explicit settings, placed
 // at x, y of a strip of the panel's size.
-QImage glyphDots(const QString &text, DotFace face, double pointSize, int row, bool bold,
-                 quint32 colour, int x = 0)
+QImage glyphDots(const QString &text, DotFace face, double pointSize, int row, bool bold, quint32 colour, int x = 0)
 {
     GlyphSquare square;
     square.setFace(face);
@@ -99,7 +98,6 @@ private Q_SLOTS:
     void shouldDrawEveryCharacterOfMixedNamesWhole();
     void shouldShowOnlyBackColourAfterBackColorChange();
     void shouldKeepDrawnDotsWhenForeColorChanges();
-
 };
 
 void TestChimeiCtl::shouldBuildFrameStripAndGlyphSquare()
@@ -337,8 +335,7 @@ void TestChimeiCtl::shouldDrawSmallWaTwelvePixelsLower()
     ctl.setTsugiwaMode(1);
     ctl.DrawTsugiwa();
     const QImage wa = cellAt(ctl.stripImage(), 54);
-    const QImage fromTop = cellAt(
-        glyphDots(QStringLiteral("は"), DotFace::Gothic, 12, 0, false, kPrefix, 54), 54);
+    const QImage fromTop = cellAt(glyphDots(QStringLiteral("は"), DotFace::Gothic, 12, 0, false, kPrefix, 54), 54);
 
     QVERIFY(countColour(wa, rgb(kPrefix)) > 0);
     for (int y = 0; y < 12; ++y)
@@ -360,17 +357,14 @@ void TestChimeiCtl::shouldDrawSameSizeWaFromRowZero()
     ctl.setTsugiwaColor(kPrefix);
     ctl.setTsugiwaMode(2);
     ctl.DrawTsugiwa();
-    QCOMPARE(ctl.stripImage(),
-             [] {
-                 QImage both = glyphDots(QStringLiteral("次"), DotFace::Gothic, 14, 0, false,
-                                         kPrefix);
-                 const QImage wa = glyphDots(QStringLiteral("は"), DotFace::Gothic, 14, 0, false,
-                                             kPrefix, 54);
-                 for (int y = 0; y < both.height(); ++y)
-                     for (int x = 54; x < 108; ++x)
-                         both.setPixel(x, y, wa.pixel(x, y));
-                 return both;
-             }());
+    QCOMPARE(ctl.stripImage(), [] {
+        QImage both = glyphDots(QStringLiteral("次"), DotFace::Gothic, 14, 0, false, kPrefix);
+        const QImage wa = glyphDots(QStringLiteral("は"), DotFace::Gothic, 14, 0, false, kPrefix, 54);
+        for (int y = 0; y < both.height(); ++y)
+            for (int x = 54; x < 108; ++x)
+                both.setPixel(x, y, wa.pixel(x, y));
+        return both;
+    }());
 }
 
 void TestChimeiCtl::shouldChooseTsugiwaFaces_data()
@@ -398,8 +392,7 @@ void TestChimeiCtl::shouldChooseTsugiwaFaces()
     QCOMPARE(cellAt(ctl.stripImage(), 0),
              cellAt(glyphDots(QStringLiteral("次"), face(tsugiGothic), 14, 0, false, kPrefix), 0));
     QCOMPARE(cellAt(ctl.stripImage(), 54),
-             cellAt(glyphDots(QStringLiteral("は"), face(waGothic), 14, 0, false, kPrefix, 54),
-                    54));
+             cellAt(glyphDots(QStringLiteral("は"), face(waGothic), 14, 0, false, kPrefix, 54), 54));
 }
 
 void TestChimeiCtl::shouldKeepPrefixRegularWhenNameIsBold()
@@ -411,8 +404,7 @@ void TestChimeiCtl::shouldKeepPrefixRegularWhenNameIsBold()
     ctl.setFontBold(true);
     ctl.SetChimei(QStringLiteral("駅"));
     const QImage strip = ctl.stripImage();
-    QCOMPARE(cellAt(strip, 0),
-             cellAt(glyphDots(QStringLiteral("次"), DotFace::Gothic, 14, 0, false, kPrefix), 0));
+    QCOMPARE(cellAt(strip, 0), cellAt(glyphDots(QStringLiteral("次"), DotFace::Gothic, 14, 0, false, kPrefix), 0));
     QCOMPARE(cellAt(strip, 242), dotsOf(QStringLiteral("駅"), 0, true));
     QVERIFY(dotsOf(QStringLiteral("駅"), 0, true) != dotsOf(QStringLiteral("駅"), 0, false));
 }
@@ -437,15 +429,11 @@ void TestChimeiCtl::shouldPutCellsWhereLayoutSays_data()
     QTest::newRow("1 char") << QStringLiteral("港") << 0 << QList<int>{188};
     QTest::newRow("1 char, prefix") << QStringLiteral("港") << 1 << QList<int>{242};
     QTest::newRow("2 chars") << QStringLiteral("本町") << 0 << QList<int>{81, 297};
-    QTest::newRow("5 chars") << QStringLiteral("中央図書館") << 0
-                             << QList<int>{27, 108, 189, 270, 351};
-    QTest::newRow("4 chars, prefix") << QStringLiteral("市役所前") << 2
-                                     << QList<int>{135, 206, 277, 348};
-    QTest::newRow("6 chars, prefix")
-        << QStringLiteral("中央図書館前") << 1 << QList<int>{108, 162, 216, 270, 324, 378};
-    QTest::newRow("8 chars")
-        << QStringLiteral("市立中央病院入口") << 0
-        << QList<int>{0, 54, 108, 162, 216, 270, 324, 378};
+    QTest::newRow("5 chars") << QStringLiteral("中央図書館") << 0 << QList<int>{27, 108, 189, 270, 351};
+    QTest::newRow("4 chars, prefix") << QStringLiteral("市役所前") << 2 << QList<int>{135, 206, 277, 348};
+    QTest::newRow("6 chars, prefix") << QStringLiteral("中央図書館前") << 1 << QList<int>{108, 162, 216, 270, 324, 378};
+    QTest::newRow("8 chars") << QStringLiteral("市立中央病院入口") << 0
+                             << QList<int>{0, 54, 108, 162, 216, 270, 324, 378};
 }
 
 void TestChimeiCtl::shouldPutCellsWhereLayoutSays()
@@ -468,8 +456,7 @@ void TestChimeiCtl::shouldPutCellsWhereLayoutSays()
         QCOMPARE(cellAt(strip, cells[i]), dotsOf(name.mid(i, 1)));
     // ... and no name dot lies outside the cells.
     for (int x : columnsWith(strip, rgb(kName))) {
-        const bool inCell = std::any_of(cells.begin(), cells.end(),
-                                        [x](int c) { return x >= c && x < c + 54; });
+        const bool inCell = std::any_of(cells.begin(), cells.end(), [x](int c) { return x >= c && x < c + 54; });
         QVERIFY2(inCell, qPrintable(QString::number(x)));
     }
     // The prefix fills the first two cells when it is on.
@@ -491,21 +478,16 @@ void TestChimeiCtl::shouldDrawEveryCharacterOfMixedNamesWhole_data()
     QTest::addColumn<QList<int>>("cells");
 
     const auto s = [](const char *utf8) { return QString::fromUtf8(utf8); };
-    QTest::newRow("高砂5丁目") << s("高砂5丁目") << 0
-                               << QStringList{s("高"), s("砂"), s("5"), s("丁"), s("目")}
+    QTest::newRow("高砂5丁目") << s("高砂5丁目") << 0 << QStringList{s("高"), s("砂"), s("5"), s("丁"), s("目")}
                                << QList<int>{27, 108, 189, 270, 351};
-    QTest::newRow("NHK前") << s("NHK前") << 0 << QStringList{s("NH"), s("K"), s("前")}
-                           << QList<int>{54, 189, 324};
+    QTest::newRow("NHK前") << s("NHK前") << 0 << QStringList{s("NH"), s("K"), s("前")} << QList<int>{54, 189, 324};
     QTest::newRow("3号通 with prefix") << s("3号通") << 1 << QStringList{s("3"), s("号"), s("通")}
                                        << QList<int>{135, 243, 351};
-    QTest::newRow("JR駅前") << s("JR駅前") << 2 << QStringList{s("JR"), s("駅"), s("前")}
-                            << QList<int>{135, 243, 351};
-    QTest::newRow("国道1") << s("国道1") << 0 << QStringList{s("国"), s("道"), s("1")}
-                           << QList<int>{54, 189, 324};
-    QTest::newRow("北1条西10丁目")
-        << s("北1条西10丁目") << 0
-        << QStringList{s("北"), s("1"), s("条"), s("西"), s("10"), s("丁"), s("目")}
-        << QList<int>{0, 62, 124, 186, 248, 310, 372};
+    QTest::newRow("JR駅前") << s("JR駅前") << 2 << QStringList{s("JR"), s("駅"), s("前")} << QList<int>{135, 243, 351};
+    QTest::newRow("国道1") << s("国道1") << 0 << QStringList{s("国"), s("道"), s("1")} << QList<int>{54, 189, 324};
+    QTest::newRow("北1条西10丁目") << s("北1条西10丁目") << 0
+                                   << QStringList{s("北"), s("1"), s("条"), s("西"), s("10"), s("丁"), s("目")}
+                                   << QList<int>{0, 62, 124, 186, 248, 310, 372};
 }
 
 void TestChimeiCtl::shouldDrawEveryCharacterOfMixedNamesWhole()

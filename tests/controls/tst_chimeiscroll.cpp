@@ -174,8 +174,7 @@ void TestChimeiScroll::shouldGoOnWithEmptyStripAfterEmptyText()
     QVERIFY(ctl.isScrolling());
     clock.advance(50, 10);
     QCOMPARE(ctl.picture1()->x(), -150);
-    QCOMPARE(countColour(ctl.grab().toImage().convertToFormat(QImage::Format_RGB32), rgb(kBack)),
-             432 * 56);
+    QCOMPARE(countColour(ctl.grab().toImage().convertToFormat(QImage::Format_RGB32), rgb(kBack)), 432 * 56);
 }
 
 void TestChimeiScroll::shouldRestartPauseForNewScrollingName()

@@ -16,10 +16,7 @@ namespace {
 // A pixel counts as lit when at least half covered.
 constexpr int kSolid = 128;
 
-bool solid(const QImage &mask, int x, int y)
-{
-    return mask.constScanLine(y)[x] >= kSolid;
-}
+bool solid(const QImage &mask, int x, int y) { return mask.constScanLine(y)[x] >= kSolid; }
 
 QString picture(const QImage &mask)
 {
@@ -110,10 +107,7 @@ void addFacesAndClasses()
 
 } // namespace
 
-void TstDegitFaces::shouldTellEveryDigitApart_data()
-{
-    addFacesAndClasses();
-}
+void TstDegitFaces::shouldTellEveryDigitApart_data() { addFacesAndClasses(); }
 
 void TstDegitFaces::shouldTellEveryDigitApart()
 {
@@ -136,10 +130,7 @@ void TstDegitFaces::shouldTellEveryDigitApart()
     }
 }
 
-void TstDegitFaces::shouldDrawSegmentsAsVisibleBars_data()
-{
-    addFacesAndClasses();
-}
+void TstDegitFaces::shouldDrawSegmentsAsVisibleBars_data() { addFacesAndClasses(); }
 
 void TstDegitFaces::shouldDrawSegmentsAsVisibleBars()
 {
@@ -163,10 +154,7 @@ void TstDegitFaces::shouldDrawSegmentsAsVisibleBars()
     }
 }
 
-void TstDegitFaces::shouldDrawCellsFromBlocksAsDrawingDoes_data()
-{
-    addFacesAndClasses();
-}
+void TstDegitFaces::shouldDrawCellsFromBlocksAsDrawingDoes_data() { addFacesAndClasses(); }
 
 // A cell copied from the font's position images is, pixel for pixel, the
 // cell drawn glyph by glyph: every text the rules make (blanks, a shift's
@@ -182,8 +170,13 @@ void TstDegitFaces::shouldDrawCellsFromBlocksAsDrawingDoes()
     const QRgb colours[][3] = {{qRgb(128, 128, 128), qRgb(150, 150, 150), qRgb(248, 210, 114)},
                                {qRgb(0, 0, 0), qRgb(40, 10, 200), qRgb(255, 0, 0)},
                                {qRgb(250, 250, 250), qRgb(3, 90, 7), qRgb(0, 0, 0)}};
-    const QStringList texts{QString(), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("120 "),
-                            QStringLiteral("8888"), QStringLiteral("9?7"), QStringLiteral("  5"),
+    const QStringList texts{QString(),
+                            QStringLiteral("0"),
+                            QStringLiteral("-1"),
+                            QStringLiteral("120 "),
+                            QStringLiteral("8888"),
+                            QStringLiteral("9?7"),
+                            QStringLiteral("  5"),
                             QStringLiteral("34567")};
     for (int keta = 1; keta <= 5; ++keta) {
         for (const auto &c : colours) {

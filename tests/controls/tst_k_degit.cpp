@@ -41,8 +41,7 @@ Pixel nearest(QRgb p, const K_Degit &cell)
         const int dr = qRed(p) - qRed(q), dg = qGreen(p) - qGreen(q), db = qBlue(p) - qBlue(q);
         return dr * dr + dg * dg + db * db;
     };
-    const int lit = dist(cell.DegitForeColor()), unlit = dist(cell.BaseForeColor()),
-              back = dist(cell.BackColor());
+    const int lit = dist(cell.DegitForeColor()), unlit = dist(cell.BaseForeColor()), back = dist(cell.BackColor());
     if (lit <= unlit && lit <= back)
         return Pixel::Lit;
     return unlit <= back ? Pixel::Unlit : Pixel::Back;
@@ -345,8 +344,7 @@ void TstKDegit::shouldRedrawOnColourAndStyle()
     cell.setValue(12);
     cell.setBaseForeColor(0x111111);
     QCOMPARE(readCell(cell), QStringLiteral("  12"));
-    QCOMPARE(cell.surface().pixel(cell.currentFont().probe(SegA) + QPoint(0, -1)),
-             rgbFromColour(0x111111));
+    QCOMPARE(cell.surface().pixel(cell.currentFont().probe(SegA) + QPoint(0, -1)), rgbFromColour(0x111111));
     cell.setBackColor(0x000000);
     QCOMPARE(cell.surface().pixel(0, 0), rgbFromColour(0x000000));
     cell.setDegitStyle(2);
@@ -362,8 +360,7 @@ void TstKDegit::shouldDrawGlyphsInsideTheUnlitEight_data()
     for (int style = 0; style < 3; ++style)
         for (int cls = 0; cls < 4; ++cls)
             for (bool bold : {true, false})
-                QTest::addRow("style %d class %d %s", style, cls, bold ? "bold" : "spaced")
-                    << style << cls << bold;
+                QTest::addRow("style %d class %d %s", style, cls, bold ? "bold" : "spaced") << style << cls << bold;
 }
 
 void TstKDegit::shouldDrawGlyphsInsideTheUnlitEight()
@@ -490,9 +487,9 @@ void TstKDegit::shouldSaveOnlyWhatDiffers()
     cell.setUserSet(false);
     cell.setBackColor(0x123456);
     const QVariantMap saved = cell.saveProperties();
-    QCOMPARE(saved.keys(), (QStringList{QStringLiteral("BackColor"), QStringLiteral("Keta"),
-                                        QStringLiteral("UserSet"), QStringLiteral("Value"),
-                                        QStringLiteral("ZeroMode")}));
+    QCOMPARE(saved.keys(),
+             (QStringList{QStringLiteral("BackColor"), QStringLiteral("Keta"), QStringLiteral("UserSet"),
+                          QStringLiteral("Value"), QStringLiteral("ZeroMode")}));
     QCOMPARE(saved.value(QStringLiteral("BackColor")).toUInt(), 0x123456u);
     QCOMPARE(saved.value(QStringLiteral("Value")).toString(), QStringLiteral("0"));
 
@@ -514,7 +511,7 @@ void TstKDegit::shouldLoadKeysOrDefaults()
                          {QStringLiteral("BackColor"), 0x0000FF},
                          {QStringLiteral("Value"), 2.5}});
     QCOMPARE(cell.Keta(), qint16(3));
-    QCOMPARE(cell.Shift(), qint16(2)); // corrected as the setter does
+    QCOMPARE(cell.Shift(), qint16(2));      // corrected as the setter does
     QCOMPARE(cell.DegitStyle(), qint16(0)); // absent: the default
     QVERIFY(cell.Value() == DegitValue(2.5));
     QCOMPARE(cell.BaseForeColor(), kUnlit);

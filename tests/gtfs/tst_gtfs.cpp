@@ -114,11 +114,10 @@ private Q_SLOTS:
                            u("病院,3,230,200,0,0,0"), u("北町,3,260,230,170,0,0")}
             << 0;
         // No rule from zone Z1 to Z6: -1 and a warning; 𠮷 is not in CP932.
-        QTest::newRow("branch, a fare missing")
-            << QStringLiteral("T103") << false
-            << QStringList{u("駅前,1,0,0,0,0"), u("市役所前,2,170,0,0,0"), u("中央公園,3,170,170,0,0"),
-                           u("?野台,4,-1,230,230,0")}
-            << 3;
+        QTest::newRow("branch, a fare missing") << QStringLiteral("T103") << false
+                                                << QStringList{u("駅前,1,0,0,0,0"), u("市役所前,2,170,0,0,0"),
+                                                               u("中央公園,3,170,170,0,0"), u("?野台,4,-1,230,230,0")}
+                                                << 3;
         // Route R2 has its own fares from Z1; from Z4 to Z5 the general rule.
         QTest::newRow("route-specific rule wins")
             << QStringLiteral("T201") << false
@@ -255,8 +254,7 @@ private Q_SLOTS:
 
     void announcementFile()
     {
-        const std::vector<AnnouncementEntry> entries{{u("次は、駅前, 北口です。"), 1, 1},
-                                                     {u("\"引用\"と𠮷"), 0, 2}};
+        const std::vector<AnnouncementEntry> entries{{u("次は、駅前, 北口です。"), 1, 1}, {u("\"引用\"と𠮷"), 0, 2}};
         const QByteArray csv = announcementCsv(entries);
         QCOMPARE(csv, cp932::encode(u("\"次は、駅前, 北口です。\",1,1\r\n\"”引用”と?\",0,2\r\n")));
     }
@@ -433,8 +431,10 @@ private Q_SLOTS:
 
         // Without an address, the stop names tell: most are towns of Akita.
         Feed feed;
-        feed.stops = {{QStringLiteral("1"), u("新屋日吉町"), {}, {}, {}, -1}, {QStringLiteral("2"), u("勝平交番前"), {}, {}, {}, -1},
-                      {QStringLiteral("3"), u("土崎駅前"), {}, {}, {}, -1}, {QStringLiteral("4"), u("御野場団地"), {}, {}, {}, -1},
+        feed.stops = {{QStringLiteral("1"), u("新屋日吉町"), {}, {}, {}, -1},
+                      {QStringLiteral("2"), u("勝平交番前"), {}, {}, {}, -1},
+                      {QStringLiteral("3"), u("土崎駅前"), {}, {}, {}, -1},
+                      {QStringLiteral("4"), u("御野場団地"), {}, {}, {}, -1},
                       {QStringLiteral("5"), u("秋田駅西口"), {}, {}, {}, -1}};
         QString from;
         QVERIFY(routeArea(feed, PlaceNames::builtIn(), &from).startsWith(u("秋田県")));
@@ -447,8 +447,8 @@ private Q_SLOTS:
         // announcement table.
         const QString outDir = m_dir.filePath(QStringLiteral("board"));
         QCOMPARE(cli({QStringLiteral("import"), kFixture + QStringLiteral("/feed"), QStringLiteral("--pattern"),
-                      QStringLiteral("2"), QStringLiteral("--route-number"), QStringLiteral("31"),
-                      QStringLiteral("-o"), outDir}),
+                      QStringLiteral("2"), QStringLiteral("--route-number"), QStringLiteral("31"), QStringLiteral("-o"),
+                      outDir}),
                  kGood);
         RecordingMessageService messages;
         FareTable table;
@@ -490,30 +490,31 @@ private Q_SLOTS:
     // evenly; one of arrival and departure stands for both.
     void timesOfTheTrip_data()
     {
-        QTest::addColumn<QByteArray>("rows"); // trip_id,stop_id,stop_sequence,arrival,departure,distance
+        QTest::addColumn<QByteArray>("rows");      // trip_id,stop_id,stop_sequence,arrival,departure,distance
         QTest::addColumn<QStringList>("expected"); // arrival departure interpolated
         QTest::addColumn<QString>("warning");
-        QTest::newRow("all given, past midnight")
-            << QByteArray("T,S1,1,24:58:00,24:58:00,\nT,S2,2,25:01:00,25:01:30,\nT,S3,3,25:04:00,,\nT,S4,4,,25:06:00,\n")
-            << QStringList{u("24:58:00 24:58:00 0"), u("25:01:00 25:01:30 0"), u("25:04:00 25:04:00 0"),
-                           u("25:06:00 25:06:00 0")}
-            << QString();
-        QTest::newRow("evenly")
-            << QByteArray("T,S1,1,07:00:00,07:00:00,\nT,S2,2,,,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
-            << QStringList{u("07:00:00 07:00:00 0"), u("07:02:00 07:02:00 1"), u("07:04:00 07:04:00 1"),
-                           u("07:06:00 07:06:00 0")}
-            << QStringLiteral("no times at 2 stops");
-        QTest::newRow("by distance")
-            << QByteArray("T,S1,1,07:00:00,07:00:00,0\nT,S2,2,,,100\nT,S3,3,,,400\nT,S4,4,07:10:00,07:10:00,1000\n")
-            << QStringList{u("07:00:00 07:00:00 0"), u("07:01:00 07:01:00 1"), u("07:04:00 07:04:00 1"),
-                           u("07:10:00 07:10:00 0")}
-            << QStringLiteral("no times at 2 stops");
+        QTest::newRow("all given, past midnight") << QByteArray(
+            "T,S1,1,24:58:00,24:58:00,\nT,S2,2,25:01:00,25:01:30,\nT,S3,3,25:04:00,,\nT,S4,4,,25:06:00,\n")
+                                                  << QStringList{u("24:58:00 24:58:00 0"), u("25:01:00 25:01:30 0"),
+                                                                 u("25:04:00 25:04:00 0"), u("25:06:00 25:06:00 0")}
+                                                  << QString();
+        QTest::newRow("evenly") << QByteArray(
+            "T,S1,1,07:00:00,07:00:00,\nT,S2,2,,,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+                                << QStringList{u("07:00:00 07:00:00 0"), u("07:02:00 07:02:00 1"),
+                                               u("07:04:00 07:04:00 1"), u("07:06:00 07:06:00 0")}
+                                << QStringLiteral("no times at 2 stops");
+        QTest::newRow("by distance") << QByteArray(
+            "T,S1,1,07:00:00,07:00:00,0\nT,S2,2,,,100\nT,S3,3,,,400\nT,S4,4,07:10:00,07:10:00,1000\n")
+                                     << QStringList{u("07:00:00 07:00:00 0"), u("07:01:00 07:01:00 1"),
+                                                    u("07:04:00 07:04:00 1"), u("07:10:00 07:10:00 0")}
+                                     << QStringLiteral("no times at 2 stops");
         QTest::newRow("no time at the first stop")
             << QByteArray("T,S1,1,,,\nT,S2,2,07:02:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
             << QStringList() << QStringLiteral("no time at its first stop: no times file written");
-        QTest::newRow("going back")
-            << QByteArray("T,S1,1,07:00:00,07:00:00,\nT,S2,2,06:59:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
-            << QStringList() << QStringLiteral("stop 2 \"Stop2\" (06:59:00) is before the one before it");
+        QTest::newRow("going back") << QByteArray(
+            "T,S1,1,07:00:00,07:00:00,\nT,S2,2,06:59:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
+                                    << QStringList()
+                                    << QStringLiteral("stop 2 \"Stop2\" (06:59:00) is before the one before it");
     }
     void timesOfTheTrip()
     {
@@ -527,7 +528,9 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
         QStringList got;
         for (const trip::TimedStop &s : r.route.times)
-            got << QStringLiteral("%1 %2 %3").arg(trip::timeText(s.arrival), trip::timeText(s.departure)).arg(int(s.interpolated));
+            got << QStringLiteral("%1 %2 %3")
+                       .arg(trip::timeText(s.arrival), trip::timeText(s.departure))
+                       .arg(int(s.interpolated));
         QCOMPARE(got, expected);
         const QString warnings = r.problems.warnings.join(QLatin1Char('\n'));
         if (warning.isEmpty())
@@ -541,22 +544,37 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         const QString feed = kFixture + QStringLiteral("/feed");
         QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("both trip and pattern")
-            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
-                           QStringLiteral("--pattern"), QStringLiteral("1"), QStringLiteral("--route-number"),
-                           QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x")};
-        QTest::newRow("no route number")
-            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
-                           QStringLiteral("-o"), QStringLiteral("x")};
-        QTest::newRow("route number not digits")
-            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
-                           QStringLiteral("--route-number"), QStringLiteral("../1"), QStringLiteral("-o"),
-                           QStringLiteral("x")};
-        QTest::newRow("both ticket modes")
-            << QStringList{QStringLiteral("import"), feed, QStringLiteral("--trip"), QStringLiteral("T101"),
-                           QStringLiteral("--route-number"), QStringLiteral("1"), QStringLiteral("-o"),
-                           QStringLiteral("x"), QStringLiteral("--ticket-per-stop"),
-                           QStringLiteral("--merge-equal-fares")};
+        QTest::newRow("both trip and pattern") << QStringList{QStringLiteral("import"),
+                                                              feed,
+                                                              QStringLiteral("--trip"),
+                                                              QStringLiteral("T101"),
+                                                              QStringLiteral("--pattern"),
+                                                              QStringLiteral("1"),
+                                                              QStringLiteral("--route-number"),
+                                                              QStringLiteral("1"),
+                                                              QStringLiteral("-o"),
+                                                              QStringLiteral("x")};
+        QTest::newRow("no route number") << QStringList{QStringLiteral("import"), feed,
+                                                        QStringLiteral("--trip"), QStringLiteral("T101"),
+                                                        QStringLiteral("-o"),     QStringLiteral("x")};
+        QTest::newRow("route number not digits") << QStringList{QStringLiteral("import"),
+                                                                feed,
+                                                                QStringLiteral("--trip"),
+                                                                QStringLiteral("T101"),
+                                                                QStringLiteral("--route-number"),
+                                                                QStringLiteral("../1"),
+                                                                QStringLiteral("-o"),
+                                                                QStringLiteral("x")};
+        QTest::newRow("both ticket modes") << QStringList{QStringLiteral("import"),
+                                                          feed,
+                                                          QStringLiteral("--trip"),
+                                                          QStringLiteral("T101"),
+                                                          QStringLiteral("--route-number"),
+                                                          QStringLiteral("1"),
+                                                          QStringLiteral("-o"),
+                                                          QStringLiteral("x"),
+                                                          QStringLiteral("--ticket-per-stop"),
+                                                          QStringLiteral("--merge-equal-fares")};
     }
     void usage()
     {

@@ -36,7 +36,8 @@ private Q_SLOTS:
                                               << QStringLiteral("fare_attributes.txt: no column price");
         QTest::newRow("bad sequence") << QStringLiteral("stop_times.txt")
                                       << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,x\n")
-                                      << QStringLiteral("stop_times.txt line 3: stop_sequence \"x\" is not a whole number");
+                                      << QStringLiteral(
+                                             "stop_times.txt line 3: stop_sequence \"x\" is not a whole number");
         QTest::newRow("sequence twice") << QStringLiteral("stop_times.txt")
                                         << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S2,1\n")
                                         << QStringLiteral("stop_times.txt line 3: trip T has stop_sequence 1 twice");
@@ -82,14 +83,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("error");
-        QTest::newRow("a line of commas") << QStringLiteral("stops.txt")
-                                          << QByteArray("stop_id,stop_name\nS1,A\n" + QByteArray(8 << 20, ','))
-                                          << QStringLiteral("stops.txt: line 3: more than 1024 fields");
+        QTest::newRow("a line of commas")
+            << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,A\n" + QByteArray(8 << 20, ','))
+            << QStringLiteral("stops.txt: line 3: more than 1024 fields");
         QTest::newRow("a name of 2 MiB") << QStringLiteral("stops.txt")
                                          << QByteArray("stop_id,stop_name\nS1," + QByteArray(2 << 20, 'x') + "\n")
                                          << QStringLiteral("stops.txt: line 2: a record longer than 1 MiB");
         QTest::newRow("a quoted field never closed")
-            << QStringLiteral("stop_times.txt") << QByteArray("trip_id,stop_id,stop_sequence\n\"" + QByteArray(3 << 20, '\n'))
+            << QStringLiteral("stop_times.txt")
+            << QByteArray("trip_id,stop_id,stop_sequence\n\"" + QByteArray(3 << 20, '\n'))
             << QStringLiteral("stop_times.txt: line 2: a record longer than 1 MiB");
     }
     void hugeRecordsRefusedWhereTheyBegin()
@@ -172,8 +174,9 @@ private Q_SLOTS:
         // 4 MiB of zeros pack into a few kilobytes; a cap of 1 MiB refuses
         // them without unpacking more than the cap.
         const QString path = m_dir.filePath(QStringLiteral("bomb.zip"));
-        QVERIFY(writeZip(path, {{QStringLiteral("stops.txt"), QByteArray(4 << 20, '\0')},
-                                {QStringLiteral("routes.txt"), "route_id\nR\n"}}));
+        QVERIFY(writeZip(path,
+                         {{QStringLiteral("stops.txt"), QByteArray(4 << 20, '\0')},
+                          {QStringLiteral("routes.txt"), "route_id\nR\n"}}));
         QVERIFY(QFileInfo(path).size() < 100000);
         QString error;
         std::unique_ptr<ZipSource> zip = ZipSource::open(path, error);

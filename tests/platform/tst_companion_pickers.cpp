@@ -81,11 +81,10 @@ private Q_SLOTS:
             dialog.selectFile(path);
             d.accept(); // the file dialog's own accept, which checks the choice
         });
-        const QString chosen = companion.Qv3FileDlg(
-            nullptr,
-            {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")},
-             {QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3")}},
-            QStringLiteral("サウンドの選択"));
+        const QString chosen = companion.Qv3FileDlg(nullptr,
+                                                    {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")},
+                                                     {QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3")}},
+                                                    QStringLiteral("サウンドの選択"));
         QCOMPARE(chosen, QDir::toNativeSeparators(path));
         QCOMPARE(title, QStringLiteral("サウンドの選択"));
         QCOMPARE(filters, (QStringList{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("MP3サウンド(*.mp3)")}));
@@ -127,7 +126,8 @@ private Q_SLOTS:
         });
         companion.Qv3FileDlg(nullptr, {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")}},
                              QStringLiteral("サウンドの選択"));
-        QCOMPARE(listed, (QStringList{QStringLiteral("Mixed.Wav"), QStringLiteral("ding.WAV"), QStringLiteral("dong.wav")}));
+        QCOMPARE(listed,
+                 (QStringList{QStringLiteral("Mixed.Wav"), QStringLiteral("ding.WAV"), QStringLiteral("dong.wav")}));
     }
 
     void shouldGiveNothingWhenCancelled()

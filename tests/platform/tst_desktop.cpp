@@ -62,7 +62,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(!openFolderInFileManager(dir.path()));
         QCOMPARE(messages.messages().size(), size_t(1));
-        QVERIFY(messages.messages().front().text.startsWith(QStringLiteral("フォルダーを開くファイルマネージャーが見つかりません。")));
+        QVERIFY(messages.messages().front().text.startsWith(
+            QStringLiteral("フォルダーを開くファイルマネージャーが見つかりません。")));
         QVERIFY(messages.messages().front().text.contains(dir.path()));
         // A missing folder stays silent, as before.
         QVERIFY(!openFolderInFileManager(dir.filePath(QStringLiteral("missing"))));

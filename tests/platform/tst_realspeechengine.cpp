@@ -40,7 +40,10 @@ struct OutputLog
 class RecordingOutput : public SpeechOutput
 {
 public:
-    explicit RecordingOutput(OutputLog &log) : m_log(log) {}
+    explicit RecordingOutput(OutputLog &log)
+        : m_log(log)
+    {
+    }
     bool start(std::shared_ptr<PcmStream> stream) override
     {
         if (m_log.refuse)
@@ -104,10 +107,7 @@ private:
     std::unique_ptr<RealSpeechEngine> m_engine;
 };
 
-void TestRealSpeechEngine::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void TestRealSpeechEngine::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void TestRealSpeechEngine::init()
 {
@@ -132,25 +132,22 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("particles as spoken") << QStringLiteral("次は東京へ") << QStringLiteral("ツギワトーキョーエ");
     QTest::newRow("pauses kept") << QStringLiteral("次は、市民病院前です。")
                                  << QStringLiteral("ツギワ、シミンビョーインマエデス。");
-    QTest::newRow("built-in reading of お降り") << QStringLiteral("お降りください")
-                                               << QStringLiteral("オオリクダサイ");
-    QTest::newRow("built-in reading of お降りの方") << QStringLiteral("お降りの方は")
-                                                   << QStringLiteral("オオリノカタワ");
-    QTest::newRow("digits read as a number, katakana pass") << QStringLiteral("第2ロープウェイ")
-                                                            << QStringLiteral("ダイニロープウェイ");
+    QTest::newRow("built-in reading of お降り") << QStringLiteral("お降りください") << QStringLiteral("オオリクダサイ");
+    QTest::newRow("built-in reading of お降りの方")
+        << QStringLiteral("お降りの方は") << QStringLiteral("オオリノカタワ");
+    QTest::newRow("digits read as a number, katakana pass")
+        << QStringLiteral("第2ロープウェイ") << QStringLiteral("ダイニロープウェイ");
     QTest::newRow("full-width digits folded") << QStringLiteral("１２") << QStringLiteral("ジューニ");
     QTest::newRow("counter after digits") << QStringLiteral("高砂5丁目") << QStringLiteral("タカサゴゴチョーメ");
-    QTest::newRow("counter after a kanji numeral") << QStringLiteral("本町一丁目")
-                                                   << QStringLiteral("ホンマチイッチョーメ");
+    QTest::newRow("counter after a kanji numeral")
+        << QStringLiteral("本町一丁目") << QStringLiteral("ホンマチイッチョーメ");
     QTest::newRow("号 after digits") << QStringLiteral("国道4号線") << QStringLiteral("コクドーヨンゴーセン");
     QTest::newRow("条 after digits") << QStringLiteral("北7条西") << QStringLiteral("キタシチジョーニシ");
     QTest::newRow("Latin initials") << QStringLiteral("JR駅前") << QStringLiteral("ジェイアールエキマエ");
-    QTest::newRow("Latin initials before a kanji") << QStringLiteral("NHK前")
-                                                   << QStringLiteral("エヌエイチケーマエ");
-    QTest::newRow("方 of a person after の") << QStringLiteral("お乗り換えの方はお知らせください")
-                                            << QStringLiteral("オノリカエノカタワオシラセクダサイ");
-    QTest::newRow("お客様") << QStringLiteral("お客様にお願いします")
-                           << QStringLiteral("オキャクサマニオネガイシマス");
+    QTest::newRow("Latin initials before a kanji") << QStringLiteral("NHK前") << QStringLiteral("エヌエイチケーマエ");
+    QTest::newRow("方 of a person after の")
+        << QStringLiteral("お乗り換えの方はお知らせください") << QStringLiteral("オノリカエノカタワオシラセクダサイ");
+    QTest::newRow("お客様") << QStringLiteral("お客様にお願いします") << QStringLiteral("オキャクサマニオネガイシマス");
 }
 
 void TestRealSpeechEngine::shouldReadKanjiAsWords()
@@ -179,10 +176,10 @@ void TestRealSpeechEngine::shouldReadTownsAsTheAreaReadsThem_data()
     QTest::addColumn<QString>("routeArea");
     QTest::addColumn<QString>("kana");
     QTest::newRow("Muroran") << QStringLiteral("北海道室蘭市") << QString() << QStringLiteral("ホンチョウイッチョーメ");
-    QTest::newRow("Osaka, by most of its towns") << QStringLiteral("大阪府") << QString()
-                                                 << QStringLiteral("ホンマチイッチョーメ");
-    QTest::newRow("the route's area first") << QStringLiteral("大阪府") << QStringLiteral("北海道室蘭市")
-                                            << QStringLiteral("ホンチョウイッチョーメ");
+    QTest::newRow("Osaka, by most of its towns")
+        << QStringLiteral("大阪府") << QString() << QStringLiteral("ホンマチイッチョーメ");
+    QTest::newRow("the route's area first")
+        << QStringLiteral("大阪府") << QStringLiteral("北海道室蘭市") << QStringLiteral("ホンチョウイッチョーメ");
     QTest::newRow("anywhere: the dictionary") << QString() << QString() << QStringLiteral("ホンマチイッチョーメ");
 }
 
@@ -211,7 +208,8 @@ void TestRealSpeechEngine::shouldNeverHandTheVoiceAKanji()
     const QString kana = m_engine->kana(text);
     QVERIFY2(!hasKanji(kana), qPrintable(kana));
     for (const QChar c : kana)
-        QVERIFY2(c == u'ー' || c == u'、' || c == u'。' || c == u' ' || (c >= u'ァ' && c <= u'ヴ') || c.isLetterOrNumber(),
+        QVERIFY2(c == u'ー' || c == u'、' || c == u'。' || c == u' ' || (c >= u'ァ' && c <= u'ヴ')
+                     || c.isLetterOrNumber(),
                  qPrintable(kana));
     QVERIFY(!kana.startsWith(u'ー'));
 }

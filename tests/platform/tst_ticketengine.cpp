@@ -87,10 +87,7 @@ QString TestTicketEngine::write(const QString &name, const QByteArray &text)
     return path;
 }
 
-void TestTicketEngine::init()
-{
-    TicketEngine::instance().clear();
-}
+void TestTicketEngine::init() { TicketEngine::instance().clear(); }
 
 void TestTicketEngine::infoOfAPlugin()
 {
@@ -125,8 +122,9 @@ void TestTicketEngine::rejectedFileLeavesTheRecordZero()
 
 void TestTicketEngine::notesAndCompanies()
 {
-    const QString path = write(QStringLiteral("n.4SP"),
-                               kHeader + "notes \"一行目\"\nnotes \"二行目\"\ncompany \"甲バス\"\ncompany \"乙交通\"\n");
+    const QString path =
+        write(QStringLiteral("n.4SP"),
+              kHeader + "notes \"一行目\"\nnotes \"二行目\"\ncompany \"甲バス\"\ncompany \"乙交通\"\n");
     QPlainTextEdit box;
     box.setPlainText(QStringLiteral("old"));
     QV4_SetPlgComment(path, &box);
@@ -180,9 +178,11 @@ void TestTicketEngine::keptUntilTheFileChanges()
 
 void TestTicketEngine::boxAndLinePixels()
 {
-    const QString path = write(QStringLiteral("box.4SP"), kHeader + "box x=2 y=3 w=10 h=6 width=2\n"
-                                                                    "box x=20 y=20 w=4 h=4 fill=1 color=FF0000\n"
-                                                                    "line x1=30 y1=5 x2=50 y2=5\n");
+    const QString path = write(QStringLiteral("box.4SP"),
+                               kHeader
+                                   + "box x=2 y=3 w=10 h=6 width=2\n"
+                                     "box x=20 y=20 w=4 h=4 fill=1 color=FF0000\n"
+                                     "line x1=30 y1=5 x2=50 y2=5\n");
     QImage image = whiteTicket();
     QV4_DrawSeiriken(path, image, {}, {}, {}, 0, 0, 0, -1);
     // The outline is exactly 2 pixels inside the 10 x 6 area.
@@ -232,7 +232,8 @@ void TestTicketEngine::textIsDrawnAsThePainterDrawsIt()
         bool bold, mincho;
         int align; // 0 left, 1 centre, 2 right
     };
-    for (const QString &stop : {QStringLiteral("市立中央病院前"), QStringLiteral("NHK前 3号通"), QStringLiteral("駅")}) {
+    for (const QString &stop :
+         {QStringLiteral("市立中央病院前"), QStringLiteral("NHK前 3号通"), QStringLiteral("駅")}) {
         for (int ticket : {1, 7, 42}) {
             QImage drawn = whiteTicket(220, 120);
             QV4_DrawSeiriken(path, drawn, stop, QStringLiteral("01-05-2024"), QStringLiteral("07:08:09"), 12,
@@ -310,7 +311,8 @@ void TestTicketEngine::barcodeThatCannotBeDrawnIsMarked()
     QVERIFY(!why.isEmpty());
     // A negative ticket number puts "-" into ITF data: the symbol cannot be
     // made, and a crossed-out box of the symbol's size stands in its place.
-    const QString path = write(QStringLiteral("neg.4SP"), "carnea-ticket-plugin 1\nPrevWidth 120\nPrevHeight 40\n"
+    const QString path = write(QStringLiteral("neg.4SP"),
+                               "carnea-ticket-plugin 1\nPrevWidth 120\nPrevHeight 40\n"
                                "barcode itf \"{ticket:3}\" x=2 y=4 h=20 module=1\n");
     TicketEngine &engine = TicketEngine::instance();
     const auto loaded = engine.load(path);
@@ -320,8 +322,8 @@ void TestTicketEngine::barcodeThatCannotBeDrawnIsMarked()
     QVERIFY(area.right() < 120);
 
     QImage image = whiteTicket(120, 40);
-    const QList<TicketPluginError> problems
-        = engine.draw(*loaded, image, ticketFieldsOf(loaded->plugin, {}, {}, {}, 0, -5, 0, -1));
+    const QList<TicketPluginError> problems =
+        engine.draw(*loaded, image, ticketFieldsOf(loaded->plugin, {}, {}, {}, 0, -5, 0, -1));
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems[0].line, 4);
     QCOMPARE(problems[0].column, 1);
@@ -336,7 +338,8 @@ void TestTicketEngine::barcodeThatCannotBeDrawnIsMarked()
     // A ticket number that fits gives the symbol and no problem.
     QImage good = whiteTicket(120, 40);
     QVERIFY(engine.draw(*loaded, good, ticketFieldsOf(loaded->plugin, {}, {}, {}, 0, 5, 0, -1)).isEmpty());
-    QCOMPARE(good.pixel(area.center()), makeBarcode(BarcodeKind::Itf, QStringLiteral("0005")).pixel(area.width() / 2, 0));
+    QCOMPARE(good.pixel(area.center()),
+             makeBarcode(BarcodeKind::Itf, QStringLiteral("0005")).pixel(area.width() / 2, 0));
 
     // In the program the reason goes to standard error once for each stop.
     g_warnings.clear();
@@ -369,10 +372,12 @@ void TestTicketEngine::datePartsAndCompanyPositionReachTheTicket()
     QVERIFY(loaded);
     QImage system = whiteTicket(200, 60);
     QImage fixed = whiteTicket(200, 60);
-    QVERIFY(engine.draw(*loaded, system, ticketFieldsOf(loaded->plugin, {}, QStringLiteral("12-20-2026"), {}, 1, 1, 1, 1))
-                .isEmpty());
-    QVERIFY(engine.draw(*loaded, fixed, ticketFieldsOf(loaded->plugin, {}, QStringLiteral("2026/12/20"), {}, 1, 1, 1, 1))
-                .isEmpty());
+    QVERIFY(
+        engine.draw(*loaded, system, ticketFieldsOf(loaded->plugin, {}, QStringLiteral("12-20-2026"), {}, 1, 1, 1, 1))
+            .isEmpty());
+    QVERIFY(
+        engine.draw(*loaded, fixed, ticketFieldsOf(loaded->plugin, {}, QStringLiteral("2026/12/20"), {}, 1, 1, 1, 1))
+            .isEmpty());
     QCOMPARE(system, fixed);
     const QImage symbol = makeBarcode(BarcodeKind::Itf, QStringLiteral("0120261220"));
     for (int x = 0; x < symbol.width(); ++x)
@@ -385,8 +390,10 @@ void TestTicketEngine::pictureInsideIsDrawn()
     QImage red(4, 3, QImage::Format_RGB32);
     red.fill(Qt::red);
     QVERIFY(test::writeFile(m_dir.filePath(QStringLiteral("img/red.png")), pngOf(red)));
-    const QString path = write(QStringLiteral("p.4SP"), kHeader + "picture \"img/red.png\" x=10 y=10\n"
-                                                                  "picture \"img/red.png\" x=30 y=10 w=8 h=6\n");
+    const QString path = write(QStringLiteral("p.4SP"),
+                               kHeader
+                                   + "picture \"img/red.png\" x=10 y=10\n"
+                                     "picture \"img/red.png\" x=30 y=10 w=8 h=6\n");
     TicketPluginError error;
     QVERIFY2(TicketEngine::instance().load(path, &error), qPrintable(error.toString()));
     QImage image = whiteTicket();
@@ -422,8 +429,8 @@ void TestTicketEngine::pictureOutside()
         QVERIFY(QFile::link(outside.path(), folder + QStringLiteral("/img")));
         name = QStringLiteral("img/secret.png");
     }
-    QVERIFY(test::writeFile(folder + QStringLiteral("/p.4SP"),
-                            kHeader + "\npicture \"" + name.toUtf8() + "\" x=0 y=0\n"));
+    QVERIFY(
+        test::writeFile(folder + QStringLiteral("/p.4SP"), kHeader + "\npicture \"" + name.toUtf8() + "\" x=0 y=0\n"));
     TicketPluginError error;
     QVERIFY(!TicketEngine::instance().load(folder + QStringLiteral("/p.4SP"), &error));
     QCOMPARE(error.line, 5);
@@ -446,8 +453,7 @@ void TestTicketEngine::damagedPictureRejected()
     QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("folder.png"))));
     for (const char *name : {"cut.png", "text.png", "huge.png", "fifo.png", "folder.png"}) {
-        const QString path = write(QStringLiteral("d.4SP"),
-                                   kHeader + "picture \"" + QByteArray(name) + "\" x=0 y=0\n");
+        const QString path = write(QStringLiteral("d.4SP"), kHeader + "picture \"" + QByteArray(name) + "\" x=0 y=0\n");
         TicketPluginError error;
         QVERIFY2(!TicketEngine::instance().load(path, &error), name);
         QCOMPARE(error.line, 4);

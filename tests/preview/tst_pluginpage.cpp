@@ -31,8 +31,8 @@ namespace {
 class ScriptedPickers : public Companion
 {
 public:
-    QString file;        // what the file picker answers
-    QDate date;          // what the date dialog answers; invalid: cancelled
+    QString file; // what the file picker answers
+    QDate date;   // what the date dialog answers; invalid: cancelled
     int filePicks = 0;
     int datePicks = 0;
     QList<QPair<QString, QString>> filter;
@@ -41,7 +41,7 @@ public:
     QWidget *owner = nullptr;
 
     qint32 Call_dlg100(QWidget *, qint16, DigitDialogValues &) override { return 0; }
-    void Call_dlg110(QWidget *, qint32, const QString &) override {}
+    void Call_dlg110(QWidget *, qint32, const QString &) override { }
     qint32 Call_dlg111(QWidget *o, QDate &d) override
     {
         ++datePicks;
@@ -67,7 +67,7 @@ public:
 QByteArray plugin(int width, int height, const QByteArray &more)
 {
     return "carnea-ticket-plugin 1\nPrevWidth " + QByteArray::number(width) + "\nPrevHeight "
-           + QByteArray::number(height) + "\n" + more;
+        + QByteArray::number(height) + "\n" + more;
 }
 
 QStringList items(const QListWidget &list)
@@ -114,8 +114,10 @@ class TestPluginPage : public QObject
     }
     QString good()
     {
-        return put("good.4SP", plugin(200, 80, "CanPrintDate 1\nCorpSwitch 1\nnotes \"見本\"\n"
-                                               "company \"甲バス\"\ncompany \"乙交通\"\n"));
+        return put("good.4SP",
+                   plugin(200, 80,
+                          "CanPrintDate 1\nCorpSwitch 1\nnotes \"見本\"\n"
+                          "company \"甲バス\"\ncompany \"乙交通\"\n"));
     }
 
 private Q_SLOTS:
@@ -149,9 +151,10 @@ private Q_SLOTS:
     void setPlginShowsThePlugin()
     {
         QCOMPARE(m_page->SetPlgin(good()), 1);
-        QCOMPARE(items(*m_list), (QStringList{QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 不可"),
-                                              QStringLiteral("系統番号の印字 ---> 不可"), QStringLiteral("停名の印字 ---> 不可"),
-                                              QStringLiteral("バーコード印字 ---> 不可"), QStringLiteral("社名切り替え:---> 可能")}));
+        QCOMPARE(items(*m_list),
+                 (QStringList{QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 不可"),
+                              QStringLiteral("系統番号の印字 ---> 不可"), QStringLiteral("停名の印字 ---> 不可"),
+                              QStringLiteral("バーコード印字 ---> 不可"), QStringLiteral("社名切り替え:---> 可能")}));
         QCOMPARE(m_notes->toPlainText(), QStringLiteral("見本"));
         QCOMPARE(m_picture->size(), QSize(200, 80));
         QCOMPARE(m_picture->image().size(), QSize(200, 80));

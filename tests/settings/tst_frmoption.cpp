@@ -53,10 +53,9 @@ public:
     ~ScriptedPickers() override { Companion::install(nullptr); }
 
     qint32 Call_dlg100(QWidget *, qint16, DigitDialogValues &) override { return 0; }
-    void Call_dlg110(QWidget *, qint32, const QString &) override {}
+    void Call_dlg110(QWidget *, qint32, const QString &) override { }
     qint32 Call_dlg111(QWidget *, QDate &) override { return 0; }
-    QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter,
-                       const QString &title) override
+    QString Qv3FileDlg(QWidget *owner, const QList<QPair<QString, QString>> &filter, const QString &title) override
     {
         owners << owner;
         titles << title;
@@ -69,8 +68,7 @@ public:
         titles << title;
         return take(folders);
     }
-    qint32 Qv3ChooseColor(QWidget *owner, Colour &colour,
-                          std::array<Colour, kCustColorCount> &custom) override
+    qint32 Qv3ChooseColor(QWidget *owner, Colour &colour, std::array<Colour, kCustColorCount> &custom) override
     {
         owners << owner;
         coloursIn << colour;
@@ -249,8 +247,9 @@ private Q_SLOTS:
         QTest::newRow("numbering style") << "Combo2" << QStringLiteral("整理券番号表示設定");
         QTest::newRow("sound file") << "txtSelectSound(0)" << QStringLiteral("系統設定時のサウンド：");
         QTest::newRow("always this sound") << "txtSelectSound(7)" << QStringLiteral("常に右記のサウンドを鳴らす");
-        QTest::newRow("plug-in") << "txtSeiriPlgDir"
-                                 << QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：");
+        QTest::newRow("plug-in")
+            << "txtSeiriPlgDir"
+            << QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：");
         QTest::newRow("plug-in properties") << "List1" << QStringLiteral("上記プラグインのプロパティ：");
         QTest::newRow("route number cell") << "Combo4(2)" << QStringLiteral("系統番号を、 コマ目に表示する。");
         QTest::newRow("data column") << "Combo4(4)" << QStringLiteral("データの 列目の値を、");
@@ -318,14 +317,16 @@ private Q_SLOTS:
         row("Option3(6)", u"ユーザーパネル");
         row("Check3(0)", u"停留所の順番（区間・個数）を、\u3000\u3000\u3000\u3000\u3000\u3000  コマ目に表示する。");
         row("Check3(1)", u"整理券番号を、  \u3000\u3000\u3000\u3000\u3000\u3000コマ目に表示する。");
-        row("Check3(3)", u"データの\u3000\u3000\u3000  \u3000\u3000\u3000\u3000\u3000列目の値を、  "
-                         u"\u3000\u3000\u3000\u3000\u3000\u3000コマ目に表示する。");
+        row("Check3(3)",
+            u"データの\u3000\u3000\u3000  \u3000\u3000\u3000\u3000\u3000列目の値を、  "
+            u"\u3000\u3000\u3000\u3000\u3000\u3000コマ目に表示する。");
         row("Check3(4)", u"0から数える");
         row("Frame12", u"「次は」の表示設定(データの最初は「次は」は表示されません)");
         row("Option5(1)", u"送り・戻し時のサウンド...");
         row("Frame2(0)", u"放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。");
-        row("Label1(2)", u"運賃データの                        \u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"
-                         u"列目                     のデータが、");
+        row("Label1(2)",
+            u"運賃データの                        \u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"
+            u"列目                     のデータが、");
         row("Option6(1)", u"非同期再生(サウンドを再生しながら運賃切り替え)");
         row("chkUseSeiriPrev", u"整理券プレビュー機能を使用する");
         row("Frame7", u"日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）");
@@ -351,9 +352,9 @@ private Q_SLOTS:
     {
         // Each list starts within its caption's gap and ends before the text
         // after it.
-        const QList<QPair<const char *, const char *>> pairs = {
-            {"Combo4(0)", "Check3(0)"}, {"Combo4(1)", "Check3(1)"}, {"Combo4(2)", "Check3(2)"},
-            {"Combo4(4)", "Check3(3)"}, {"Combo4(3)", "Check3(3)"}, {"Combo1", "Label1(2)"}};
+        const QList<QPair<const char *, const char *>> pairs = {{"Combo4(0)", "Check3(0)"}, {"Combo4(1)", "Check3(1)"},
+                                                                {"Combo4(2)", "Check3(2)"}, {"Combo4(4)", "Check3(3)"},
+                                                                {"Combo4(3)", "Check3(3)"}, {"Combo1", "Label1(2)"}};
         for (const auto &[list, host] : pairs) {
             const QRect l = w(list)->geometry();
             const QRect h = w(host)->geometry();
@@ -396,11 +397,11 @@ private Q_SLOTS:
     {
         const QStringList expected = {
             QStringLiteral("1,2,3... 50 （既定の表示）"), QStringLiteral("0,1,2... 49"),
-            QStringLiteral("「なし」、1,2... 49"),       QStringLiteral("「なし」、2,3... 50"),
-            QStringLiteral("「無券」、1,2... 49"),       QStringLiteral("「無券」、2,3... 50"),
-            QStringLiteral("「券なし」、1,2... 49"),     QStringLiteral("「券なし」、2,3... 50"),
-            QStringLiteral("「券無し」、1,2... 49"),     QStringLiteral("「券無し」、2,3... 50"),
-            QStringLiteral("(無地)、1,2... 49"),         QStringLiteral("(無地)、2,3... 50"),
+            QStringLiteral("「なし」、1,2... 49"),        QStringLiteral("「なし」、2,3... 50"),
+            QStringLiteral("「無券」、1,2... 49"),        QStringLiteral("「無券」、2,3... 50"),
+            QStringLiteral("「券なし」、1,2... 49"),      QStringLiteral("「券なし」、2,3... 50"),
+            QStringLiteral("「券無し」、1,2... 49"),      QStringLiteral("「券無し」、2,3... 50"),
+            QStringLiteral("(無地)、1,2... 49"),          QStringLiteral("(無地)、2,3... 50"),
         };
         auto *combo = c<QComboBox>("Combo2");
         QStringList items;
@@ -427,18 +428,16 @@ private Q_SLOTS:
                                   << panels + page5;
         QTest::newRow("Check1 cleared") << QStringLiteral("click Check1") << QStringList{}
                                         << QStringList{QStringLiteral("Frame3")} << panels;
-        QTest::newRow("Check1 cleared in the record") << QStringLiteral("record UseSeiriNumAuto 0")
-                                                      << QStringList{} << QStringList{QStringLiteral("Frame3")}
-                                                      << panels;
+        QTest::newRow("Check1 cleared in the record") << QStringLiteral("record UseSeiriNumAuto 0") << QStringList{}
+                                                      << QStringList{QStringLiteral("Frame3")} << panels;
         QTest::newRow("個別に設定する") << QStringLiteral("click Option3(1)") << panels << QStringList{}
                                         << QStringList{};
-        QTest::newRow("a button inside the panel frames") << QStringLiteral("click Option3(1);click Option3(6)")
-                                                          << panels << QStringList{} << QStringList{};
-        QTest::newRow("back to automatic") << QStringLiteral("click Option3(1);click Option3(0)") << QStringList{}
-                                           << QStringList{} << panels;
-        QTest::newRow("individual in the record")
-            << QStringLiteral("record PanelAuto 0;record PanelIndividual -1") << panels << QStringList{}
-            << QStringList{};
+        QTest::newRow("a button inside the panel frames")
+            << QStringLiteral("click Option3(1);click Option3(6)") << panels << QStringList{} << QStringList{};
+        QTest::newRow("back to automatic")
+            << QStringLiteral("click Option3(1);click Option3(0)") << QStringList{} << QStringList{} << panels;
+        QTest::newRow("individual in the record") << QStringLiteral("record PanelAuto 0;record PanelIndividual -1")
+                                                  << panels << QStringList{} << QStringList{};
         QTest::newRow("Check3(0)") << QStringLiteral("click Check3(0)")
                                    << QStringList{QStringLiteral("Combo4(0)"), QStringLiteral("Check3(4)")}
                                    << QStringList{QStringLiteral("Combo4(1)")} << QStringList{};
@@ -453,15 +452,15 @@ private Q_SLOTS:
         QTest::newRow("Check3(3)") << QStringLiteral("click Check3(3)")
                                    << QStringList{QStringLiteral("Combo4(3)"), QStringLiteral("Combo4(4)")}
                                    << QStringList{QStringLiteral("Combo4(2)")} << QStringList{};
-        QTest::newRow("Check3(3) in the record") << QStringLiteral("record InfoColumnOn 1")
-                                                 << QStringList{QStringLiteral("Combo4(3)"), QStringLiteral("Combo4(4)")}
-                                                 << QStringList{} << QStringList{};
+        QTest::newRow("Check3(3) in the record")
+            << QStringLiteral("record InfoColumnOn 1")
+            << QStringList{QStringLiteral("Combo4(3)"), QStringLiteral("Combo4(4)")} << QStringList{} << QStringList{};
         QTest::newRow("preview on") << QStringLiteral("click chkUseSeiriPrev") << page5 << QStringList{}
                                     << QStringList{};
-        QTest::newRow("preview on and off") << QStringLiteral("click chkUseSeiriPrev;click chkUseSeiriPrev")
-                                            << QStringList{} << QStringList{} << page5;
-        QTest::newRow("preview on by a whole record") << QStringLiteral("replace UseSeiriPrev 1") << page5
-                                                      << QStringList{} << QStringList{};
+        QTest::newRow("preview on and off")
+            << QStringLiteral("click chkUseSeiriPrev;click chkUseSeiriPrev") << QStringList{} << QStringList{} << page5;
+        QTest::newRow("preview on by a whole record")
+            << QStringLiteral("replace UseSeiriPrev 1") << page5 << QStringList{} << QStringList{};
     }
     void shouldKeepTheEnablingRules()
     {
@@ -561,12 +560,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("title");
-        QTest::newRow("fare data folder") << "Command3(0)" << "Text2(0)" << "フォルダーを選択してください";
-        QTest::newRow("announcement folder") << "Command3(1)" << "Text2(1)" << "フォルダーを選択してください";
-        QTest::newRow("route-setting sound") << "cmdSelectSound(0)" << "txtSelectSound(0)" << "サウンドの選択";
-        QTest::newRow("flag 3 sound") << "cmdSelectSound(6)" << "txtSelectSound(6)" << "サウンドの選択";
-        QTest::newRow("column value 3 sound") << "cmdSelectSound(10)" << "txtSelectSound(10)" << "サウンドの選択";
-        QTest::newRow("ON2 panel") << "Command6(2)" << "txtSelectPanel(2)" << "パネル画像の選択";
+        QTest::newRow("fare data folder") << "Command3(0)"
+                                          << "Text2(0)"
+                                          << "フォルダーを選択してください";
+        QTest::newRow("announcement folder") << "Command3(1)"
+                                             << "Text2(1)"
+                                             << "フォルダーを選択してください";
+        QTest::newRow("route-setting sound") << "cmdSelectSound(0)"
+                                             << "txtSelectSound(0)"
+                                             << "サウンドの選択";
+        QTest::newRow("flag 3 sound") << "cmdSelectSound(6)"
+                                      << "txtSelectSound(6)"
+                                      << "サウンドの選択";
+        QTest::newRow("column value 3 sound") << "cmdSelectSound(10)"
+                                              << "txtSelectSound(10)"
+                                              << "サウンドの選択";
+        QTest::newRow("ON2 panel") << "Command6(2)"
+                                   << "txtSelectPanel(2)"
+                                   << "パネル画像の選択";
     }
     void shouldKeepAPathWhenAPickerIsCancelled()
     {
@@ -593,18 +604,34 @@ private Q_SLOTS:
     // one message names the characters.
     void shouldRefuseTextsTheSettingsCannotHold_data()
     {
-        QTest::addColumn<QString>("how");    // "type", "set" or a picker button
+        QTest::addColumn<QString>("how"); // "type", "set" or a picker button
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named"); // what the message names
-        QTest::newRow("typed folder") << "type" << "Text2(0)" << "/tmp/m\u00FAsica" << "\u00FA (U+00FA)";
-        QTest::newRow("pasted sound") << "set" << "txtSelectSound(9)" << "/s/\uB370.wav" << "\uB370 (U+B370)";
-        QTest::newRow("pasted plug-in path") << "set" << "txtSeiriPlgDir" << "/p/\U0001F68C.4SP" << "\U0001F68C (U+1F68C)";
-        QTest::newRow("folder picker") << "Command3(1)" << "Text2(1)" << "/tmp/caf\u00E9 \uB370\uC774\uD130"
-                                       << "\u00E9 (U+00E9)、\uB370 (U+B370)、\uC774 (U+C774)、\uD130 (U+D130)";
-        QTest::newRow("sound picker") << "cmdSelectSound(0)" << "txtSelectSound(0)" << "/tmp/m\u00FAsica/a.wav"
+        QTest::newRow("typed folder") << "type"
+                                      << "Text2(0)"
+                                      << "/tmp/m\u00FAsica"
                                       << "\u00FA (U+00FA)";
-        QTest::newRow("panel picker") << "Command6(1)" << "txtSelectPanel(1)" << "/tmp/\u00C5.bmp" << "\u00C5 (U+00C5)";
+        QTest::newRow("pasted sound") << "set"
+                                      << "txtSelectSound(9)"
+                                      << "/s/\uB370.wav"
+                                      << "\uB370 (U+B370)";
+        QTest::newRow("pasted plug-in path") << "set"
+                                             << "txtSeiriPlgDir"
+                                             << "/p/\U0001F68C.4SP"
+                                             << "\U0001F68C (U+1F68C)";
+        QTest::newRow("folder picker") << "Command3(1)"
+                                       << "Text2(1)"
+                                       << "/tmp/caf\u00E9 \uB370\uC774\uD130"
+                                       << "\u00E9 (U+00E9)、\uB370 (U+B370)、\uC774 (U+C774)、\uD130 (U+D130)";
+        QTest::newRow("sound picker") << "cmdSelectSound(0)"
+                                      << "txtSelectSound(0)"
+                                      << "/tmp/m\u00FAsica/a.wav"
+                                      << "\u00FA (U+00FA)";
+        QTest::newRow("panel picker") << "Command6(1)"
+                                      << "txtSelectPanel(1)"
+                                      << "/tmp/\u00C5.bmp"
+                                      << "\u00C5 (U+00C5)";
     }
     void shouldRefuseTextsTheSettingsCannotHold()
     {
@@ -633,7 +660,8 @@ private Q_SLOTS:
             m_pickers->folders.push_back(text);
             qobject_cast<QAbstractButton *>(m_dialog->control(how))->click();
         }
-        QCOMPARE(textOf(record(), field), how == QLatin1String("type") ? QStringLiteral("/keptm") : QStringLiteral("/kept"));
+        QCOMPARE(textOf(record(), field),
+                 how == QLatin1String("type") ? QStringLiteral("/keptm") : QStringLiteral("/kept"));
         QCOMPARE(edit->text(), textOf(record(), field));
         QCOMPARE(m_messages->messages().size(), size_t(1));
         QVERIFY2(m_messages->messages()[0].text.contains(QStringLiteral("文字：") + named),

@@ -223,9 +223,10 @@ private Q_SLOTS:
         QCOMPARE(windows.ctrl.ScrollSpeed, 500);
         QCOMPARE(windows.ctrl.CtlLeft, 1500);
         QCOMPARE(windows.form.FormTop, 300);
-        QCOMPARE(windows.calls, (QStringList{QStringLiteral("cells"), QStringLiteral("backlight"),
-                                             QStringLiteral("SetPlgin "), QStringLiteral("SetCtrlDataInfo"),
-                                             QStringLiteral("SetFormInfo"), QStringLiteral("SetProp")}));
+        QCOMPARE(
+            windows.calls,
+            (QStringList{QStringLiteral("cells"), QStringLiteral("backlight"), QStringLiteral("SetPlgin "),
+                         QStringLiteral("SetCtrlDataInfo"), QStringLiteral("SetFormInfo"), QStringLiteral("SetProp")}));
         QCOMPARE(look.cells[49].Shift, 2);
         QCOMPARE(look.cells[0].ZeroMode, 1);
         // The options are applied as they were put back.
@@ -320,7 +321,7 @@ private Q_SLOTS:
     // A damaged file marks two buttons of a group chosen, or none.
     void shouldLetTheLaterChosenButtonWin_data()
     {
-        QTest::addColumn<QList<int>>("marks");   // values of the group's fields in file order
+        QTest::addColumn<QList<int>>("marks"); // values of the group's fields in file order
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("both") << QList<int>{-1, -1} << QList<int>{0, -1};
         QTest::newRow("first") << QList<int>{-1, 0} << QList<int>{-1, 0};
@@ -333,9 +334,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, expected);
         // Each group with two buttons, among them one of the sound page,
         // whose restore order differs from the file's.
-        for (const QList<int> &group : {QList<int>{Field::PanelAuto, Field::PanelIndividual},
-                                        QList<int>{Field::SndStepSync, Field::SndStepAsync},
-                                        QList<int>{Field::SndAnnFixed, Field::SndAnnByFlag}}) {
+        for (const QList<int> &group :
+             {QList<int>{Field::PanelAuto, Field::PanelIndividual}, QList<int>{Field::SndStepSync, Field::SndStepAsync},
+              QList<int>{Field::SndAnnFixed, Field::SndAnnByFlag}}) {
             SettingsRecord r = emptyTexts();
             for (int k = 0; k < 2; ++k)
                 setNumber(r, group[k], marks[k]);
@@ -463,8 +464,9 @@ private Q_SLOTS:
         QCOMPARE(m_messages->messages().size(), size_t(1));
         const QString text = m_messages->messages().front().text;
         QVERIFY2(text.startsWith(QStringLiteral("エラー Code:")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("\r\nこのファイルは、次に設定を保存する前に carnea.in4.bad として残します。")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.endsWith(QStringLiteral("\r\nこのファイルは、次に設定を保存する前に carnea.in4.bad として残します。")),
+            qPrintable(text));
         QCOMPARE(test::readFile(m_path), bytes); // nothing happens before the save
 
         m_ini->SaveIniInfo();
@@ -533,16 +535,17 @@ private Q_SLOTS:
     {
         const QByteArray old = in4::write(emptyTexts()) + "old";
         QVERIFY(test::writeFile(m_path, old));
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                         | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(m_dir->path(),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther));
         {
             test::WithoutPrivileges user;
             if (!user.ok())
                 QSKIP("cannot drop privileges");
             m_ini->SaveIniInfo();
         }
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                         | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(m_dir->path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(test::readFile(m_path), old);
         QCOMPARE(m_messages->messages().size(), size_t(1));
         QVERIFY(m_messages->messages().front().text.startsWith(QStringLiteral("エラー Code:")));
@@ -612,7 +615,9 @@ private Q_SLOTS:
         QCOMPARE(m_messages->messages().size(), size_t(1));
         QVERIFY2(m_messages->messages().front().text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")),
                  qPrintable(m_messages->messages().front().text));
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::lstat(name.constData(), &st), 0);
         QVERIFY(kind == u"fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
         QCOMPARE(::lstat(fifo.constData(), &st), 0);
@@ -635,8 +640,8 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(where.besideProgram, "y"));
         QCOMPARE(where.pathToRead(), where.besideProgram);
 
-        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(
+            program, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
         QString write;
         QString read;
         {
@@ -646,8 +651,8 @@ private Q_SLOTS:
             write = where.pathToWrite();
             read = where.pathToRead();
         }
-        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(write, config);
         QCOMPARE(read, config);
     }

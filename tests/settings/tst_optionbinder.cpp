@@ -49,21 +49,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("control");
-        QTest::newRow("first") << "FareDataDir" << "Text2(0)";
-        QTest::newRow("style list") << "SeiriNumStyle" << "Combo2";
-        QTest::newRow("ON1 built-in panel") << "PanelOn1BuiltIn" << "Option3(3)";
-        QTest::newRow("column list") << "InfoColumnNo" << "Combo4(4)";
-        QTest::newRow("column cell") << "InfoColumnCell" << "Combo4(3)";
-        QTest::newRow("font list") << "ChimeiFontMode" << "Combo3";
-        QTest::newRow("prefix list") << "ChimeiTsugiwaMode" << "Combo6";
-        QTest::newRow("step sync") << "SndStepSync" << "Option6(0)";
-        QTest::newRow("after the step sound") << "SndStepColumn" << "Combo1";
-        QTest::newRow("flag 3 sound") << "SndAnnFile3" << "txtSelectSound(6)";
-        QTest::newRow("date") << "FixedDate" << "Label10";
-        QTest::newRow("panel bar: none") << "ScrollSpeed" << "";
-        QTest::newRow("colour 16: none") << "CustColors(16)" << "";
-        QTest::newRow("count: none") << "CellCount" << "";
-        QTest::newRow("cell 50: none") << "DegitSetInfo(50).FillZero" << "";
+        QTest::newRow("first") << "FareDataDir"
+                               << "Text2(0)";
+        QTest::newRow("style list") << "SeiriNumStyle"
+                                    << "Combo2";
+        QTest::newRow("ON1 built-in panel") << "PanelOn1BuiltIn"
+                                            << "Option3(3)";
+        QTest::newRow("column list") << "InfoColumnNo"
+                                     << "Combo4(4)";
+        QTest::newRow("column cell") << "InfoColumnCell"
+                                     << "Combo4(3)";
+        QTest::newRow("font list") << "ChimeiFontMode"
+                                   << "Combo3";
+        QTest::newRow("prefix list") << "ChimeiTsugiwaMode"
+                                     << "Combo6";
+        QTest::newRow("step sync") << "SndStepSync"
+                                   << "Option6(0)";
+        QTest::newRow("after the step sound") << "SndStepColumn"
+                                              << "Combo1";
+        QTest::newRow("flag 3 sound") << "SndAnnFile3"
+                                      << "txtSelectSound(6)";
+        QTest::newRow("date") << "FixedDate"
+                              << "Label10";
+        QTest::newRow("panel bar: none") << "ScrollSpeed"
+                                         << "";
+        QTest::newRow("colour 16: none") << "CustColors(16)"
+                                         << "";
+        QTest::newRow("count: none") << "CellCount"
+                                     << "";
+        QTest::newRow("cell 50: none") << "DegitSetInfo(50).FillZero"
+                                       << "";
     }
     void shouldFindTheControlOfAField()
     {

@@ -81,7 +81,8 @@ const QList<Row> &captionTable()
         // Page 1.
         {1, "Check1", Kind::Check, u"整理券番号自動表示機能を使用"},
         {1, "Frame3", Kind::Frame, u""},
-        {1, "Label15", Kind::Label, u"※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"},
+        {1, "Label15", Kind::Label,
+         u"※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"},
         {1, "Label4(1)", Kind::Label, u"整理券番号のバックライトカラー(文字色)"},
         {1, "label:Command5(0)", Kind::Label, u"OFF："},
         {1, "label:Command5(1)", Kind::Label, u"ON1："},
@@ -108,7 +109,8 @@ const QList<Row> &captionTable()
         {1, "Option3(5)", Kind::Option, u"ユーザーパネル"},
         {1, "Command6(2)", Kind::Button, u"..."},
         {1, "Label5(1)", Kind::Label,
-         u"※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切り取られます。"
+         u"※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切"
+         u"り取られます。"
          u"逆に小さいパネルの場合は左上から表示され、余白部分はグレーになりますのでご注意ください。"},
         {1, "Label12", Kind::Label, u""},
 
@@ -119,7 +121,8 @@ const QList<Row> &captionTable()
         {2, "label:Command8(2)", Kind::Label, u"発光時の文字色："},
         {2, "label:K_Degit1", Kind::Label, u"プレビュー"},
         {2, "Frame5(1)", Kind::Frame, u"情報用数字の設定"},
-        {2, "Check3(0)", Kind::Check, u"停留所の順番（区間・個数）を、\u3000\u3000\u3000\u3000\u3000\u3000  コマ目に表示する。"},
+        {2, "Check3(0)", Kind::Check,
+         u"停留所の順番（区間・個数）を、\u3000\u3000\u3000\u3000\u3000\u3000  コマ目に表示する。"},
         {2, "Combo4(0)", Kind::List, u"", numbers(50)},
         {2, "Check3(4)", Kind::Check, u"0から数える"},
         {2, "Check3(1)", Kind::Check, u"整理券番号を、  \u3000\u3000\u3000\u3000\u3000\u3000コマ目に表示する。"},
@@ -127,7 +130,8 @@ const QList<Row> &captionTable()
         {2, "Check3(2)", Kind::Check, u"系統番号を、  \u3000\u3000\u3000\u3000\u3000\u3000コマ目に表示する。"},
         {2, "Combo4(2)", Kind::List, u"", numbers(50)},
         {2, "Check3(3)", Kind::Check,
-         u"データの\u3000\u3000\u3000  \u3000\u3000\u3000\u3000\u3000列目の値を、  \u3000\u3000\u3000\u3000\u3000\u3000コマ目に表示する。"},
+         u"データの\u3000\u3000\u3000  \u3000\u3000\u3000\u3000\u3000列目の値を、  "
+         u"\u3000\u3000\u3000\u3000\u3000\u3000コマ目に表示する。"},
         {2, "Combo4(4)", Kind::List, u"", numbers(150)},
         {2, "Combo4(3)", Kind::List, u"", numbers(50)},
         {2, "Label7", Kind::Label,
@@ -181,7 +185,8 @@ const QList<Row> &captionTable()
         {4, "cmdSelectSound(9)", Kind::Button, u"..."},
         {4, "label:txtSelectSound(10)", Kind::Label, u"「3」の場合"},
         {4, "cmdSelectSound(10)", Kind::Button, u"..."},
-        {4, "Frame2(0)", Kind::Frame, u"放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"},
+        {4, "Frame2(0)", Kind::Frame,
+         u"放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"},
         {4, "Frame9", Kind::Frame, u"再生方法"},
         {4, "Option7(0)", Kind::Option, u"同期再生(サウンドが完全に再生された後で放送開始)"},
         {4, "Option7(1)", Kind::Option, u"非同期再生(サウンドを再生しながら放送開始)"},
@@ -244,7 +249,7 @@ bool hasKind(const QWidget *w, Kind kind)
     switch (kind) {
     case Kind::PageButton:
         return qobject_cast<const QAbstractButton *>(w) && qobject_cast<const QAbstractButton *>(w)->isCheckable()
-               && !qobject_cast<const QCheckBox *>(w) && !qobject_cast<const QRadioButton *>(w);
+            && !qobject_cast<const QCheckBox *>(w) && !qobject_cast<const QRadioButton *>(w);
     case Kind::Frame:
         return qobject_cast<const QGroupBox *>(w);
     case Kind::Label:
@@ -316,7 +321,8 @@ private Q_SLOTS:
         QVERIFY2(w, qPrintable(name));
         QVERIFY2(hasKind(w, r.kind), qPrintable(name));
         QCOMPARE(pageOf(w), r.page);
-        const QString expected = r.kind == Kind::List ? r.entries.join(QLatin1Char('\n')) : QString::fromUtf16(r.caption);
+        const QString expected =
+            r.kind == Kind::List ? r.entries.join(QLatin1Char('\n')) : QString::fromUtf16(r.caption);
         QCOMPARE(shown(w), expected);
     }
 
@@ -333,8 +339,8 @@ private Q_SLOTS:
         QStringList outside;
         for (const QWidget *w : m_dialog->findChildren<QWidget *>()) {
             const bool captioned = qobject_cast<const QComboBox *>(w) || qobject_cast<const QGroupBox *>(w)
-                                   || ((qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w))
-                                       && !shown(w).isEmpty());
+                || ((qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w))
+                    && !shown(w).isEmpty());
             if (!captioned || w->objectName().startsWith(QLatin1String("qt_")))
                 continue;
             if (!listed.contains(w->objectName()))

@@ -18,9 +18,9 @@ int main(int argc, char **argv)
     const QDir dir(app.arguments().at(1));
     using namespace carnea::test;
     const bool ok = writeWav(dir.filePath(QStringLiteral("発車チャイム.wav")), 800, 22050, 1, 660, 0.5)
-                    && writeMp3(dir.filePath(QStringLiteral("案内メロディ.mp3")), 1000, 44100, 440, 0.5)
-                    // Four eighth notes at 120 bpm, one second.
-                    && writeMidi(dir.filePath(QStringLiteral("降車ベル.mid")),
-                                 {{0, 240, 72}, {240, 240, 76}, {480, 240, 79}, {720, 240, 84}});
+        && writeMp3(dir.filePath(QStringLiteral("案内メロディ.mp3")), 1000, 44100, 440, 0.5)
+        // Four eighth notes at 120 bpm, one second.
+        && writeMidi(dir.filePath(QStringLiteral("降車ベル.mid")),
+                     {{0, 240, 72}, {240, 240, 76}, {480, 240, 79}, {720, 240, 84}});
     return ok ? 0 : 1;
 }

@@ -13,8 +13,7 @@
 namespace carnea::test {
 namespace {
 
-bool writeSamples(const QString &path, int format, int ms, int rate, int channels, double hz,
-                  double level)
+bool writeSamples(const QString &path, int format, int ms, int rate, int channels, double hz, double level)
 {
     SF_INFO info{};
     info.samplerate = rate;
@@ -57,8 +56,7 @@ bool writeMp3(const QString &path, int ms, int rate, double hz, double level)
     return writeSamples(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ms, rate, 1, hz, level);
 }
 
-QByteArray midiFile(const QList<MidiNote> &notes, int usPerQuarter, int tempoChangeTick,
-                    int secondUsPerQuarter)
+QByteArray midiFile(const QList<MidiNote> &notes, int usPerQuarter, int tempoChangeTick, int secondUsPerQuarter)
 {
     // Events by tick: note-offs sort before note-ons at the same tick.
     std::multimap<std::pair<int, int>, QByteArray> events;

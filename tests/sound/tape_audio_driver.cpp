@@ -32,7 +32,10 @@ namespace {
 class WatchedOutput : public SpeechOutput
 {
 public:
-    explicit WatchedOutput(std::shared_ptr<PcmStream> &last) : m_last(last) {}
+    explicit WatchedOutput(std::shared_ptr<PcmStream> &last)
+        : m_last(last)
+    {
+    }
     bool start(std::shared_ptr<PcmStream> stream) override
     {
         m_last = stream;
@@ -105,9 +108,9 @@ int main(int argc, char **argv)
     const double kanji = last ? double(last->written()) / last->sampleRate() : 0;
     // The same welcome as a person writes it in kana: the kanji must have
     // been read as words for the two to last about as long.
-    const QString kana = engine->kana(QStringLiteral(
-        "ごじょうしゃありがとうございます。このばすは、おおたきこうげんしぜんかんさつせんたーいきです。"
-        "せいりけんをおとりください。"));
+    const QString kana = engine->kana(
+        QStringLiteral("ごじょうしゃありがとうございます。このばすは、おおたきこうげんしぜんかんさつせんたーいきです。"
+                       "せいりけんをおとりください。"));
     const double kanaSeconds =
         double(engine->synth().synthesize(kana, engine->voice()).size()) / engine->synth().sampleRate();
     std::printf("part1 %.3f\nkanji %.3f kana %.3f\n", part1, kanji, kanaSeconds);

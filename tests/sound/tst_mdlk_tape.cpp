@@ -33,7 +33,10 @@ struct EngineLog
 class FakeEngine : public SpeechEngine
 {
 public:
-    explicit FakeEngine(EngineLog &log) : m_log(log) {}
+    explicit FakeEngine(EngineLog &log)
+        : m_log(log)
+    {
+    }
     ~FakeEngine() override { ++m_log.destroyed; }
     qint32 Speak(const QString &text) override
     {
@@ -147,10 +150,7 @@ void TestTape::put(const QString &name, const QByteArray &bytes)
     QVERIFY(test::writeFile(m_dir->filePath(name), bytes));
 }
 
-void TestTape::load(const QString &route)
-{
-    m_tape->LoadTape(folder(), route);
-}
+void TestTape::load(const QString &route) { m_tape->LoadTape(folder(), route); }
 
 void TestTape::shouldBeUsableWithAnEngine()
 {
@@ -247,12 +247,14 @@ void TestTape::shouldSilenceBeforeSpeakingAndAgainWhenSpeechCannotStart()
     put(QStringLiteral("12tp.csv"), "a,0,0\r\nb,0,0\r\n");
     load();
     m_tape->TapeNext();
-    QCOMPARE(m_log.calls, QStringList({QStringLiteral("silence"), QStringLiteral("speak a"), QStringLiteral("status")}));
+    QCOMPARE(m_log.calls,
+             QStringList({QStringLiteral("silence"), QStringLiteral("speak a"), QStringLiteral("status")}));
     m_log.calls.clear();
     m_log.state = -1;
     m_tape->TapeNext();
-    QCOMPARE(m_log.calls, QStringList({QStringLiteral("silence"), QStringLiteral("speak b"), QStringLiteral("status"),
-                                       QStringLiteral("silence")}));
+    QCOMPARE(m_log.calls,
+             QStringList({QStringLiteral("silence"), QStringLiteral("speak b"), QStringLiteral("status"),
+                          QStringLiteral("silence")}));
     // Any other state is left alone.
     m_log.calls.clear();
     m_log.state = 1;
@@ -309,7 +311,7 @@ void TestTape::shouldPlayFlagSounds()
     m_settings.soundInfo.SndAnnFile = m_dir->filePath(QStringLiteral("fixed.wav"));
     for (int i = 1; i <= 3; ++i) {
         QString &file = i == 1 ? m_settings.soundInfo.SndAnnFile1
-                      : i == 2 ? m_settings.soundInfo.SndAnnFile2
+            : i == 2           ? m_settings.soundInfo.SndAnnFile2
                                : m_settings.soundInfo.SndAnnFile3;
         file = m_dir->filePath(QStringLiteral("flag%1.wav").arg(i));
     }
@@ -368,18 +370,18 @@ void TestTape::shouldAskForADataStep_data()
     QTest::addColumn<QString>("presses");
     QTest::addColumn<QList<int>>("steps");
     QTest::addColumn<int>("pos");
-    QTest::newRow("forward onto a step entry") << QByteArray("a,0,0\r\nb,1,0\r\n") << QStringLiteral("NN")
-                                               << QList<int>{1} << 2;
-    QTest::newRow("back onto a step entry") << QByteArray("a,1,0\r\nb,0,0\r\nc,0,0\r\n") << QStringLiteral("NNB")
-                                            << QList<int>{1, 0} << 1;
-    QTest::newRow("forward refused at the end still steps") << QByteArray("a,0,0\r\nb,1,0\r\n")
-                                                            << QStringLiteral("NNNN") << QList<int>{1, 1, 1} << 2;
-    QTest::newRow("back refused at the start still steps") << QByteArray("a,1,0\r\nb,0,0\r\n")
-                                                           << QStringLiteral("NBB") << QList<int>{1, 0, 0} << 1;
-    QTest::newRow("back right after a load onto a step entry") << QByteArray("a,1,0\r\n") << QStringLiteral("B")
-                                                               << QList<int>{0} << 1;
-    QTest::newRow("other values do not step") << QByteArray("a,2,0\r\nb,-1,0\r\nc,0,0\r\n") << QStringLiteral("NNNBB")
-                                              << QList<int>{} << 1;
+    QTest::newRow("forward onto a step entry")
+        << QByteArray("a,0,0\r\nb,1,0\r\n") << QStringLiteral("NN") << QList<int>{1} << 2;
+    QTest::newRow("back onto a step entry")
+        << QByteArray("a,1,0\r\nb,0,0\r\nc,0,0\r\n") << QStringLiteral("NNB") << QList<int>{1, 0} << 1;
+    QTest::newRow("forward refused at the end still steps")
+        << QByteArray("a,0,0\r\nb,1,0\r\n") << QStringLiteral("NNNN") << QList<int>{1, 1, 1} << 2;
+    QTest::newRow("back refused at the start still steps")
+        << QByteArray("a,1,0\r\nb,0,0\r\n") << QStringLiteral("NBB") << QList<int>{1, 0, 0} << 1;
+    QTest::newRow("back right after a load onto a step entry")
+        << QByteArray("a,1,0\r\n") << QStringLiteral("B") << QList<int>{0} << 1;
+    QTest::newRow("other values do not step")
+        << QByteArray("a,2,0\r\nb,-1,0\r\nc,0,0\r\n") << QStringLiteral("NNNBB") << QList<int>{} << 1;
 }
 
 void TestTape::shouldAskForADataStep()

@@ -55,30 +55,26 @@ private Q_SLOTS:
         // Default tempo without a tempo event; running status; a delta of
         // two bytes (0x83 0x60 = 480).
         QTest::newRow("running status, default tempo")
-            << header(0, 1, 480)
-                   + chunk("MTrk", bytes({0, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0, 0xff, 0x2f, 0}))
+            << header(0, 1, 480) + chunk("MTrk", bytes({0, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0, 0xff, 0x2f, 0}))
             << qint64(500000);
 
         // Format 1: tempo in the first track, notes in a longer second one;
         // an unknown chunk in between is skipped.
-        QTest::newRow("format 1")
-            << header(1, 2, 96)
-                   + chunk("MTrk", bytes({0, 0xff, 0x51, 3, 0x0f, 0x42, 0x40, 0, 0xff, 0x2f, 0}))
-                   + chunk("XYZW", QByteArray(5, 'z'))
-                   + chunk("MTrk", bytes({0, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 0, 0, 0xff, 0x2f, 0}))
-            << qint64(2000000); // 192 ticks at 96 per quarter, one second a quarter
+        QTest::newRow("format 1") << header(1, 2, 96)
+                + chunk("MTrk", bytes({0, 0xff, 0x51, 3, 0x0f, 0x42, 0x40, 0, 0xff, 0x2f, 0}))
+                + chunk("XYZW", QByteArray(5, 'z'))
+                + chunk("MTrk", bytes({0, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 0, 0, 0xff, 0x2f, 0}))
+                                  << qint64(2000000); // 192 ticks at 96 per quarter, one second a quarter
 
         // Time code: 25 frames of 40 ticks, so 1000 ticks are one second.
-        QTest::newRow("SMPTE division")
-            << header(0, 1, (0x100 - 25) << 8 | 40)
-                   + chunk("MTrk", bytes({0, 0x90, 60, 100, 0x87, 0x68, 0x80, 60, 0, 0, 0xff, 0x2f, 0}))
-            << qint64(1000000);
+        QTest::newRow("SMPTE division") << header(0, 1, (0x100 - 25) << 8 | 40)
+                + chunk("MTrk", bytes({0, 0x90, 60, 100, 0x87, 0x68, 0x80, 60, 0, 0, 0xff, 0x2f, 0}))
+                                        << qint64(1000000);
 
         // A sysex and a program change (one data byte) on the way.
-        QTest::newRow("sysex and program change")
-            << header(0, 1, 480)
-                   + chunk("MTrk", bytes({0, 0xf0, 3, 0x7e, 0x09, 0xf7, 0, 0xc0, 5, 0x83, 0x60, 0xff, 0x2f, 0}))
-            << qint64(500000);
+        QTest::newRow("sysex and program change") << header(0, 1, 480)
+                + chunk("MTrk", bytes({0, 0xf0, 3, 0x7e, 0x09, 0xf7, 0, 0xc0, 5, 0x83, 0x60, 0xff, 0x2f, 0}))
+                                                  << qint64(500000);
     }
     void duration()
     {
@@ -98,12 +94,10 @@ private Q_SLOTS:
         QTest::newRow("header only") << header(0, 1, 480);
         QTest::newRow("truncated track") << good.left(good.size() - 3);
         QTest::newRow("zero division") << header(0, 1, 0) + good.mid(14);
-        QTest::newRow("event past its track")
-            << header(0, 1, 480) + chunk("MTrk", bytes({0, 0xff, 0x51, 9, 1}));
+        QTest::newRow("event past its track") << header(0, 1, 480) + chunk("MTrk", bytes({0, 0xff, 0x51, 9, 1}));
         QTest::newRow("data byte without status")
             << header(0, 1, 480) + chunk("MTrk", bytes({0, 60, 100, 0, 0xff, 0x2f, 0}));
-        QTest::newRow("endless delta")
-            << header(0, 1, 480) + chunk("MTrk", bytes({0xff, 0xff, 0xff, 0xff, 0x7f}));
+        QTest::newRow("endless delta") << header(0, 1, 480) + chunk("MTrk", bytes({0xff, 0xff, 0xff, 0xff, 0x7f}));
     }
     void notMidi()
     {

@@ -21,7 +21,7 @@ namespace {
 
 struct Heard
 {
-    qint64 frames = 0;    // frames rendered until the channel ended
+    qint64 frames = 0; // frames rendered until the channel ended
     double peak = 0;
     qint64 loudFrames = 0; // frames above -40 dB
     std::vector<float> samples;

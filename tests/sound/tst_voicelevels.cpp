@@ -29,13 +29,16 @@ const QString kAnnouncement = QStringLiteral("次は、市役所前です。お�
 class RecordingOutput : public SpeechOutput
 {
 public:
-    explicit RecordingOutput(std::vector<std::shared_ptr<PcmStream>> &streams) : m_streams(streams) {}
+    explicit RecordingOutput(std::vector<std::shared_ptr<PcmStream>> &streams)
+        : m_streams(streams)
+    {
+    }
     bool start(std::shared_ptr<PcmStream> stream) override
     {
         m_streams.push_back(std::move(stream));
         return true;
     }
-    void stop() override {}
+    void stop() override { }
 
 private:
     std::vector<std::shared_ptr<PcmStream>> &m_streams;
@@ -178,7 +181,12 @@ private Q_SLOTS:
         const double ratio = mb / ma;
         QVERIFY2(ratio >= minRatio && ratio <= maxRatio,
                  qPrintable(QStringLiteral("%1 %2: %3, %4: %5 (ratio %6)")
-                                .arg(setting).arg(low).arg(ma).arg(high).arg(mb).arg(ratio)));
+                                .arg(setting)
+                                .arg(low)
+                                .arg(ma)
+                                .arg(high)
+                                .arg(mb)
+                                .arg(ratio)));
     }
 
     void loudestVoiceStaysUnderFullScale_data()
@@ -229,9 +237,9 @@ private Q_SLOTS:
         guard.start();
         // Both from their first samples together: the decoders are let run
         // ahead first; a render while one is behind adds nothing of it.
-        while ((mixer.bufferedFrames(QStringLiteral("S3")) < 4096
-                || mixer.bufferedFrames(QStringLiteral("speech")) < 4096)
-               && guard.elapsed() < 20000)
+        while (
+            (mixer.bufferedFrames(QStringLiteral("S3")) < 4096 || mixer.bufferedFrames(QStringLiteral("speech")) < 4096)
+            && guard.elapsed() < 20000)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         while ((mixer.isPlaying(QStringLiteral("S3")) || mixer.isPlaying(QStringLiteral("speech")))
                && guard.elapsed() < 20000) {

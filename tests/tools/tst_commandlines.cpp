@@ -87,8 +87,8 @@ class TestCommandLines : public QObject
 private Q_SLOTS:
     void everyUserProgramIsListed()
     {
-        for (const char *target : {"carnea", "carnea-hy3", "carnea-snapshot", "carnea-playsnd", "carnea-ticket", "carnea-in4",
-                                   "carnea-gtfs", "carnea-say", "carnea-ctl"})
+        for (const char *target : {"carnea", "carnea-hy3", "carnea-snapshot", "carnea-playsnd", "carnea-ticket",
+                                   "carnea-in4", "carnea-gtfs", "carnea-say", "carnea-ctl"})
             QVERIFY2(!pathOf(target).isEmpty(), target);
     }
 
@@ -148,17 +148,28 @@ private Q_SLOTS:
             QStringList args;
             QString file;
         } rows[] = {
-            {"carnea-hy3", {QStringLiteral("check"), none + QStringLiteral("/12.hy3")}, none + QStringLiteral("/12.hy3")},
+            {"carnea-hy3",
+             {QStringLiteral("check"), none + QStringLiteral("/12.hy3")},
+             none + QStringLiteral("/12.hy3")},
             {"carnea-in4", {QStringLiteral("dump"), none + QStringLiteral("/a.in4")}, none + QStringLiteral("/a.in4")},
-            {"carnea-ticket", {QStringLiteral("check"), none + QStringLiteral("/a.4SP")}, none + QStringLiteral("/a.4SP")},
-            {"carnea-gtfs", {QStringLiteral("list"), none + QStringLiteral("/feed.zip")}, none + QStringLiteral("/feed.zip")},
-            {"carnea-ctl", {QStringLiteral("play"), none + QStringLiteral("/12times.csv")}, none + QStringLiteral("/12times.csv")},
-            {"carnea-playsnd", {none + QStringLiteral("/a.wav"), QStringLiteral("S1")}, none + QStringLiteral("/a.wav")},
-            {"carnea-say", {QStringLiteral("-o"), none + QStringLiteral("/a.wav"), QStringLiteral("あ")},
+            {"carnea-ticket",
+             {QStringLiteral("check"), none + QStringLiteral("/a.4SP")},
+             none + QStringLiteral("/a.4SP")},
+            {"carnea-gtfs",
+             {QStringLiteral("list"), none + QStringLiteral("/feed.zip")},
+             none + QStringLiteral("/feed.zip")},
+            {"carnea-ctl",
+             {QStringLiteral("play"), none + QStringLiteral("/12times.csv")},
+             none + QStringLiteral("/12times.csv")},
+            {"carnea-playsnd",
+             {none + QStringLiteral("/a.wav"), QStringLiteral("S1")},
+             none + QStringLiteral("/a.wav")},
+            {"carnea-say",
+             {QStringLiteral("-o"), none + QStringLiteral("/a.wav"), QStringLiteral("あ")},
              none + QStringLiteral("/a.wav")},
             {"carnea-snapshot",
-             {QStringLiteral("--data"), none, QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--section"),
-              QStringLiteral("1"), QStringLiteral("-o"), none + QStringLiteral("/a.png")},
+             {QStringLiteral("--data"), none, QStringLiteral("--route"), QStringLiteral("12"),
+              QStringLiteral("--section"), QStringLiteral("1"), QStringLiteral("-o"), none + QStringLiteral("/a.png")},
              none + QStringLiteral("/12.hy3")},
         };
         for (const auto &row : rows) {
@@ -190,12 +201,12 @@ private Q_SLOTS:
         for (const UserProgram &p : kPrograms) {
             const QString name = QString::fromUtf8(p.name);
             const QString path = QString::fromUtf8(p.path);
-            QTest::addRow("%s --frobnicate", p.name) << name << path << QStringLiteral("--frobnicate")
-                                                     << QStringLiteral("Unknown option 'frobnicate'.");
-            QTest::addRow("%s -Z", p.name) << name << path << QStringLiteral("-Z")
-                                           << QStringLiteral("Unknown option 'Z'.");
-            QTest::addRow("%s --help=x", p.name) << name << path << QStringLiteral("--help=x")
-                                                 << QStringLiteral("Unexpected value after '--help'.");
+            QTest::addRow("%s --frobnicate", p.name)
+                << name << path << QStringLiteral("--frobnicate") << QStringLiteral("Unknown option 'frobnicate'.");
+            QTest::addRow("%s -Z", p.name)
+                << name << path << QStringLiteral("-Z") << QStringLiteral("Unknown option 'Z'.");
+            QTest::addRow("%s --help=x", p.name)
+                << name << path << QStringLiteral("--help=x") << QStringLiteral("Unexpected value after '--help'.");
         }
     }
     void unknownOptionsAreRefused()
@@ -222,7 +233,8 @@ private Q_SLOTS:
                                      << QStringLiteral("unexpected argument '12.hy3'");
         QTest::newRow("after --") << QStringList{QStringLiteral("--"), QStringLiteral("-x")}
                                   << QStringLiteral("unexpected argument '-x'");
-        QTest::newRow("-reverse") << QStringList{QStringLiteral("-reverse")} << QStringLiteral("Unknown option 'reverse'.");
+        QTest::newRow("-reverse") << QStringList{QStringLiteral("-reverse")}
+                                  << QStringLiteral("Unknown option 'reverse'.");
         QTest::newRow("-platform") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")}
                                    << QStringLiteral("Unknown option 'platform'.");
     }

@@ -56,12 +56,13 @@ private Q_SLOTS:
                               << QStringLiteral("led, lcd or both");
         QTest::newRow("watch extra") << QStringList{QStringLiteral("watch"), QStringLiteral("x")}
                                      << QStringLiteral("watch takes 0");
-        QTest::newRow("play without a file") << QStringList{QStringLiteral("play")}
-                                             << QStringLiteral("play takes one times file");
-        QTest::newRow("speed for next") << QStringList{QStringLiteral("next"), QStringLiteral("--speed"), QStringLiteral("2")}
+        QTest::newRow("play without a file")
+            << QStringList{QStringLiteral("play")} << QStringLiteral("play takes one times file");
+        QTest::newRow("speed for next") << QStringList{QStringLiteral("next"), QStringLiteral("--speed"),
+                                                       QStringLiteral("2")}
                                         << QStringLiteral("are for play");
-        QTest::newRow("speed 0") << QStringList{QStringLiteral("play"), QStringLiteral("t.csv"), QStringLiteral("--speed"),
-                                                QStringLiteral("0")}
+        QTest::newRow("speed 0") << QStringList{QStringLiteral("play"), QStringLiteral("t.csv"),
+                                                QStringLiteral("--speed"), QStringLiteral("0")}
                                  << QStringLiteral("--speed takes 1 to 600");
         QTest::newRow("start at 25:00") << QStringList{QStringLiteral("play"), QStringLiteral("t.csv"),
                                                        QStringLiteral("--start"), QStringLiteral("25:00:00")}
@@ -100,13 +101,15 @@ private Q_SLOTS:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
         const Run missing = runCtl({QStringLiteral("play"), QStringLiteral("/nonexistent/12times.csv")}, env);
         QCOMPARE(missing.status, 1);
-        QVERIFY2(missing.err.startsWith(QStringLiteral("carnea-ctl: /nonexistent/12times.csv: ")), qPrintable(missing.err));
+        QVERIFY2(missing.err.startsWith(QStringLiteral("carnea-ctl: /nonexistent/12times.csv: ")),
+                 qPrintable(missing.err));
         const Run notTimes = runCtl({QStringLiteral("play"), QStringLiteral(CARNEA_SOURCE_DIR "/samples/12.csv")}, env);
         QCOMPARE(notTimes.status, 1);
         QVERIFY2(notTimes.err.contains(QStringLiteral("12.csv: line 1: the header has no column \"route\"")),
                  qPrintable(notTimes.err));
         const Run from = runCtl({QStringLiteral("play"), QStringLiteral(CARNEA_SOURCE_DIR "/samples/12times.csv"),
-                                 QStringLiteral("--from"), QStringLiteral("22")}, env);
+                                 QStringLiteral("--from"), QStringLiteral("22")},
+                                env);
         QCOMPARE(from.status, 1);
         QVERIFY2(from.err.contains(QStringLiteral("a play starts at one of rows 1 to 21")), qPrintable(from.err));
     }

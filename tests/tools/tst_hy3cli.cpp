@@ -72,9 +72,9 @@ private Q_SLOTS:
     // without a flag.
     void buildReadsACp932Csv()
     {
-        QByteArray csv = carnea::cp932::encode(QStringLiteral("name,ticket\r\n駅前,1") + QStringLiteral(",0").repeated(150)
-                                               + QStringLiteral("\r\n終点,2") + QStringLiteral(",0").repeated(150)
-                                               + QStringLiteral("\r\n"));
+        QByteArray csv = carnea::cp932::encode(QStringLiteral("name,ticket\r\n駅前,1")
+                                               + QStringLiteral(",0").repeated(150) + QStringLiteral("\r\n終点,2")
+                                               + QStringLiteral(",0").repeated(150) + QStringLiteral("\r\n"));
         QVERIFY(test::writeFile(path("sjis.csv"), csv));
         QCOMPARE(run({QStringLiteral("build"), path("sjis.csv"), QStringLiteral("-o"), path("sjis.hy3")}), 0);
         QCOMPARE(hy3::parse(test::readFile(path("sjis.hy3"))).records.at(0).name, QByteArray("\x89\x77\x91\x4F"));
@@ -84,18 +84,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("says");
-        QTest::newRow("check fifo") << QStringList{QStringLiteral("check"), path("fifo")} << QByteArray("not a regular file");
-        QTest::newRow("dump fifo") << QStringList{QStringLiteral("dump"), path("fifo")} << QByteArray("not a regular file");
-        QTest::newRow("check /dev/zero link") << QStringList{QStringLiteral("check"), path("zero.hy3")}
-                                              << QByteArray("not a regular file");
+        QTest::newRow("check fifo") << QStringList{QStringLiteral("check"), path("fifo")}
+                                    << QByteArray("not a regular file");
+        QTest::newRow("dump fifo") << QStringList{QStringLiteral("dump"), path("fifo")}
+                                   << QByteArray("not a regular file");
+        QTest::newRow("check /dev/zero link")
+            << QStringList{QStringLiteral("check"), path("zero.hy3")} << QByteArray("not a regular file");
         QTest::newRow("check folder") << QStringList{QStringLiteral("check"), m_dir.path()}
                                       << QByteArray("not a regular file");
         QTest::newRow("build from fifo") << QStringList{QStringLiteral("build"), path("fifo"), QStringLiteral("-o"),
                                                         path("from-fifo.hy3")}
                                          << QByteArray("not a regular file");
-        QTest::newRow("build from /dev/zero link") << QStringList{QStringLiteral("build"), path("zero.hy3"),
-                                                                  QStringLiteral("-o"), path("from-zero.hy3")}
-                                                   << QByteArray("not a regular file");
+        QTest::newRow("build from /dev/zero link")
+            << QStringList{QStringLiteral("build"), path("zero.hy3"), QStringLiteral("-o"), path("from-zero.hy3")}
+            << QByteArray("not a regular file");
     }
     void onlyRegularFilesAreRead()
     {
@@ -131,8 +133,9 @@ private Q_SLOTS:
 
     void buildRefusesATargetThatIsNoRegularFile()
     {
-        QVERIFY(test::writeFile(path("good.csv"), "name,ticket\n" + QByteArray("a,1") + QByteArray(",0").repeated(150) + "\n"
-                                                      + QByteArray("b,2") + QByteArray(",0").repeated(150) + "\n"));
+        QVERIFY(test::writeFile(path("good.csv"),
+                                "name,ticket\n" + QByteArray("a,1") + QByteArray(",0").repeated(150) + "\n"
+                                    + QByteArray("b,2") + QByteArray(",0").repeated(150) + "\n"));
         const QString fifo = path("target-fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("target-folder")));
@@ -142,7 +145,9 @@ private Q_SLOTS:
             QCOMPARE(run({QStringLiteral("build"), path("good.csv"), QStringLiteral("-o"), target}, nullptr, &err), 1);
             QVERIFY2(err.contains("not a regular file"), err.constData());
         }
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
 
@@ -159,7 +164,8 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(path("old.hy3"), "old contents"));
         QVERIFY(test::writeFile(path("bad.csv"), "name,ticket\nx,notanumber\n"));
         QByteArray err;
-        QCOMPARE(run({QStringLiteral("build"), path("bad.csv"), QStringLiteral("-o"), path("old.hy3")}, nullptr, &err), 1);
+        QCOMPARE(run({QStringLiteral("build"), path("bad.csv"), QStringLiteral("-o"), path("old.hy3")}, nullptr, &err),
+                 1);
         QVERIFY(err.contains("line 2"));
         QCOMPARE(test::readFile(path("old.hy3")), QByteArray("old contents"));
         QCOMPARE(run({QStringLiteral("build"), path("bad.csv"), QStringLiteral("-o"), path("new.hy3")}), 1);

@@ -77,7 +77,8 @@ private Q_SLOTS:
     // same file as the UTF-8 text, found by the bytes alone.
     void buildReadsCp932Csv()
     {
-        const QByteArray utf8 = hy3csv::header().toUtf8() + '\n' + csvLine(QStringLiteral("駅前～本町")) + csvLine(QStringLiteral("ＪＲ北駅"));
+        const QByteArray utf8 = hy3csv::header().toUtf8() + '\n' + csvLine(QStringLiteral("駅前～本町"))
+            + csvLine(QStringLiteral("ＪＲ北駅"));
         QByteArray cp932 = cp932::encode(QString::fromUtf8(utf8));
         cp932.replace("\n", "\r\n");
         const hy3csv::BuildResult fromUtf8 = hy3csv::build(utf8);
@@ -103,7 +104,8 @@ private Q_SLOTS:
                                                 << QStringList{QStringLiteral("line 2:"), QStringLiteral("CP932")};
         QTest::newRow("number out of range") << head + csvLine(QStringLiteral("a"), QStringLiteral("32768"))
                                              << QStringList{QStringLiteral("line 2: column ticket")};
-        QTest::newRow("not a number") << head + csvLine(QStringLiteral("a")) + csvLine(QStringLiteral("b"), QStringLiteral("x"))
+        QTest::newRow("not a number") << head + csvLine(QStringLiteral("a"))
+                + csvLine(QStringLiteral("b"), QStringLiteral("x"))
                                       << QStringList{QStringLiteral("line 3: column ticket")};
         QTest::newRow("wrong column count") << head + csvLine(QStringLiteral("a"), QStringLiteral("1"), 149)
                                             << QStringList{QStringLiteral("line 2: 151 columns")};
@@ -111,12 +113,10 @@ private Q_SLOTS:
         for (int i = 0; i < 302; ++i)
             many += csvLine(QStringLiteral("s"));
         QTest::newRow("more than 301 stops") << many << QStringList{QStringLiteral("line 303: more than 301")};
-        QTest::newRow("NUL inside a number")
-            << head + csvLine(QStringLiteral("a"), QString::fromLatin1("5\0abc", 5))
-            << QStringList{QStringLiteral("line 2: column ticket")};
-        QTest::newRow("NUL after a number")
-            << head + csvLine(QStringLiteral("a"), QString::fromLatin1("5\0", 2))
-            << QStringList{QStringLiteral("line 2: column ticket")};
+        QTest::newRow("NUL inside a number") << head + csvLine(QStringLiteral("a"), QString::fromLatin1("5\0abc", 5))
+                                             << QStringList{QStringLiteral("line 2: column ticket")};
+        QTest::newRow("NUL after a number") << head + csvLine(QStringLiteral("a"), QString::fromLatin1("5\0", 2))
+                                            << QStringList{QStringLiteral("line 2: column ticket")};
         // What check refuses, build refuses too.
         QTest::newRow("one stop") << head + csvLine(QStringLiteral("a"))
                                   << QStringList{QStringLiteral("line 2: the only stop")};
@@ -126,14 +126,13 @@ private Q_SLOTS:
                                            << QStringList{QStringLiteral("line 1: a header line other than")};
         QByteArray shortHeader = head;
         shortHeader.replace(",150\n", "\n");
-        QTest::newRow("header without a column")
-            << shortHeader + csvLine(QStringLiteral("a")) + csvLine(QStringLiteral("b"))
-            << QStringList{QStringLiteral("line 1: a header line other than")};
+        QTest::newRow("header without a column") << shortHeader + csvLine(QStringLiteral("a"))
+                + csvLine(QStringLiteral("b")) << QStringList{QStringLiteral("line 1: a header line other than")};
         QTest::newRow("sign alone") << head + csvLine(QStringLiteral("a"), QStringLiteral("-"))
                                     << QStringList{QStringLiteral("line 2: column ticket")};
-        QTest::newRow("two bad rows both reported")
-            << head + csvLine(QStringLiteral("a"), QStringLiteral("-40000")) + csvLine(QStringLiteral("b"), QStringLiteral("1"), 3)
-            << QStringList{QStringLiteral("line 2:"), QStringLiteral("line 3:")};
+        QTest::newRow("two bad rows both reported") << head + csvLine(QStringLiteral("a"), QStringLiteral("-40000"))
+                + csvLine(QStringLiteral("b"), QStringLiteral("1"),
+                          3) << QStringList{QStringLiteral("line 2:"), QStringLiteral("line 3:")};
     }
     void buildReportsEveryBadRowAndWritesNothing()
     {
@@ -178,9 +177,8 @@ private Q_SLOTS:
         full.push_back(record("y", 0));
         QTest::newRow("302 records") << hy3::serialize(full) << QStringLiteral("stops with the index error message")
                                      << QStringLiteral("ends early");
-        QTest::newRow("400 counted, 302 there") << hy3::serialize(400, full)
-                                                << QStringLiteral("record 303 of 400 is cut")
-                                                << QStringLiteral("index");
+        QTest::newRow("400 counted, 302 there")
+            << hy3::serialize(400, full) << QStringLiteral("record 303 of 400 is cut") << QStringLiteral("index");
     }
     void checkSaysWhatRouteSettingSays()
     {

@@ -58,7 +58,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << QByteArray("CellCount = 10\n") << QByteArray() << "CellCount (item 10 CellCount) is missing";
+        QTest::newRow("missing") << QByteArray("CellCount = 10\n") << QByteArray()
+                                 << "CellCount (item 10 CellCount) is missing";
         QTest::newRow("too wide") << QByteArray("CellCount = 10") << QByteArray("CellCount = 40000")
                                   << "line 113: CellCount: 40000 does not fit in 2 bytes";
         QTest::newRow("unknown") << QByteArray("CellCount =") << QByteArray("CellCounts =")
@@ -90,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(problems.size(), 3);
         // Cut in the sound item: where it ends.
         problems = in4text::check(bytes.left(120));
-        QVERIFY2(problems.front().contains(QStringLiteral("(item 5 SoundInfo); the program loads nothing of it")), qPrintable(problems.front()));
+        QVERIFY2(problems.front().contains(QStringLiteral("(item 5 SoundInfo); the program loads nothing of it")),
+                 qPrintable(problems.front()));
     }
 
     void shouldCheckTheFixedDate_data()

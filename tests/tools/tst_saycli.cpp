@@ -48,7 +48,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kana");
         QTest::newRow("kanji read as words") << QStringList{QStringLiteral("--reading"), QStringLiteral("東京駅前")}
                                              << QStringLiteral("トーキョーエキマエ");
-        QTest::newRow("words joined") << QStringList{QStringLiteral("--reading"), QStringLiteral("次は"), QStringLiteral("東京")}
+        QTest::newRow("words joined") << QStringList{QStringLiteral("--reading"), QStringLiteral("次は"),
+                                                     QStringLiteral("東京")}
                                       << QStringLiteral("ツギワトーキョー");
         QTest::newRow("town of an area") << QStringList{QStringLiteral("--area"), QStringLiteral("北海道室蘭市"),
                                                         QStringLiteral("--reading"), QStringLiteral("本町3丁目")}
@@ -69,8 +70,10 @@ private Q_SLOTS:
     void shouldUseAndReportTheReadingsFile()
     {
         const QString readings = m_dir.filePath(QStringLiteral("readings.csv"));
-        QVERIFY(carnea::test::writeFile(readings, carnea::cp932::encode(QStringLiteral("東京,ひがしきょう\r\n駅,駅\r\n"))));
-        const Run r = say({QStringLiteral("--readings"), readings, QStringLiteral("--reading"), QStringLiteral("東京駅")});
+        QVERIFY(
+            carnea::test::writeFile(readings, carnea::cp932::encode(QStringLiteral("東京,ひがしきょう\r\n駅,駅\r\n"))));
+        const Run r =
+            say({QStringLiteral("--readings"), readings, QStringLiteral("--reading"), QStringLiteral("東京駅")});
         QCOMPARE(r.status, 0);
         QCOMPARE(QString::fromUtf8(r.out).trimmed(), QStringLiteral("ヒガシキョウエキ"));
         QVERIFY2(r.err.contains("readings.csv: line 2: "), r.err.constData());
@@ -93,7 +96,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no text") << QStringList{QStringLiteral("--reading")};
-        QTest::newRow("speed not a number") << QStringList{QStringLiteral("--speed"), QStringLiteral("fast"), QStringLiteral("東京")};
+        QTest::newRow("speed not a number")
+            << QStringList{QStringLiteral("--speed"), QStringLiteral("fast"), QStringLiteral("東京")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--loud"), QStringLiteral("東京")};
         QTest::newRow("area without a prefecture")
             << QStringList{QStringLiteral("--area"), QStringLiteral("室蘭市"), QStringLiteral("東京")};

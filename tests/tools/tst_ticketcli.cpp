@@ -38,9 +38,10 @@ private Q_SLOTS:
     {
         QByteArray out;
         QCOMPARE(run({QStringLiteral("check"), sample("plain.4SP")}, &out), 0);
-        QCOMPARE(QString::fromUtf8(out), QStringLiteral("日付の印字 ---> 可能\n時刻の印字 ---> 不可\n"
-                                                        "系統番号の印字 ---> 不可\n停名の印字 ---> 可能\n"
-                                                        "バーコード印字 ---> 不可\n社名切り替え:---> 不可\n"));
+        QCOMPARE(QString::fromUtf8(out),
+                 QStringLiteral("日付の印字 ---> 可能\n時刻の印字 ---> 不可\n"
+                                "系統番号の印字 ---> 不可\n停名の印字 ---> 可能\n"
+                                "バーコード印字 ---> 不可\n社名切り替え:---> 不可\n"));
         QCOMPARE(run({QStringLiteral("check"), sample("barcode.4SP")}, &out), 0);
         QCOMPARE(out.count('\n'), 10);
         QVERIFY(QString::fromUtf8(out).contains(QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999\n")));
@@ -48,8 +49,9 @@ private Q_SLOTS:
 
     void rejectedFileSaysWhere()
     {
-        QVERIFY(test::writeFile(path("bad.4SP"), "carnea-ticket-plugin 1\nPrevWidth 10\nPrevHeight 10\n"
-                                                 "text \"a\" x=1 y=1 face=comic\n"));
+        QVERIFY(test::writeFile(path("bad.4SP"),
+                                "carnea-ticket-plugin 1\nPrevWidth 10\nPrevHeight 10\n"
+                                "text \"a\" x=1 y=1 face=comic\n"));
         QByteArray err;
         QCOMPARE(run({QStringLiteral("check"), path("bad.4SP")}, nullptr, &err), 1);
         QCOMPARE(QString::fromUtf8(err).trimmed(),
@@ -71,23 +73,54 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QStringList{};
         QTest::newRow("unknown option") << QStringList{p, QStringLiteral("--colour")};
         QTest::newRow("no ticket") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"), o, out};
-        QTest::newRow("ticket too big") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
-                                                       QStringLiteral("--ticket"), QStringLiteral("40000"), o, out};
-        QTest::newRow("bad date") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
-                                                 QStringLiteral("--ticket"), QStringLiteral("1"),
-                                                 QStringLiteral("--date"), QStringLiteral("2024/02/30"), o, out};
-        QTest::newRow("year 0") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
-                                               QStringLiteral("--ticket"), QStringLiteral("1"),
-                                               QStringLiteral("--date"), QStringLiteral("0000/12/05"), o, out};
-        QTest::newRow("year 1600") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
-                                                  QStringLiteral("--ticket"), QStringLiteral("1"),
-                                                  QStringLiteral("--date"), QStringLiteral("1600/12/31"), o, out};
-        QTest::newRow("negative year") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
-                                                      QStringLiteral("--ticket"), QStringLiteral("1"),
-                                                      QStringLiteral("--date"), QStringLiteral("-1/12/05"), o, out};
-        QTest::newRow("bad time") << QStringList{p, QStringLiteral("--stop"), QStringLiteral("a"),
-                                                 QStringLiteral("--ticket"), QStringLiteral("1"),
-                                                 QStringLiteral("--time"), QStringLiteral("7:08"), o, out};
+        QTest::newRow("ticket too big") << QStringList{
+            p,  QStringLiteral("--stop"), QStringLiteral("a"), QStringLiteral("--ticket"), QStringLiteral("40000"), o,
+            out};
+        QTest::newRow("bad date") << QStringList{p,
+                                                 QStringLiteral("--stop"),
+                                                 QStringLiteral("a"),
+                                                 QStringLiteral("--ticket"),
+                                                 QStringLiteral("1"),
+                                                 QStringLiteral("--date"),
+                                                 QStringLiteral("2024/02/30"),
+                                                 o,
+                                                 out};
+        QTest::newRow("year 0") << QStringList{p,
+                                               QStringLiteral("--stop"),
+                                               QStringLiteral("a"),
+                                               QStringLiteral("--ticket"),
+                                               QStringLiteral("1"),
+                                               QStringLiteral("--date"),
+                                               QStringLiteral("0000/12/05"),
+                                               o,
+                                               out};
+        QTest::newRow("year 1600") << QStringList{p,
+                                                  QStringLiteral("--stop"),
+                                                  QStringLiteral("a"),
+                                                  QStringLiteral("--ticket"),
+                                                  QStringLiteral("1"),
+                                                  QStringLiteral("--date"),
+                                                  QStringLiteral("1600/12/31"),
+                                                  o,
+                                                  out};
+        QTest::newRow("negative year") << QStringList{p,
+                                                      QStringLiteral("--stop"),
+                                                      QStringLiteral("a"),
+                                                      QStringLiteral("--ticket"),
+                                                      QStringLiteral("1"),
+                                                      QStringLiteral("--date"),
+                                                      QStringLiteral("-1/12/05"),
+                                                      o,
+                                                      out};
+        QTest::newRow("bad time") << QStringList{p,
+                                                 QStringLiteral("--stop"),
+                                                 QStringLiteral("a"),
+                                                 QStringLiteral("--ticket"),
+                                                 QStringLiteral("1"),
+                                                 QStringLiteral("--time"),
+                                                 QStringLiteral("7:08"),
+                                                 o,
+                                                 out};
         QTest::newRow("check without file") << QStringList{QStringLiteral("check")};
     }
 
@@ -101,13 +134,15 @@ private Q_SLOTS:
     {
         // A negative ticket number has no ITF symbol: status 1 with the
         // reason, and no picture.
-        QVERIFY(test::writeFile(path("itf.4SP"), "carnea-ticket-plugin 1\nPrevWidth 120\nPrevHeight 40\n"
-                                                 "barcode itf \"{ticket:3}\" x=2 y=4 h=20\n"));
-        const QStringList args{path("itf.4SP"), QStringLiteral("--stop"), QStringLiteral("a"), QStringLiteral("-o"),
-                               path("itf.png"), QStringLiteral("--ticket")};
+        QVERIFY(test::writeFile(path("itf.4SP"),
+                                "carnea-ticket-plugin 1\nPrevWidth 120\nPrevHeight 40\n"
+                                "barcode itf \"{ticket:3}\" x=2 y=4 h=20\n"));
+        const QStringList args{path("itf.4SP"),      QStringLiteral("--stop"), QStringLiteral("a"),
+                               QStringLiteral("-o"), path("itf.png"),          QStringLiteral("--ticket")};
         QByteArray err;
         QCOMPARE(run(args + QStringList{QStringLiteral("-5")}, nullptr, &err), 1);
-        QVERIFY2(err.startsWith("carnea-ticket: " + path("itf.4SP").toUtf8() + ": line 4, column 1: the barcode cannot be drawn with \"-005\""),
+        QVERIFY2(err.startsWith("carnea-ticket: " + path("itf.4SP").toUtf8()
+                                + ": line 4, column 1: the barcode cannot be drawn with \"-005\""),
                  err.constData());
         QVERIFY(!QFile::exists(path("itf.png")));
         QCOMPARE(run(args + QStringList{QStringLiteral("5")}), 0);

@@ -20,10 +20,7 @@ using namespace carnea;
 
 namespace {
 
-QString source(const char *path)
-{
-    return QStringLiteral(CARNEA_SOURCE_DIR "/") + QString::fromLatin1(path);
-}
+QString source(const char *path) { return QStringLiteral(CARNEA_SOURCE_DIR "/") + QString::fromLatin1(path); }
 
 } // namespace
 
@@ -57,25 +54,32 @@ private Q_SLOTS:
             QString target;
         };
         const Tool tools[] = {
-            {"carnea-hy3 build", QStringLiteral(CARNEA_HY3_TOOL),
-             {QStringLiteral("build"), source("samples/12.csv"), o, out}, QStringLiteral("12.hy3")},
-            {"carnea-in4 build", QStringLiteral(CARNEA_IN4_TOOL),
+            {"carnea-hy3 build",
+             QStringLiteral(CARNEA_HY3_TOOL),
+             {QStringLiteral("build"), source("samples/12.csv"), o, out},
+             QStringLiteral("12.hy3")},
+            {"carnea-in4 build",
+             QStringLiteral(CARNEA_IN4_TOOL),
              {QStringLiteral("build"), m_inputs.filePath(QStringLiteral("settings.txt")), o, out},
              QStringLiteral("carnea.in4")},
-            {"carnea-say", QStringLiteral(CARNEA_SAY_TOOL), {o, out, QStringLiteral("テスト")},
+            {"carnea-say",
+             QStringLiteral(CARNEA_SAY_TOOL),
+             {o, out, QStringLiteral("テスト")},
              QStringLiteral("say.wav")},
-            {"carnea-ticket", QStringLiteral(CARNEA_TICKET_TOOL),
+            {"carnea-ticket",
+             QStringLiteral(CARNEA_TICKET_TOOL),
              {source("samples/plugins/plain.4SP"), QStringLiteral("--stop"), QStringLiteral("駅前"),
               QStringLiteral("--ticket"), QStringLiteral("3"), o, out},
              QStringLiteral("ticket.png")},
-            {"carnea-snapshot", QStringLiteral(CARNEA_SNAPSHOT_TOOL),
+            {"carnea-snapshot",
+             QStringLiteral(CARNEA_SNAPSHOT_TOOL),
              {QStringLiteral("--data"), source("samples"), QStringLiteral("--route"), QStringLiteral("12"),
               QStringLiteral("--section"), QStringLiteral("1"), o, out},
              QStringLiteral("board.png")},
-            {"carnea-gtfs import", QStringLiteral(CARNEA_GTFS_TOOL),
+            {"carnea-gtfs import",
+             QStringLiteral(CARNEA_GTFS_TOOL),
              {QStringLiteral("import"), source("tests/gtfs/data/feed"), QStringLiteral("--trip"),
-              QStringLiteral("T101"), QStringLiteral("--route-number"), QStringLiteral("12"), o,
-              QStringLiteral("DIR")},
+              QStringLiteral("T101"), QStringLiteral("--route-number"), QStringLiteral("12"), o, QStringLiteral("DIR")},
              QStringLiteral("12.hy3")},
         };
         for (const Tool &tool : tools) {
@@ -119,7 +123,9 @@ private Q_SLOTS:
             QVERIFY2(run.err.contains("File too large"), run.err.constData());
             QCOMPARE(test::readFile(path), old);
         } else {
-            struct stat st {};
+            struct stat st
+            {
+            };
             QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
             QVERIFY(kind == u"FIFO" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
             QCOMPARE(::lstat(kind == u"FIFO" ? QFile::encodeName(path).constData() : fifo.constData(), &st), 0);

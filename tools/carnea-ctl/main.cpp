@@ -24,33 +24,32 @@ using namespace carnea;
 
 namespace {
 
-const char kDescription[] =
-    "Drives the running board (carnea) through its service on the session bus:\n"
-    "\n"
-    "  route R S            enter route R and section S, press リセット\n"
-    "  reset                press リセット with the entry as it stands\n"
-    "  next, back           データ送り, データ戻し\n"
-    "  clear, restore       表示消去 in, out again\n"
-    "  latenight on|off     深夜料金\n"
-    "  backlight off|on1|on2\n"
-    "  tape next|back|stop  the announcement tape's 送り, 戻し, ■\n"
-    "  face led|lcd|both    the board faces shown: the LED board, the liquid-crystal\n"
-    "                       board or both\n"
-    "  status               the board's state as one JSON line\n"
-    "  watch                one JSON line per stop shown, until the board ends\n"
-    "  play TIMES [--speed N] [--from ROW] [--start now|HH:MM:SS] [--delay S] [--loop]\n"
-    "                       sets the route of the times file (carnea-gtfs writes\n"
-    "                       one) and steps to the next stop S seconds (5) after\n"
-    "                       each departure, N times as fast; Ctrl+C stops\n"
-    "\n"
-    "Each command is a press of the panel's button and returns when it has been\n"
-    "carried out (route setting takes its three seconds). A command the panel\n"
-    "cannot carry out now (its button disabled, a wait under way) is refused\n"
-    "with the board's reason.\n"
-    "\n"
-    "Exit status: 0 done, 1 no board running, the command refused or failed, or\n"
-    "a times file that cannot be read or is bad, 2 wrong usage, 130 play stopped\n"
-    "by Ctrl+C.";
+const char kDescription[] = "Drives the running board (carnea) through its service on the session bus:\n"
+                            "\n"
+                            "  route R S            enter route R and section S, press リセット\n"
+                            "  reset                press リセット with the entry as it stands\n"
+                            "  next, back           データ送り, データ戻し\n"
+                            "  clear, restore       表示消去 in, out again\n"
+                            "  latenight on|off     深夜料金\n"
+                            "  backlight off|on1|on2\n"
+                            "  tape next|back|stop  the announcement tape's 送り, 戻し, ■\n"
+                            "  face led|lcd|both    the board faces shown: the LED board, the liquid-crystal\n"
+                            "                       board or both\n"
+                            "  status               the board's state as one JSON line\n"
+                            "  watch                one JSON line per stop shown, until the board ends\n"
+                            "  play TIMES [--speed N] [--from ROW] [--start now|HH:MM:SS] [--delay S] [--loop]\n"
+                            "                       sets the route of the times file (carnea-gtfs writes\n"
+                            "                       one) and steps to the next stop S seconds (5) after\n"
+                            "                       each departure, N times as fast; Ctrl+C stops\n"
+                            "\n"
+                            "Each command is a press of the panel's button and returns when it has been\n"
+                            "carried out (route setting takes its three seconds). A command the panel\n"
+                            "cannot carry out now (its button disabled, a wait under way) is refused\n"
+                            "with the board's reason.\n"
+                            "\n"
+                            "Exit status: 0 done, 1 no board running, the command refused or failed, or\n"
+                            "a times file that cannot be read or is bad, 2 wrong usage, 130 play stopped\n"
+                            "by Ctrl+C.";
 
 const QString kName = QStringLiteral("carnea-ctl");
 constexpr int kCallTimeoutMs = 10 * 60 * 1000; // a message box may wait for the operator
@@ -71,14 +70,18 @@ int complain(const QString &text)
 
 QJsonObject stopObject(int row, const QString &stop, const QStringList &values)
 {
-    return {{QStringLiteral("row"), row}, {QStringLiteral("stop"), stop},
+    return {{QStringLiteral("row"), row},
+            {QStringLiteral("stop"), stop},
             {QStringLiteral("values"), QJsonArray::fromStringList(values)}};
 }
 
 class Board
 {
 public:
-    explicit Board(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    explicit Board(QDBusConnection bus)
+        : m_bus(std::move(bus))
+    {
+    }
 
     // Nothing when the board can be reached, otherwise the message to show.
     [[nodiscard]] std::optional<QString> problem() const
@@ -104,10 +107,9 @@ public:
     // All properties, or the error message.
     QDBusMessage properties() const
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(boardbus::kServiceName),
-                                                        QString::fromLatin1(boardbus::kObjectPath),
-                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("GetAll"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QString::fromLatin1(boardbus::kServiceName), QString::fromLatin1(boardbus::kObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         m.setArguments({QString::fromLatin1(boardbus::kInterface)});
         return m_bus.call(m, QDBus::Block, kCallTimeoutMs);
     }
@@ -214,8 +216,8 @@ int main(int argc, char *argv[])
         return refuseCommandLine(kName, QStringLiteral("%1 takes %2 argument(s)").arg(command).arg(n));
     };
     const QStringList plain[] = {
-        {QStringLiteral("reset"), QStringLiteral("Reset")}, {QStringLiteral("next"), QStringLiteral("Next")},
-        {QStringLiteral("back"), QStringLiteral("Back")},   {QStringLiteral("clear"), QStringLiteral("Clear")},
+        {QStringLiteral("reset"), QStringLiteral("Reset")},     {QStringLiteral("next"), QStringLiteral("Next")},
+        {QStringLiteral("back"), QStringLiteral("Back")},       {QStringLiteral("clear"), QStringLiteral("Clear")},
         {QStringLiteral("restore"), QStringLiteral("Restore")},
     };
     for (const QStringList &p : plain) {
@@ -236,24 +238,24 @@ int main(int argc, char *argv[])
             return refuseCommandLine(kName, QStringLiteral("latenight takes on or off"));
         call = Call{QStringLiteral("SetLateNight"), {*on == 1}};
     } else if (command == QStringLiteral("backlight")) {
-        const std::optional<int> state =
-            rest.size() == 1 ? choice(rest[0], {QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")})
-                             : std::nullopt;
+        const std::optional<int> state = rest.size() == 1
+            ? choice(rest[0], {QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")})
+            : std::nullopt;
         if (!state)
             return refuseCommandLine(kName, QStringLiteral("backlight takes off, on1 or on2"));
         call = Call{QStringLiteral("SetBacklight"), {*state}};
     } else if (command == QStringLiteral("tape")) {
-        const std::optional<int> step =
-            rest.size() == 1 ? choice(rest[0], {QStringLiteral("next"), QStringLiteral("back"), QStringLiteral("stop")})
-                             : std::nullopt;
+        const std::optional<int> step = rest.size() == 1
+            ? choice(rest[0], {QStringLiteral("next"), QStringLiteral("back"), QStringLiteral("stop")})
+            : std::nullopt;
         if (!step)
             return refuseCommandLine(kName, QStringLiteral("tape takes next, back or stop"));
         const QString methods[] = {QStringLiteral("TapeNext"), QStringLiteral("TapeBack"), QStringLiteral("TapeStop")};
         call = Call{methods[*step], {}};
     } else if (command == QStringLiteral("face")) {
-        const std::optional<int> face =
-            rest.size() == 1 ? choice(rest[0], {QStringLiteral("led"), QStringLiteral("lcd"), QStringLiteral("both")})
-                             : std::nullopt;
+        const std::optional<int> face = rest.size() == 1
+            ? choice(rest[0], {QStringLiteral("led"), QStringLiteral("lcd"), QStringLiteral("both")})
+            : std::nullopt;
         if (!face)
             return refuseCommandLine(kName, QStringLiteral("face takes led, lcd or both"));
         call = Call{QStringLiteral("SetFace"), {rest[0].toLower()}};

@@ -70,7 +70,10 @@ private:
 class BusBoard : public trip::PlayBoard
 {
 public:
-    explicit BusBoard(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    explicit BusBoard(QDBusConnection bus)
+        : m_bus(std::move(bus))
+    {
+    }
 
     trip::BoardAnswer setRoute(const QString &route, int section) override
     {
@@ -89,10 +92,9 @@ public:
     }
     trip::BoardState state() override
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(boardbus::kServiceName),
-                                                        QString::fromLatin1(boardbus::kObjectPath),
-                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("GetAll"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QString::fromLatin1(boardbus::kServiceName), QString::fromLatin1(boardbus::kObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         m.setArguments({QString::fromLatin1(boardbus::kInterface)});
         const QDBusMessage reply = m_bus.call(m, QDBus::Block, kCallTimeoutMs);
         trip::BoardState s;
@@ -153,10 +155,7 @@ std::optional<double> number(const QString &text)
 
 } // namespace
 
-void addPlayOptions(QCommandLineParser &parser)
-{
-    parser.addOptions({kSpeed, kFrom, kStart, kDelay, kLoop});
-}
+void addPlayOptions(QCommandLineParser &parser) { parser.addOptions({kSpeed, kFrom, kStart, kDelay, kLoop}); }
 
 bool playOptionsGiven(const QCommandLineParser &parser)
 {
@@ -177,20 +176,23 @@ int play(const QCommandLineParser &parser, const QString &timesFile, QDBusConnec
     options.speed = *speed;
     const std::optional<double> delay = number(parser.value(kDelay));
     if (!delay || *delay < 0 || *delay > 3600)
-        return refuseCommandLine(kName, QStringLiteral("--delay takes 0 to 3600 seconds, not \"%1\"").arg(parser.value(kDelay)));
+        return refuseCommandLine(
+            kName, QStringLiteral("--delay takes 0 to 3600 seconds, not \"%1\"").arg(parser.value(kDelay)));
     options.delay = *delay;
     if (parser.isSet(kFrom)) {
         bool ok = false;
         const int row = parser.value(kFrom).toInt(&ok);
         if (!ok || row < 1 || row > 301)
-            return refuseCommandLine(kName, QStringLiteral("--from takes a row, 1 to 301, not \"%1\"").arg(parser.value(kFrom)));
+            return refuseCommandLine(
+                kName, QStringLiteral("--from takes a row, 1 to 301, not \"%1\"").arg(parser.value(kFrom)));
         options.from = row;
     }
     const QString start = parser.value(kStart);
     if (start != QStringLiteral("now")) {
         const std::optional<int> at = trip::parseTime(start.toLatin1());
         if (start.size() != 8 || !at || *at >= 24 * 3600)
-            return refuseCommandLine(kName, QStringLiteral("--start takes now or a time of day HH:MM:SS, not \"%1\"").arg(start));
+            return refuseCommandLine(
+                kName, QStringLiteral("--start takes now or a time of day HH:MM:SS, not \"%1\"").arg(start));
         options.startAt = *at;
     }
     options.loop = parser.isSet(kLoop);

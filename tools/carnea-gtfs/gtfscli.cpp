@@ -18,28 +18,27 @@
 namespace carnea::gtfs {
 namespace {
 
-const char kHelp[] =
-    "Usage:\n"
-    "  carnea-gtfs list FEED\n"
-    "      the routes of the feed and the stop patterns of their trips\n"
-    "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
-    "                     [--ticket-per-stop | --merge-equal-fares]\n"
-    "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements),\n"
-    "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play) and\n"
-    "      DIR/N-names.csv (names in English, Chinese and Korean and readings)\n"
-    "      and DIR/area.txt (where the place names are, for the voice: from\n"
-    "      the agency's address in agency_jp.txt, else from the stop names)\n"
-    "  carnea-gtfs --help\n"
-    "\n"
-    "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
-    "--ticket-per-stop (the default): the k-th stop issues ticket number k.\n"
-    "--merge-equal-fares: consecutive stops whose fares to every later stop are\n"
-    "equal share one ticket number. At most 50 ticket numbers.\n"
-    "Fares come from fare_attributes.txt and fare_rules.txt by the stops' zone_id;\n"
-    "a pair of stops without a fare is written as -1 with a warning.\n"
-    "\n"
-    "Exit status: 0 written (warnings may have been printed), 1 bad data, a feed\n"
-    "that cannot be read or a folder or file that cannot be written, 2 wrong usage.\n";
+const char kHelp[] = "Usage:\n"
+                     "  carnea-gtfs list FEED\n"
+                     "      the routes of the feed and the stop patterns of their trips\n"
+                     "  carnea-gtfs import FEED (--trip TRIP_ID | --pattern ID) --route-number N -o DIR\n"
+                     "                     [--ticket-per-stop | --merge-equal-fares]\n"
+                     "      writes DIR/N.hy3 (fare data), DIR/Ntp.csv (announcements),\n"
+                     "      DIR/Ntimes.csv (the trip's timetable, for carnea-ctl play) and\n"
+                     "      DIR/N-names.csv (names in English, Chinese and Korean and readings)\n"
+                     "      and DIR/area.txt (where the place names are, for the voice: from\n"
+                     "      the agency's address in agency_jp.txt, else from the stop names)\n"
+                     "  carnea-gtfs --help\n"
+                     "\n"
+                     "FEED is a GTFS or GTFS-JP feed: a zip file or a folder of its .txt files.\n"
+                     "--ticket-per-stop (the default): the k-th stop issues ticket number k.\n"
+                     "--merge-equal-fares: consecutive stops whose fares to every later stop are\n"
+                     "equal share one ticket number. At most 50 ticket numbers.\n"
+                     "Fares come from fare_attributes.txt and fare_rules.txt by the stops' zone_id;\n"
+                     "a pair of stops without a fare is written as -1 with a warning.\n"
+                     "\n"
+                     "Exit status: 0 written (warnings may have been printed), 1 bad data, a feed\n"
+                     "that cannot be read or a folder or file that cannot be written, 2 wrong usage.\n";
 
 // "carnea-gtfs: FILE: reason", the form of every tool's messages.
 void say(QTextStream &err, const QString &file, const QString &reason)
@@ -198,7 +197,8 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
         bool ok = false;
         const int id = a.pattern.toInt(&ok);
         if (!ok || id < 1 || id > static_cast<int>(feed.patterns.size()))
-            problems.errors.append(QStringLiteral("no pattern %1; `carnea-gtfs list` shows the patterns").arg(a.pattern));
+            problems.errors.append(
+                QStringLiteral("no pattern %1; `carnea-gtfs list` shows the patterns").arg(a.pattern));
         else
             trip = feed.patterns[static_cast<size_t>(id - 1)].trips.front();
     }
@@ -242,8 +242,8 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
         return kBadData;
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
-        << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath
-        << " (" << route.announcements.size() << " announcements) and " << namesPath << " (" << route.names.size()
+        << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath << " ("
+        << route.announcements.size() << " announcements) and " << namesPath << " (" << route.names.size()
         << " names)\n";
     if (area.isEmpty())
         out << "wrote " << areaPath << " (no area found; the voice reads place names as anywhere)\n";

@@ -18,17 +18,21 @@ int main(int argc, char *argv[])
     // commands then read their own arguments.
     QCommandLineParser parser;
     parser.addOptions({
-        {QStringLiteral("trip"), QStringLiteral("import: the trip whose stops make the route."), QStringLiteral("TRIP_ID")},
-        {QStringLiteral("pattern"), QStringLiteral("import: a stop pattern, by the number list shows."), QStringLiteral("ID")},
+        {QStringLiteral("trip"), QStringLiteral("import: the trip whose stops make the route."),
+         QStringLiteral("TRIP_ID")},
+        {QStringLiteral("pattern"), QStringLiteral("import: a stop pattern, by the number list shows."),
+         QStringLiteral("ID")},
         {QStringLiteral("route-number"), QStringLiteral("import: the route number of the files, 1 to 5 digits."),
          QStringLiteral("N")},
         {QStringLiteral("o"), QStringLiteral("import: the folder to write to."), QStringLiteral("DIR")},
-        {QStringLiteral("ticket-per-stop"), QStringLiteral("import: the k-th stop issues ticket number k (the default).")},
+        {QStringLiteral("ticket-per-stop"),
+         QStringLiteral("import: the k-th stop issues ticket number k (the default).")},
         {QStringLiteral("merge-equal-fares"),
          QStringLiteral("import: consecutive stops with equal fares to every later stop share a ticket number.")},
     });
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list or import."));
-    parser.addPositionalArgument(QStringLiteral("FEED"), QStringLiteral("A GTFS feed: a zip file or a folder of its .txt files."));
+    parser.addPositionalArgument(QStringLiteral("FEED"),
+                                 QStringLiteral("A GTFS feed: a zip file or a folder of its .txt files."));
     const carnea::CommandLineForm form{
         QStringLiteral("carnea-gtfs"),
         QStringLiteral("Lists the routes and stop patterns of a GTFS or GTFS-JP feed and imports one\n"

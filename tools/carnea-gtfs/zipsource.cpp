@@ -47,7 +47,8 @@ std::unique_ptr<ZipSource> ZipSource::open(const QString &path, QString &error)
         ::close(fd);
         zip_error_t ze;
         zip_error_init_with_code(&ze, code);
-        error = QStringLiteral("not a zip file that can be read (%1)").arg(QString::fromLocal8Bit(zip_error_strerror(&ze)));
+        error =
+            QStringLiteral("not a zip file that can be read (%1)").arg(QString::fromLocal8Bit(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
         return nullptr;
     }
@@ -93,7 +94,11 @@ namespace {
 class ZipEntryDevice : public QIODevice
 {
 public:
-    explicit ZipEntryDevice(zip_file_t *file) : m_file(file) { open(QIODevice::ReadOnly); }
+    explicit ZipEntryDevice(zip_file_t *file)
+        : m_file(file)
+    {
+        open(QIODevice::ReadOnly);
+    }
     ~ZipEntryDevice() override
     {
         close();

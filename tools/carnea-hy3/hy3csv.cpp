@@ -172,8 +172,8 @@ BuildResult build(const QByteArray &csvBytes)
         return result;
     }
     if (rows.size() == 1)
-        result.errors.append(QStringLiteral("line %1: the only stop; a route needs at least two stops")
-                                 .arg(rows.front().line));
+        result.errors.append(
+            QStringLiteral("line %1: the only stop; a route needs at least two stops").arg(rows.front().line));
     if (rows.size() > static_cast<size_t>(kFareRows))
         result.errors.append(QStringLiteral("line %1: more than %2 stops (%3 in all)")
                                  .arg(rows[kFareRows].line)
@@ -185,9 +185,10 @@ BuildResult build(const QByteArray &csvBytes)
     for (const Row &row : rows) {
         const QString where = QStringLiteral("line %1: ").arg(row.line);
         if (row.fields.size() != kColumns) {
-            result.errors.append(where + QStringLiteral("%1 columns, expected %2 (name, ticket, 150 numbers)")
-                                             .arg(row.fields.size())
-                                             .arg(kColumns));
+            result.errors.append(where
+                                 + QStringLiteral("%1 columns, expected %2 (name, ticket, 150 numbers)")
+                                       .arg(row.fields.size())
+                                       .arg(kColumns));
             continue;
         }
         hy3::Record rec;
@@ -198,8 +199,9 @@ BuildResult build(const QByteArray &csvBytes)
             qint16 v = 0;
             if (!parseNumber(row.fields.at(c), v)) {
                 const QString column = c == 1 ? QStringLiteral("ticket") : QString::number(c - 1);
-                result.errors.append(where + QStringLiteral("column %1: \"%2\" is not a whole number from -32768 to 32767")
-                                                 .arg(column, row.fields.at(c)));
+                result.errors.append(where
+                                     + QStringLiteral("column %1: \"%2\" is not a whole number from -32768 to 32767")
+                                           .arg(column, row.fields.at(c)));
                 continue;
             }
             if (c == 1)
@@ -221,10 +223,7 @@ BuildResult build(const QByteArray &csvBytes)
     return result;
 }
 
-QStringList check(const QByteArray &data)
-{
-    return check(hy3::parse(data, kFareRows));
-}
+QStringList check(const QByteArray &data) { return check(hy3::parse(data, kFareRows)); }
 
 QStringList check(const hy3::ParseResult &r)
 {

@@ -25,8 +25,8 @@ QByteArray dump(const hy3::ParseResult &file);
 
 struct BuildResult
 {
-    QByteArray hy3;       // the file; empty when errors is not empty
-    QStringList errors;   // "line N: what is wrong"
+    QByteArray hy3;     // the file; empty when errors is not empty
+    QStringList errors; // "line N: what is wrong"
 };
 
 BuildResult build(const QByteArray &csv);

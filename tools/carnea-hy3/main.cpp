@@ -12,7 +12,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kGood = 0;
@@ -21,34 +20,30 @@ constexpr int kBadData = carnea::kDataStatus;
 const QString kName = QStringLiteral("carnea-hy3");
 
 // "carnea-hy3: FILE: reason"
-void err(const QString &file, const QString &reason)
-{
-    carnea::fileMessage(kName, file, reason);
-}
+void err(const QString &file, const QString &reason) { carnea::fileMessage(kName, file, reason); }
 
-const char kDescription[] =
-    "Converts fare data files (.hy3) to CSV and back, and checks them.\n"
-    "\n"
-    "  carnea-hy3 dump FILE.hy3            write the route as CSV (UTF-8) to standard output\n"
-    "  carnea-hy3 build FILE.csv -o FILE.hy3\n"
-    "                                      write a fare data file from such a CSV\n"
-    "  carnea-hy3 check FILE.hy3           list every problem of a fare data file\n"
-    "\n"
-    "CSV: UTF-8, or CP932 as Japanese spreadsheet programs save it (told by the\n"
-    "content); an optional header line \"name,ticket,1,2,...,150\", then one line a stop\n"
-    "in route order: the stop name, the ticket number issued there, and 150 whole\n"
-    "numbers from -32768 to 32767 (1 to 50 are the fares for ticket numbers 1 to 50;\n"
-    "-1 means no fare). Names are stored in CP932; a name CP932 cannot hold is an\n"
-    "error. At least two stops, at most 301; what build writes passes check. On\n"
-    "any error build writes nothing.\n"
-    "\n"
-    "Only regular files (or links to them) are read; a CSV file may hold at most\n"
-    "64 MiB. dump and check read a fare data file as route setting does: the count\n"
-    "and the first 301 records; of any later records only whether they are there.\n"
-    "build refuses an existing target that is not a regular file.\n"
-    "\n"
-    "Exit status: 0 good, 1 bad data, a file that cannot be read or a target that\n"
-    "cannot be written, 2 wrong usage.";
+const char kDescription[] = "Converts fare data files (.hy3) to CSV and back, and checks them.\n"
+                            "\n"
+                            "  carnea-hy3 dump FILE.hy3            write the route as CSV (UTF-8) to standard output\n"
+                            "  carnea-hy3 build FILE.csv -o FILE.hy3\n"
+                            "                                      write a fare data file from such a CSV\n"
+                            "  carnea-hy3 check FILE.hy3           list every problem of a fare data file\n"
+                            "\n"
+                            "CSV: UTF-8, or CP932 as Japanese spreadsheet programs save it (told by the\n"
+                            "content); an optional header line \"name,ticket,1,2,...,150\", then one line a stop\n"
+                            "in route order: the stop name, the ticket number issued there, and 150 whole\n"
+                            "numbers from -32768 to 32767 (1 to 50 are the fares for ticket numbers 1 to 50;\n"
+                            "-1 means no fare). Names are stored in CP932; a name CP932 cannot hold is an\n"
+                            "error. At least two stops, at most 301; what build writes passes check. On\n"
+                            "any error build writes nothing.\n"
+                            "\n"
+                            "Only regular files (or links to them) are read; a CSV file may hold at most\n"
+                            "64 MiB. dump and check read a fare data file as route setting does: the count\n"
+                            "and the first 301 records; of any later records only whether they are there.\n"
+                            "build refuses an existing target that is not a regular file.\n"
+                            "\n"
+                            "Exit status: 0 good, 1 bad data, a file that cannot be read or a target that\n"
+                            "cannot be written, 2 wrong usage.";
 
 // A fare data file, read as route setting reads it: the count, the records
 // the table holds, the rest only measured.

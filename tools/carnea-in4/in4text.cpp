@@ -121,8 +121,7 @@ QByteArray dump(const in4::RawFile &file)
     }
     if (!file.complete) {
         const SettingsField &f = settingsField(file.cutField);
-        out += "\n# the file ends at byte " + QByteArray::number(file.cutOffset) + " in "
-               + describe(f).toUtf8() + "\n";
+        out += "\n# the file ends at byte " + QByteArray::number(file.cutOffset) + " in " + describe(f).toUtf8() + "\n";
     }
     return out;
 }
@@ -154,7 +153,8 @@ BuildResult build(const QByteArray &text)
             continue;
         }
         if (lineOf[field] != 0) {
-            result.errors << where + QStringLiteral("%1 is given again (first on line %2)").arg(name).arg(lineOf[field]);
+            result.errors << where
+                    + QStringLiteral("%1 is given again (first on line %2)").arg(name).arg(lineOf[field]);
             continue;
         }
         lineOf[field] = int(n + 1);
@@ -174,13 +174,16 @@ BuildResult build(const QByteArray &text)
             } else {
                 QString t;
                 if (!parseQuoted(value, t)) {
-                    result.errors << where + QStringLiteral("%1: a text is written \"...\" (with \\\" and \\\\) or bytes:..").arg(name);
+                    result.errors << where
+                            + QStringLiteral("%1: a text is written \"...\" (with \\\" and \\\\) or bytes:..")
+                                  .arg(name);
                     continue;
                 }
                 bool ok = false;
                 v.text = cp932::encode(t, &ok);
                 if (!ok) {
-                    result.errors << where + QStringLiteral("%1: CP932 has no form for a character of the text").arg(name);
+                    result.errors << where
+                            + QStringLiteral("%1: CP932 has no form for a character of the text").arg(name);
                     continue;
                 }
             }
@@ -198,7 +201,8 @@ BuildResult build(const QByteArray &text)
             continue;
         }
         if (!fitsWidth(f, number)) {
-            result.errors << where + QStringLiteral("%1: %2 does not fit in %3 bytes").arg(name).arg(number).arg(f.byteSize());
+            result.errors << where
+                    + QStringLiteral("%1: %2 does not fit in %3 bytes").arg(name).arg(number).arg(f.byteSize());
             continue;
         }
         v.number = number;
@@ -243,14 +247,19 @@ QStringList check(const QByteArray &bytes)
         if (f.kind == FieldKind::List || f.kind == FieldKind::Check) {
             if (!f.accepts(v.number)) {
                 problems << (f.kind == FieldKind::List
-                                 ? QStringLiteral("%1 = %2: beyond its list of %3 entries (-1 for none); loading stops here")
-                                       .arg(f.name).arg(v.number).arg(f.listEntries)
+                                 ? QStringLiteral(
+                                       "%1 = %2: beyond its list of %3 entries (-1 for none); loading stops here")
+                                       .arg(f.name)
+                                       .arg(v.number)
+                                       .arg(f.listEntries)
                                  : QStringLiteral("%1 = %2: a check box is 0 or 1; loading stops here")
-                                       .arg(f.name).arg(v.number));
+                                       .arg(f.name)
+                                       .arg(v.number));
             }
         }
         if (int(i) == Field::CellCount && v.number != kFareCellCount)
-            problems << QStringLiteral("CellCount = %1: not 50 (the program reads 50 cells all the same)").arg(v.number);
+            problems
+                << QStringLiteral("CellCount = %1: not 50 (the program reads 50 cells all the same)").arg(v.number);
     }
     if (file.complete) {
         const qint16 speed = qint16(file.values[Field::ScrollSpeed].number);

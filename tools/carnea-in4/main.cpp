@@ -12,7 +12,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kGood = 0;
@@ -26,27 +25,26 @@ void err(const QString &file, const QString &reason)
     carnea::fileMessage(QStringLiteral("carnea-in4"), file, reason);
 }
 
-const char kDescription[] =
-    "Shows, repairs and checks the settings file (.in4) of carnea.\n"
-    "\n"
-    "  carnea-in4 dump FILE.in4            every field by name with its value (UTF-8)\n"
-    "  carnea-in4 build FILE.txt -o FILE.in4\n"
-    "                                      write a settings file from such a dump\n"
-    "  carnea-in4 check FILE.in4           the length and every value the program refuses\n"
-    "\n"
-    "The dump has one line \"name = value\" a field, in the file's order, grouped\n"
-    "by item under [n Name]. Numbers are decimal or 0x hexadecimal (colours are\n"
-    "0x00BBGGRR); option buttons read \"chosen\" or \"not chosen\"; lists give the\n"
-    "zero-based index of the entry, -1 for none; texts are \"quoted\" (\\\" and \\\\\n"
-    "escaped) and stored in CP932, or bytes:81 40 ... for bytes kept as they are.\n"
-    "build wants every field exactly once; on any error it writes nothing.\n"
-    "dump then build gives the same bytes for every file that holds all its fields.\n"
-    "\n"
-    "Only regular files (or links to them) are read. build replaces its target only\n"
-    "once the new file is complete, and refuses a target that is not a regular file.\n"
-    "\n"
-    "Exit status: 0 good, 1 bad data, a file that cannot be read or a target that\n"
-    "cannot be written, 2 wrong usage.";
+const char kDescription[] = "Shows, repairs and checks the settings file (.in4) of carnea.\n"
+                            "\n"
+                            "  carnea-in4 dump FILE.in4            every field by name with its value (UTF-8)\n"
+                            "  carnea-in4 build FILE.txt -o FILE.in4\n"
+                            "                                      write a settings file from such a dump\n"
+                            "  carnea-in4 check FILE.in4           the length and every value the program refuses\n"
+                            "\n"
+                            "The dump has one line \"name = value\" a field, in the file's order, grouped\n"
+                            "by item under [n Name]. Numbers are decimal or 0x hexadecimal (colours are\n"
+                            "0x00BBGGRR); option buttons read \"chosen\" or \"not chosen\"; lists give the\n"
+                            "zero-based index of the entry, -1 for none; texts are \"quoted\" (\\\" and \\\\\n"
+                            "escaped) and stored in CP932, or bytes:81 40 ... for bytes kept as they are.\n"
+                            "build wants every field exactly once; on any error it writes nothing.\n"
+                            "dump then build gives the same bytes for every file that holds all its fields.\n"
+                            "\n"
+                            "Only regular files (or links to them) are read. build replaces its target only\n"
+                            "once the new file is complete, and refuses a target that is not a regular file.\n"
+                            "\n"
+                            "Exit status: 0 good, 1 bad data, a file that cannot be read or a target that\n"
+                            "cannot be written, 2 wrong usage.";
 
 bool readInput(const QString &path, qint64 cap, QByteArray &data)
 {

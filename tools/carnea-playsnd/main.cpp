@@ -21,18 +21,17 @@ using namespace carnea;
 
 namespace {
 
-const char kDescription[] =
-    "Plays each FILE on SLOT (S1 to S4) in turn, as the simulator does: the\n"
-    "kind comes from the last three characters of the name (WAV, MP3, MID).\n"
-    "--sync (the default) waits for the end of each following sound, --async\n"
-    "starts it and goes on at once. At the end the program waits until every\n"
-    "slot is silent and closes them. The first sound waits until the audio\n"
-    "device is ready (at most 3 s). --timestamps adds to each line the system\n"
-    "time at which PlaySnd was called, in microseconds since the epoch (to\n"
-    "measure how late a sound is heard).\n"
-    "\n"
-    "Exit status: 0 every sound played, 1 a sound did not open (or no audio\n"
-    "device opened under --require-device), 2 wrong usage.";
+const char kDescription[] = "Plays each FILE on SLOT (S1 to S4) in turn, as the simulator does: the\n"
+                            "kind comes from the last three characters of the name (WAV, MP3, MID).\n"
+                            "--sync (the default) waits for the end of each following sound, --async\n"
+                            "starts it and goes on at once. At the end the program waits until every\n"
+                            "slot is silent and closes them. The first sound waits until the audio\n"
+                            "device is ready (at most 3 s). --timestamps adds to each line the system\n"
+                            "time at which PlaySnd was called, in microseconds since the epoch (to\n"
+                            "measure how late a sound is heard).\n"
+                            "\n"
+                            "Exit status: 0 every sound played, 1 a sound did not open (or no audio\n"
+                            "device opened under --require-device), 2 wrong usage.";
 
 // PulseAudio's null sink fills up to two seconds ahead.
 constexpr qint64 kDeviceReadyTimeoutMs = 3000;
@@ -57,7 +56,8 @@ int main(int argc, char **argv)
         QStringLiteral("Give the system time of each PlaySnd call (microseconds since the epoch)."));
     parser.addOptions({requireDeviceOption, syncOption, asyncOption, timestampsOption});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A sound file."));
-    parser.addPositionalArgument(QStringLiteral("SLOT"), QStringLiteral("S1, S2, S3 or S4."), QStringLiteral("SLOT ..."));
+    parser.addPositionalArgument(QStringLiteral("SLOT"), QStringLiteral("S1, S2, S3 or S4."),
+                                 QStringLiteral("SLOT ..."));
     const CommandLineForm form{QStringLiteral("carnea-playsnd"), QString::fromUtf8(kDescription), -1};
     if (const std::optional<int> status = parseCommandLine(parser, form, app.arguments()))
         return *status;
@@ -103,9 +103,9 @@ int main(int argc, char **argv)
         const QString path = pair.takeFirst();
         const QString slot = pair.takeFirst();
         const qint64 started = timer.elapsed();
-        const qint64 calledAtUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count();
+        const qint64 calledAtUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         try {
             mdlSndAPI::PlaySnd(path, slot, synchronous ? -1 : 0, 0);
         } catch (const AppError &e) {
@@ -116,8 +116,7 @@ int main(int argc, char **argv)
         }
         const bool opened = audio.isOpen(mdlSndAPI::slotAlias(slot));
         out << (opened ? "played " : "did not open ") << path << " on " << slot
-            << (synchronous ? " (synchronous, " : " (asynchronous, ")
-            << timer.elapsed() - started << " ms)";
+            << (synchronous ? " (synchronous, " : " (asynchronous, ") << timer.elapsed() - started << " ms)";
         if (timestamps)
             out << " at " << calledAtUs;
         out << Qt::endl;

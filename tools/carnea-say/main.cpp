@@ -24,19 +24,18 @@ using namespace carnea;
 
 namespace {
 
-const char kDescription[] =
-    "Says TEXT as the simulator's announcement tape would: MeCab reads the\n"
-    "kanji (after the readings of FILE, a readings.csv), eSpeak NG's Japanese\n"
-    "voice speaks the kana. With -o the speech goes into a WAV file (mono,\n"
-    "16 bit), with --reading the kana are printed, otherwise it is played\n"
-    "through the audio output. The voice comes from the speech settings\n"
-    "(~/.config/carnea/speech.ini) unless --speed, --pitch or --volume say\n"
-    "otherwise, the area whose place names are read as there from them unless\n"
-    "--area says otherwise (a prefecture, or a prefecture and a municipality,\n"
-    "as Japan Post writes them: 北海道, 北海道室蘭市; \"\" for anywhere).\n"
-    "\n"
-    "Exit status: 0 done, 1 the speech engine or the output failed, 2 wrong\n"
-    "usage.";
+const char kDescription[] = "Says TEXT as the simulator's announcement tape would: MeCab reads the\n"
+                            "kanji (after the readings of FILE, a readings.csv), eSpeak NG's Japanese\n"
+                            "voice speaks the kana. With -o the speech goes into a WAV file (mono,\n"
+                            "16 bit), with --reading the kana are printed, otherwise it is played\n"
+                            "through the audio output. The voice comes from the speech settings\n"
+                            "(~/.config/carnea/speech.ini) unless --speed, --pitch or --volume say\n"
+                            "otherwise, the area whose place names are read as there from them unless\n"
+                            "--area says otherwise (a prefecture, or a prefecture and a municipality,\n"
+                            "as Japan Post writes them: 北海道, 北海道室蘭市; \"\" for anywhere).\n"
+                            "\n"
+                            "Exit status: 0 done, 1 the speech engine or the output failed, 2 wrong\n"
+                            "usage.";
 
 void putLe(QByteArray &out, quint32 value, int bytes)
 {
@@ -97,11 +96,10 @@ int main(int argc, char **argv)
                                          QStringLiteral("N"));
     const QCommandLineOption volumeOption(QStringLiteral("volume"), QStringLiteral("Volume, 0 to 200."),
                                           QStringLiteral("N"));
-    const QCommandLineOption areaOption(QStringLiteral("area"),
-                                        QStringLiteral("Read place names as they are read in AREA."),
-                                        QStringLiteral("AREA"));
-    parser.addOptions({outputOption, readingOption, readingsOption, speedOption, pitchOption, volumeOption,
-                       areaOption});
+    const QCommandLineOption areaOption(
+        QStringLiteral("area"), QStringLiteral("Read place names as they are read in AREA."), QStringLiteral("AREA"));
+    parser.addOptions(
+        {outputOption, readingOption, readingsOption, speedOption, pitchOption, volumeOption, areaOption});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("What to say."), QStringLiteral("TEXT ..."));
     const CommandLineForm form{QStringLiteral("carnea-say"), QString::fromUtf8(kDescription), -1};
     if (const std::optional<int> status = parseCommandLine(parser, form, argumentsOf(argc, argv)))

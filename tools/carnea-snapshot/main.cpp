@@ -98,12 +98,12 @@ int main(int argc, char *argv[])
                                    QStringLiteral("R"));
     const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("Section, 1 to 3 digits."),
                                      QStringLiteral("S"));
-    const QCommandLineOption stop(QStringLiteral("stop"),
-                                  QStringLiteral("Stop to show (row number, at least the section; default the section)."),
-                                  QStringLiteral("N"));
+    const QCommandLineOption stop(
+        QStringLiteral("stop"), QStringLiteral("Stop to show (row number, at least the section; default the section)."),
+        QStringLiteral("N"));
     const QCommandLineOption lateNight(QStringLiteral("late-night"), QStringLiteral("Late-night fares (doubled)."));
-    const QCommandLineOption backlight(QStringLiteral("backlight"),
-                                       QStringLiteral("Backlight: off (default), on1 or on2."), QStringLiteral("STATE"));
+    const QCommandLineOption backlight(
+        QStringLiteral("backlight"), QStringLiteral("Backlight: off (default), on1 or on2."), QStringLiteral("STATE"));
     const QCommandLineOption face(QStringLiteral("face"),
                                   QStringLiteral("led (the LED board, default) or lcd (the liquid-crystal face)."),
                                   QStringLiteral("FACE"));
@@ -173,12 +173,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<carnea::KanaReader> kanaReader;
     if (lcdFace)
         kanaReader = carnea::KanaReader::create();
-    lcdBoard.setVoiceReader([&kanaReader](const QString &name) {
-        return kanaReader ? kanaReader->reading(name) : QString();
-    });
-    const carnea::PanelCommand backlightCommands[] = {carnea::PanelCommand::BacklightOff,
-                                                      carnea::PanelCommand::BacklightOn1,
-                                                      carnea::PanelCommand::BacklightOn2};
+    lcdBoard.setVoiceReader(
+        [&kanaReader](const QString &name) { return kanaReader ? kanaReader->reading(name) : QString(); });
+    const carnea::PanelCommand backlightCommands[] = {
+        carnea::PanelCommand::BacklightOff, carnea::PanelCommand::BacklightOn1, carnea::PanelCommand::BacklightOn2};
     app.panelCommands().press(backlightCommands[backlightState]);
     app.settings().dataDirInfo.FareDataDir = parser.value(data);
     // The readings file of the names lies with the announcements, here beside
@@ -195,7 +193,8 @@ int main(int argc, char *argv[])
         bool ok = false;
         target = parser.value(stop).toInt(&ok);
         if (!ok || target < first)
-            return carnea::refuseCommandLine(kName, QStringLiteral("--stop needs a row number of at least the section (%1)").arg(first));
+            return carnea::refuseCommandLine(
+                kName, QStringLiteral("--stop needs a row number of at least the section (%1)").arg(first));
     }
     for (int row = first; row < target; ++row) {
         const int before = app.routeState().CurrentIndex;

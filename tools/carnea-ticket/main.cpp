@@ -37,10 +37,7 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-int usage(const QString &text)
-{
-    return carnea::refuseCommandLine(QStringLiteral("carnea-ticket"), text);
-}
+int usage(const QString &text) { return carnea::refuseCommandLine(QStringLiteral("carnea-ticket"), text); }
 
 int rejected(const QString &path, const carnea::TicketPluginError &error)
 {
@@ -160,10 +157,10 @@ int main(int argc, char *argv[])
         return rejected(args[0], error);
     QImage image(loaded->plugin.info.PrevWidth, loaded->plugin.info.PrevHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const QList<carnea::TicketPluginError> problems
-        = engine.draw(*loaded, image,
-                      carnea::ticketFieldsOf(loaded->plugin, parser.value(stop), dateText, timeText, qint32(routeNo),
-                                             qint16(ticketNo), qint16(rowNo), qint16(companyNo)));
+    const QList<carnea::TicketPluginError> problems =
+        engine.draw(*loaded, image,
+                    carnea::ticketFieldsOf(loaded->plugin, parser.value(stop), dateText, timeText, qint32(routeNo),
+                                           qint16(ticketNo), qint16(rowNo), qint16(companyNo)));
     if (!problems.isEmpty()) {
         // A ticket without its barcode is no ticket the plug-in describes.
         for (const carnea::TicketPluginError &problem : problems)

@@ -45,8 +45,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QStringLiteral("docs/images/digit-cells.png");
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/images/digit-cells.png");
 
     const Sample samples[] = {
         {0, 4, DegitValue(1230), 0},
@@ -54,8 +53,7 @@ int main(int argc, char **argv)
         {2, 4, DegitValue(4567), 0},
         {3, 4, DegitValue(890), 1},
     };
-    const char *classNames[] = {"class 0 (13 px)", "class 1 (17 px)", "class 2 (19 px)",
-                                "class 3 (11 px)"};
+    const char *classNames[] = {"class 0 (13 px)", "class 1 (17 px)", "class 2 (19 px)", "class 3 (11 px)"};
     const DegitDrawingConfig config = systemDegitDrawingConfig();
 
     const int labelW = 150, pad = 16, titleH = 30;

@@ -62,8 +62,8 @@ int main(int argc, char **argv)
     const int cellW = ChimeiCtl_C2::kWidth + kGap;
     const int cellH = ChimeiCtl_C2::kHeight + kGap;
     const int rows = static_cast<int>(names.size() * kPrefixTitles.size());
-    QImage sheet(kLabelWidth + static_cast<int>(kLooks.size()) * cellW + kGap,
-                 kHeader + rows * cellH + kGap, QImage::Format_RGB32);
+    QImage sheet(kLabelWidth + static_cast<int>(kLooks.size()) * cellW + kGap, kHeader + rows * cellH + kGap,
+                 QImage::Format_RGB32);
     sheet.fill(QColor(40, 40, 40));
 
     QPainter p(&sheet);
@@ -82,12 +82,9 @@ int main(int argc, char **argv)
     for (const QString &name : names) {
         for (std::size_t mode = 0; mode < kPrefixTitles.size(); ++mode, ++row) {
             const int y = kHeader + row * cellH;
-            p.drawText(QRect(kGap, y, kLabelWidth - kGap, ChimeiCtl_C2::kHeight),
-                       Qt::AlignVCenter | Qt::AlignLeft,
-                       QStringLiteral("%1 (%2), %3")
-                           .arg(name)
-                           .arg(name.size())
-                           .arg(QString::fromUtf8(kPrefixTitles[mode])));
+            p.drawText(
+                QRect(kGap, y, kLabelWidth - kGap, ChimeiCtl_C2::kHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                QStringLiteral("%1 (%2), %3").arg(name).arg(name.size()).arg(QString::fromUtf8(kPrefixTitles[mode])));
             for (std::size_t i = 0; i < kLooks.size(); ++i) {
                 display.setTsugiwaMode(static_cast<qint16>(mode));
                 display.setFontMode(kLooks[i].fontMode);

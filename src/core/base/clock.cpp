@@ -18,39 +18,21 @@ Clock &Clock::instance()
     return system;
 }
 
-void Clock::install(Clock *clock)
-{
-    g_clock = clock;
-}
+void Clock::install(Clock *clock) { g_clock = clock; }
 
 namespace {
 int g_waits = 0;
 } // namespace
 
-bool Clock::waiting()
-{
-    return g_waits > 0;
-}
+bool Clock::waiting() { return g_waits > 0; }
 
-Clock::WaitScope::WaitScope()
-{
-    ++g_waits;
-}
+Clock::WaitScope::WaitScope() { ++g_waits; }
 
-Clock::WaitScope::~WaitScope()
-{
-    --g_waits;
-}
+Clock::WaitScope::~WaitScope() { --g_waits; }
 
-SystemClock::SystemClock()
-{
-    m_timer.start();
-}
+SystemClock::SystemClock() { m_timer.start(); }
 
-qint64 SystemClock::nowMs() const
-{
-    return m_timer.elapsed();
-}
+qint64 SystemClock::nowMs() const { return m_timer.elapsed(); }
 
 void SystemClock::sleepMs(qint64 ms)
 {
@@ -76,10 +58,7 @@ ManualClock::ManualClock()
     install(this);
 }
 
-ManualClock::~ManualClock()
-{
-    install(m_previous);
-}
+ManualClock::~ManualClock() { install(m_previous); }
 
 void ManualClock::sleepMs(qint64 ms)
 {

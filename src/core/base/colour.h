@@ -14,9 +14,6 @@ constexpr quint32 rgbFromColour(quint32 colour)
 }
 
 // A QRgb (alpha ignored) to 0x00BBGGRR.
-constexpr quint32 colourFromRgb(quint32 rgb)
-{
-    return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16);
-}
+constexpr quint32 colourFromRgb(quint32 rgb) { return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16); }
 
 } // namespace carnea

@@ -21,8 +21,9 @@ const QCommandLineOption &helpOption()
 
 const QCommandLineOption &versionOption()
 {
-    static const QCommandLineOption option(QStringList{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("Shows the version and exits."));
+    static const QCommandLineOption option(
+        QStringList{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Shows the version and exits."));
     return option;
 }
 
@@ -35,10 +36,7 @@ void write(std::FILE *stream, const QString &text)
 
 } // namespace
 
-QString versionLine()
-{
-    return versionNumber() + QLatin1Char(' ') + QString::fromUtf16(kServiceRelease).trimmed();
-}
+QString versionLine() { return versionNumber() + QLatin1Char(' ') + QString::fromUtf16(kServiceRelease).trimmed(); }
 
 QString commandLineHelp(const QCommandLineParser &parser, const CommandLineForm &form)
 {
@@ -48,8 +46,8 @@ QString commandLineHelp(const QCommandLineParser &parser, const CommandLineForm 
     // names it the same way every time.
     const QString usage = QStringLiteral("Usage: ");
     if (text.startsWith(usage)) {
-        const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
-                                                             : QStringLiteral("<executable_name>");
+        const QString started =
+            QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QStringLiteral("<executable_name>");
         if (!started.isEmpty() && text.mid(usage.size()).startsWith(started))
             text.replace(usage.size(), started.size(), form.name);
     }
@@ -119,8 +117,9 @@ int runFileFormatTool(const FileFormatTool &tool, const QStringList &arguments)
     if (args.size() != 2)
         return refuseCommandLine(form.name, QStringLiteral("%1 takes one file").arg(command));
     if (isBuild != parser.isSet(output))
-        return refuseCommandLine(form.name, isBuild ? QStringLiteral("build needs -o %1").arg(tool.outputPlaceholder)
-                                                    : QStringLiteral("-o is only for build"));
+        return refuseCommandLine(form.name,
+                                 isBuild ? QStringLiteral("build needs -o %1").arg(tool.outputPlaceholder)
+                                         : QStringLiteral("-o is only for build"));
     if (isBuild)
         return tool.build(args.at(1), parser.value(output));
     return command == QStringLiteral("dump") ? tool.dump(args.at(1)) : tool.check(args.at(1));

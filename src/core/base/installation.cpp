@@ -38,15 +38,14 @@ bool Installation::keepsSettingsBesideProgram() const
         return false;
     const QDir dir(m_programDir);
     return QFileInfo(dir.filePath(QStringLiteral("../CMakeCache.txt"))).isFile()
-           || QFileInfo(portableMarker()).isFile();
+        || QFileInfo(portableMarker()).isFile();
 }
 
 QString Installation::samplesFolder() const
 {
     if (m_programDir.isEmpty() || keepsSettingsBesideProgram())
         return QString();
-    const QString folder =
-        QDir::cleanPath(QDir(m_programDir).filePath(QStringLiteral(CARNEA_SAMPLES_FROM_BIN)));
+    const QString folder = QDir::cleanPath(QDir(m_programDir).filePath(QStringLiteral(CARNEA_SAMPLES_FROM_BIN)));
     if (!QFileInfo(folder).isDir())
         return QString();
     return folder + QLatin1Char('/');

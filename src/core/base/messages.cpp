@@ -33,18 +33,11 @@ MessageAnswer firstAnswer(MessageButtons buttons)
 
 } // namespace
 
-MessageService &MessageService::instance()
-{
-    return g_service ? *g_service : stderrService();
-}
+MessageService &MessageService::instance() { return g_service ? *g_service : stderrService(); }
 
-void MessageService::install(MessageService *service)
-{
-    g_service = service;
-}
+void MessageService::install(MessageService *service) { g_service = service; }
 
-MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon,
-                          MessageButtons buttons)
+MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon, MessageButtons buttons)
 {
     Message m{text, title.isEmpty() ? executableBaseName() : title, icon, buttons};
     return MessageService::instance().show(m);
@@ -63,10 +56,7 @@ RecordingMessageService::RecordingMessageService()
     install(this);
 }
 
-RecordingMessageService::~RecordingMessageService()
-{
-    install(m_previous);
-}
+RecordingMessageService::~RecordingMessageService() { install(m_previous); }
 
 MessageAnswer RecordingMessageService::show(const Message &message)
 {

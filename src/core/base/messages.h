@@ -38,8 +38,7 @@ public:
 
 // Shows a modal box through the installed service. An empty title means the
 // executable's base name (core/base/executablename.h).
-MessageAnswer showMessage(const QString &text, const QString &title = {},
-                          MessageIcon icon = MessageIcon::None,
+MessageAnswer showMessage(const QString &text, const QString &title = {}, MessageIcon icon = MessageIcon::None,
                           MessageButtons buttons = MessageButtons::Ok);
 
 // Writes every box to standard error and answers with the first button.

@@ -16,10 +16,26 @@ struct Placing
 
 // By whole pieces h = 0 .. 7; 8 and more share the last row.
 constexpr std::array<Placing, 9> kWithoutPrefix{{
-    {0, 0}, {188, 0}, {81, 216}, {54, 135}, {27, 108}, {27, 81}, {0, 75}, {0, 62}, {0, 54},
+    {0, 0},
+    {188, 0},
+    {81, 216},
+    {54, 135},
+    {27, 108},
+    {27, 81},
+    {0, 75},
+    {0, 62},
+    {0, 54},
 }};
 constexpr std::array<Placing, 9> kWithPrefix{{
-    {0, 0}, {242, 0}, {162, 162}, {135, 108}, {135, 71}, {108, 67}, {108, 54}, {108, 54}, {108, 54},
+    {0, 0},
+    {242, 0},
+    {162, 162},
+    {135, 108},
+    {135, 71},
+    {108, 67},
+    {108, 54},
+    {108, 54},
+    {108, 54},
 }};
 
 } // namespace
@@ -55,10 +71,7 @@ ChimeiLayout chimeiLayout(qint32 byteCount, bool withPrefix)
 
 namespace {
 
-bool isLeadByte(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 } // namespace
 

@@ -27,8 +27,8 @@ struct ChimeiLayout
     // that mixes widths counts 2 for every piece.
     qint32 byteCount = 0;
     qint32 wholePieces = 0; // h = n div 2
-    qint32 start = 0;     // x of the first piece's cell
-    qint32 step = 0;      // distance between the cells of two pieces
+    qint32 start = 0;       // x of the first piece's cell
+    qint32 step = 0;        // distance between the cells of two pieces
     // Pieces drawn, counted in bytes as the drawing loop runs them: n, or
     // n + 4 with the prefix. Pieces past the end of the name are empty.
     qint32 count = 0;

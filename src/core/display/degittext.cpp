@@ -16,10 +16,7 @@ std::variant<qint16, double, QString> fromWide(qint64 v)
     return double(v);
 }
 
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
+bool isSpace(QChar c) { return c == u' ' || c == u'\t'; }
 
 // The working copy of the drawing: the value after the zero rule.
 enum class Kind { Number, Text };

@@ -28,14 +28,26 @@ struct DigitDialogValues
 class DegitValue
 {
 public:
-    DegitValue() : m_value(qint16(0)) {}
-    DegitValue(qint16 v) : m_value(v) {}
+    DegitValue()
+        : m_value(qint16(0))
+    {
+    }
+    DegitValue(qint16 v)
+        : m_value(v)
+    {
+    }
     // An int that does not fit 16 bits is kept as a floating-point number, so
     // the number itself is never cut.
     DegitValue(int v);
     DegitValue(qint64 v);
-    DegitValue(double v) : m_value(v) {}
-    DegitValue(const QString &text) : m_value(text) {}
+    DegitValue(double v)
+        : m_value(v)
+    {
+    }
+    DegitValue(const QString &text)
+        : m_value(text)
+    {
+    }
 
     [[nodiscard]] bool isInteger() const { return std::holds_alternative<qint16>(m_value); }
     [[nodiscard]] bool isDouble() const { return std::holds_alternative<double>(m_value); }

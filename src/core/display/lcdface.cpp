@@ -16,8 +16,7 @@ int routeTicketCount(const FareTable &table, const RouteState &route)
     return std::min(highest, kFareCellCount);
 }
 
-std::vector<Ticket> stopTickets(const FareTable &table, const RouteState &route, bool lateNight, int n,
-                                int count)
+std::vector<Ticket> stopTickets(const FareTable &table, const RouteState &route, bool lateNight, int n, int count)
 {
     const FareRecord &row = table.row(n);
     std::vector<Ticket> tickets;
@@ -35,10 +34,7 @@ std::vector<Ticket> stopTickets(const FareTable &table, const RouteState &route,
     return tickets;
 }
 
-int pageCount(int ticketCount)
-{
-    return std::max(1, (ticketCount + kCellsPerPage - 1) / kCellsPerPage);
-}
+int pageCount(int ticketCount) { return std::max(1, (ticketCount + kCellsPerPage - 1) / kCellsPerPage); }
 
 std::vector<Ticket> pageTickets(const std::vector<Ticket> &tickets, int page)
 {
@@ -66,10 +62,7 @@ Turns::Turns(int pages, QStringList languages)
 {
 }
 
-qint64 Turns::languageCycle() const
-{
-    return kLanguageMs * (kJapaneseTurns + m_languages.size());
-}
+qint64 Turns::languageCycle() const { return kLanguageMs * (kJapaneseTurns + m_languages.size()); }
 
 int Turns::page(qint64 elapsedMs) const
 {
@@ -98,8 +91,8 @@ qint64 Turns::nextTurn(qint64 elapsedMs) const
         const qint64 cycle = languageCycle();
         const qint64 base = (t / cycle) * cycle;
         const qint64 in = t - base;
-        const qint64 at = in < kJapaneseTurns * kLanguageMs ? kJapaneseTurns * kLanguageMs
-                                                            : (in / kLanguageMs + 1) * kLanguageMs;
+        const qint64 at =
+            in < kJapaneseTurns * kLanguageMs ? kJapaneseTurns * kLanguageMs : (in / kLanguageMs + 1) * kLanguageMs;
         consider(base + at);
     }
     return next;

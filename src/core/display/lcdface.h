@@ -48,8 +48,8 @@ struct Ticket
 // cells of the LED face are not written by a display). Throws AppError as the
 // LED face does: an index error for a row outside 1 .. 301, an overflow for a
 // doubled fare outside 16 bits.
-[[nodiscard]] std::vector<Ticket> stopTickets(const FareTable &table, const RouteState &route,
-                                              bool lateNight, int n, int count);
+[[nodiscard]] std::vector<Ticket> stopTickets(const FareTable &table, const RouteState &route, bool lateNight, int n,
+                                              int count);
 
 [[nodiscard]] int pageCount(int ticketCount);
 // The cells of page (0-based) of tickets.
@@ -93,10 +93,10 @@ struct Scene
     Mode mode = Mode::Empty;
     Theme theme = Theme::Dark;
     // Stop
-    QString prefix;   // "次は", "Next", ... ; empty at the first stop
-    QString name;     // in the language shown
-    QString reading;  // kana above a Japanese name; empty otherwise
-    QString language; // "" Japanese
+    QString prefix;              // "次は", "Next", ... ; empty at the first stop
+    QString name;                // in the language shown
+    QString reading;             // kana above a Japanese name; empty otherwise
+    QString language;            // "" Japanese
     std::vector<Ticket> tickets; // the page shown
     int page = 0;
     int pages = 1;

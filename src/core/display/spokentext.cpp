@@ -30,8 +30,7 @@ QString fareCellLabel(int cell, QStringView labelText)
     return words;
 }
 
-QString spokenCellText(const QString &label, QStringView shown, const QString &unit,
-                       const QString &blank)
+QString spokenCellText(const QString &label, QStringView shown, const QString &unit, const QString &blank)
 {
     const QString value = shown.trimmed().toString();
     const QString read = value.isEmpty() ? blank : value + unit;
@@ -50,7 +49,7 @@ QString spokenStopName(const QString &name, bool prefixShown)
 QString digitListName(bool route, int digit)
 {
     return (route ? QStringLiteral("系統 ") : QStringLiteral("区間 ")) + QString::number(digit + 1)
-           + QStringLiteral("桁目");
+        + QStringLiteral("桁目");
 }
 
 } // namespace carnea

@@ -24,8 +24,7 @@ QString fareCellLabel(int cell, QStringView labelText);
 // How a cell under label reads what it shows: shown followed by unit, or
 // blank when it shows nothing; the label first when there is one. Without a
 // label and a blank text the cell reads as what it shows.
-QString spokenCellText(const QString &label, QStringView shown, const QString &unit,
-                       const QString &blank);
+QString spokenCellText(const QString &label, QStringView shown, const QString &unit, const QString &blank);
 
 // The unit and the blank text of a cell that shows a fare.
 inline QString fareUnit() { return QStringLiteral("円"); }

@@ -32,8 +32,8 @@ qint16 shownFare(const FareRecord &row, int i, bool lateNight)
     return static_cast<qint16>(f);
 }
 
-std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &route,
-                                      const DegitInfo &info, bool lateNight, int n)
+std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &route, const DegitInfo &info,
+                                      bool lateNight, int n)
 {
     const FareRecord &row = table.row(n);
     std::vector<CellWrite> writes;
@@ -57,10 +57,7 @@ std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &
     return writes;
 }
 
-QString systemDateText(const QDate &today)
-{
-    return today.toString(QStringLiteral("MM-dd-yyyy"));
-}
+QString systemDateText(const QDate &today) { return today.toString(QStringLiteral("MM-dd-yyyy")); }
 
 QString routeSetDateText(const SeirikenInfo &info, const QDate &today)
 {

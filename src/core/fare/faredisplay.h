@@ -18,8 +18,8 @@ namespace carnea {
 
 struct CellWrite
 {
-    int cell;         // 1 .. 50; 0 (the hidden cell) for a cell option of -1
-    DegitValue value; // a 16-bit number, or the route text
+    int cell;          // 1 .. 50; 0 (the hidden cell) for a cell option of -1
+    DegitValue value;  // a 16-bit number, or the route text
     bool info = false; // an information digit, not a fare
 };
 
@@ -34,8 +34,8 @@ qint16 shownFare(const FareRecord &row, int i, bool lateNight);
 // (nothing chosen) writes the hidden cell 0. Throws AppError: an index error
 // for a row outside 1 .. 301 or a cell or column option outside its list, an
 // overflow for a doubled fare outside 16 bits.
-std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &route,
-                                      const DegitInfo &info, bool lateNight, int n);
+std::vector<CellWrite> fareCellWrites(const FareTable &table, const RouteState &route, const DegitInfo &info,
+                                      bool lateNight, int n);
 
 // The system date as the ticket shows it: "mm-dd-yyyy".
 QString systemDateText(const QDate &today);

@@ -23,10 +23,7 @@ QString missingFile(const QString &path)
     // The file looked for, on a line of its own under the message.
     return QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：%1").arg(QDir::toNativeSeparators(path));
 }
-QString noRecords()
-{
-    return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
-}
+QString noRecords() { return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."); }
 QString sectionTooLarge()
 {
     return QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
@@ -42,8 +39,7 @@ QString resolveCase(const QString &path)
     QDir dir = info.dir();
     if (!dir.exists())
         return path;
-    const QStringList hits = dir.entryList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System,
-                                           QDir::Name);
+    const QStringList hits = dir.entryList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : hits) {
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
             return dir.filePath(name);
@@ -65,10 +61,7 @@ QString cutMessage(const QString &path, const hy3::FileShape &r)
         .arg(r.count);
 }
 
-void fail(const QString &text)
-{
-    showMessage(text);
-}
+void fail(const QString &text) { showMessage(text); }
 
 } // namespace
 

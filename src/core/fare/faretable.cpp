@@ -48,10 +48,7 @@ FareTable::FareTable()
 {
 }
 
-void FareTable::ClearFareTable()
-{
-    clearRowsFrom(1);
-}
+void FareTable::ClearFareTable() { clearRowsFrom(1); }
 
 void FareTable::clearRowsFrom(int first)
 {
@@ -66,10 +63,7 @@ const FareRecord &FareTable::row(int n) const
     return m_rows[static_cast<size_t>(n - 1)];
 }
 
-FareRecord &FareTable::row(int n)
-{
-    return const_cast<FareRecord &>(std::as_const(*this).row(n));
-}
+FareRecord &FareTable::row(int n) { return const_cast<FareRecord &>(std::as_const(*this).row(n)); }
 
 void FareTable::SetFareCell(int rowNo, int column, qint16 value)
 {

@@ -17,8 +17,8 @@ constexpr int kFareRows = 301;
 
 struct FareRecord
 {
-    QString Chimei;                       // stop name
-    qint16 SeiriNum = 0;                  // ticket number issued at this stop
+    QString Chimei;                          // stop name
+    qint16 SeiriNum = 0;                     // ticket number issued at this stop
     std::array<qint16, kFareColumns> Fare{}; // Fare(1) .. Fare(150), stored 0-based
 
     // Fare(i) for i = 1 .. 150; throws AppError(SubscriptOutOfRange) outside.
@@ -56,11 +56,11 @@ private:
 // Shared by route setting (writes) and stepping (reads).
 struct RouteState
 {
-    QString RouteText;      // as entered, digits only, leading zeros kept
-    qint16 SectionNo = 0;   // 1 .. 300 after route setting
-    qint16 RowCount = 0;    // count of the last fare data file opened
+    QString RouteText;       // as entered, digits only, leading zeros kept
+    qint16 SectionNo = 0;    // 1 .. 300 after route setting
+    qint16 RowCount = 0;     // count of the last fare data file opened
     qint16 CurrentIndex = 0; // row shown is CurrentIndex + 1
-    QString RouteSetDate;   // ticket date kept at the last route setting
+    QString RouteSetDate;    // ticket date kept at the last route setting
 };
 
 } // namespace carnea

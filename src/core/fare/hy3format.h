@@ -35,7 +35,7 @@ struct Record
 // A record as it lies in the bytes that were read (ScanResult::data).
 struct RecordView
 {
-    QByteArrayView name;         // CP932 bytes as stored
+    QByteArrayView name; // CP932 bytes as stored
     qint16 seiriNum = 0;
     const char *fares = nullptr; // Fare(1) .. Fare(150), little-endian
 
@@ -49,12 +49,12 @@ enum class CutAt { None, Count, NameLength, Name, SeiriNum, Fares };
 // What a file holds, but its records.
 struct FileShape
 {
-    qint16 count = 0;              // N as stored (0 when the count itself is cut)
-    CutAt cutAt = CutAt::None;     // where the data ended early
-    int cutRecord = 0;             // 1-based record in which it ended (0: in the count)
-    qint64 trailingBytes = 0;      // bytes after the last record (never read)
-    int measuredRecords = 0;       // complete records after the kept ones, measured but not kept
-    qint64 fileBytes = 0;          // size of the whole data
+    qint16 count = 0;                          // N as stored (0 when the count itself is cut)
+    CutAt cutAt = CutAt::None;                 // where the data ended early
+    int cutRecord = 0;                         // 1-based record in which it ended (0: in the count)
+    qint64 trailingBytes = 0;                  // bytes after the last record (never read)
+    int measuredRecords = 0;                   // complete records after the kept ones, measured but not kept
+    qint64 fileBytes = 0;                      // size of the whole data
     FileReadError error = FileReadError::None; // the device failed, or memory ran out
 
     bool complete() const { return cutAt == CutAt::None; }
@@ -62,7 +62,7 @@ struct FileShape
 
 struct ParseResult : FileShape
 {
-    std::vector<Record> records;   // the complete records read
+    std::vector<Record> records; // the complete records read
 };
 
 // The same with the records left where they were read: data holds the

@@ -53,10 +53,7 @@ qint16 sectionFromText(const QString &text)
     return static_cast<qint16>(qMin<qint64>(v, 300));
 }
 
-QString routeNumberText(const QString &routeText)
-{
-    return QString::number(leadingValue(routeText));
-}
+QString routeNumberText(const QString &routeText) { return QString::number(leadingValue(routeText)); }
 
 QString withTrailingSeparator(const QString &folder)
 {

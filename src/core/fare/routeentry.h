@@ -19,8 +19,8 @@ constexpr int kSectionDigits = 3;
 // further digits.
 struct KeypadEntry
 {
-    QString routeLabel;   // Label2(0)
-    QString sectionLabel; // Label2(2)
+    QString routeLabel;      // Label2(0)
+    QString sectionLabel;    // Label2(2)
     qint16 KeypadTarget = 0; // -1: route, anything else: section
 
     void press(int index);

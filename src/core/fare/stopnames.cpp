@@ -9,10 +9,7 @@
 namespace carnea {
 namespace {
 
-QString key(int row, const QString &language)
-{
-    return QString::number(row) + QLatin1Char(' ') + language;
-}
+QString key(int row, const QString &language) { return QString::number(row) + QLatin1Char(' ') + language; }
 
 // A field as RFC 4180 writes it: quoted when it holds a comma, a quote or a
 // line break.
@@ -27,22 +24,15 @@ QByteArray csvField(const QString &text)
 
 } // namespace
 
-QString StopNames::name(int row, const QString &language) const
-{
-    return m_names.value(key(row, language));
-}
+QString StopNames::name(int row, const QString &language) const { return m_names.value(key(row, language)); }
 
-void StopNames::set(int row, const QString &language, const QString &name)
-{
-    m_names.insert(key(row, language), name);
-}
+void StopNames::set(int row, const QString &language, const QString &name) { m_names.insert(key(row, language), name); }
 
 QString normalizedLanguage(const QString &tag)
 {
     const QString t = tag.trimmed();
     const QString lower = t.toLower();
-    if (lower == u"zh" || lower == u"zh-cn" || lower == u"zh-sg" || lower == u"zh-hans"
-        || lower == u"zh-hans-cn")
+    if (lower == u"zh" || lower == u"zh-cn" || lower == u"zh-sg" || lower == u"zh-hans" || lower == u"zh-hans-cn")
         return QString::fromUtf16(kLanguageChinese);
     if (lower == u"ja-hrkt")
         return QString::fromUtf16(kLanguageReading);
@@ -79,9 +69,9 @@ StopNamesFile parseStopNames(const QByteArray &bytes)
         bool ok = false;
         const int row = reader.text(0).trimmed().toInt(&ok);
         if (!ok || row < 1 || row > kFareRows) {
-            out.problems.append({line, QStringLiteral("the row \"%1\" is not a number from 1 to %2")
-                                           .arg(reader.text(0))
-                                           .arg(kFareRows)});
+            out.problems.append(
+                {line,
+                 QStringLiteral("the row \"%1\" is not a number from 1 to %2").arg(reader.text(0)).arg(kFareRows)});
             continue;
         }
         const QString language = normalizedLanguage(reader.text(1));

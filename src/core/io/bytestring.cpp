@@ -5,10 +5,7 @@
 
 namespace carnea {
 
-qint32 LenB_ASCII(const QString &text)
-{
-    return static_cast<qint32>(cp932::encode(text).size());
-}
+qint32 LenB_ASCII(const QString &text) { return static_cast<qint32>(cp932::encode(text).size()); }
 
 QString MidB_ASCII(const QString &text, qint32 start, qint32 length)
 {

@@ -76,16 +76,10 @@ Converter &encoder()
     return c;
 }
 
-bool isLeadByte(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The row of a lead byte in the two-byte table.
-int leadIndex(unsigned char lead)
-{
-    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
-}
+int leadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
 
 constexpr char16_t kNoCharacter = 0xFFFF;
 constexpr char16_t kBadByte = 0x30FB; // "・"
@@ -188,7 +182,8 @@ QString unencodableCharacters(const QString &text)
 {
     QString found;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const QString character = text.mid(i, length);
         if (!canEncode(character) && !found.contains(character))
             found += character;

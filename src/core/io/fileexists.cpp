@@ -8,10 +8,7 @@
 namespace carnea {
 namespace {
 
-bool hasWildcard(QStringView s)
-{
-    return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
-}
+bool hasWildcard(QStringView s) { return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?')); }
 
 bool isOrdinaryFile(const QFileInfo &info)
 {

@@ -23,7 +23,7 @@ FileReadError fromErrno(int e)
     case EACCES:
     case EPERM:
         return FileReadError::PermissionDenied;
-    case ENXIO:  // a socket, or a device without its driver
+    case ENXIO: // a socket, or a device without its driver
     case ENODEV:
     case EISDIR:
         return FileReadError::NotRegular;
@@ -55,7 +55,9 @@ int openDescriptor(const QString &path, FileReadError &error, int &sysErrno, qin
     }
 
     // Look before opening, so a device is never opened at all ...
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(native.constData(), &st) != 0) {
         sysErrno = errno;
         error = fromErrno(sysErrno);
@@ -130,10 +132,7 @@ FileReadError openRegularFile(QFile &file, const QString &path, int *sysErrno, Q
     return FileReadError::None;
 }
 
-RegularFileReader::~RegularFileReader()
-{
-    close();
-}
+RegularFileReader::~RegularFileReader() { close(); }
 
 FileReadError RegularFileReader::open(const QString &path, int *sysErrno)
 {
@@ -176,10 +175,7 @@ qint64 RegularFileReader::readData(char *data, qint64 maxSize)
     return done;
 }
 
-qint64 RegularFileReader::writeData(const char *, qint64)
-{
-    return -1;
-}
+qint64 RegularFileReader::writeData(const char *, qint64) { return -1; }
 
 FileReadResult readUpTo(QFile &file, qint64 maxBytes)
 {
@@ -259,7 +255,9 @@ QString fileReadErrorText(FileReadError error, int sysErrno)
 
 bool isNonRegularTarget(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     const QByteArray native = QFile::encodeName(path);
     return ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }

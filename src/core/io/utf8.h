@@ -11,9 +11,6 @@ namespace carnea {
 // UTF-8 sequence, or -1 when all of data is valid UTF-8.
 qsizetype firstInvalidUtf8(QByteArrayView data);
 
-inline bool isValidUtf8(QByteArrayView data)
-{
-    return firstInvalidUtf8(data) < 0;
-}
+inline bool isValidUtf8(QByteArrayView data) { return firstInvalidUtf8(data) < 0; }
 
 } // namespace carnea

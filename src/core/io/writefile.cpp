@@ -34,7 +34,9 @@ FileWriteResult ioError(int e)
 // Empty with the result set when the target may not be replaced.
 QByteArray resolveTarget(const QByteArray &native, FileWriteResult &result, mode_t &mode, bool &exists)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     exists = false;
     if (::lstat(native.constData(), &st) != 0) {
         if (errno != ENOENT) {
@@ -119,7 +121,9 @@ QString FileWriteResult::text() const
 
 void ignoreFileSizeSignal()
 {
-    struct sigaction ignore {};
+    struct sigaction ignore
+    {
+    };
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
@@ -179,10 +183,7 @@ FileWriteResult writeBeside(const QString &path, QByteArrayView data, Written &o
 
 } // namespace
 
-FileWriteResult writeFileSafely(const QString &path, QByteArrayView data)
-{
-    return writeFilesSafely({{path, data}});
-}
+FileWriteResult writeFileSafely(const QString &path, QByteArrayView data) { return writeFilesSafely({{path, data}}); }
 
 FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArrayView>> &files, int *failed)
 {
@@ -217,9 +218,6 @@ FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArray
     return FileWriteResult();
 }
 
-void setWriteFaultForTesting(std::function<int(qint64 written)> fault)
-{
-    writeFault() = std::move(fault);
-}
+void setWriteFaultForTesting(std::function<int(qint64 written)> fault) { writeFault() = std::move(fault); }
 
 } // namespace carnea

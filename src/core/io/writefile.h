@@ -38,8 +38,7 @@ FileWriteResult writeFileSafely(const QString &path, QByteArrayView data);
 // files): every one is written beside its target first, and only when all
 // are complete are they renamed into place. On an error nothing is
 // replaced, and failed (when given) receives the index of the file.
-FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArrayView>> &files,
-                                 int *failed = nullptr);
+FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArrayView>> &files, int *failed = nullptr);
 
 // A file size limit (ulimit -f) makes a write fail with EFBIG instead of
 // ending the process by SIGXFSZ. writeFileSafely sets this up itself; the

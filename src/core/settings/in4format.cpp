@@ -107,9 +107,6 @@ void applyRawValues(const std::vector<RawValue> &values, SettingsRecord &record)
     }
 }
 
-QByteArray write(const SettingsRecord &record)
-{
-    return writeRaw(rawValuesOf(record));
-}
+QByteArray write(const SettingsRecord &record) { return writeRaw(rawValuesOf(record)); }
 
 } // namespace carnea::in4

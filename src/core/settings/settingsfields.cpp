@@ -10,10 +10,7 @@
 
 namespace carnea {
 
-QString detail::textFor(TextDefault t)
-{
-    return t == TextDefault::StartDate ? programStartDateText() : QString();
-}
+QString detail::textFor(TextDefault t) { return t == TextDefault::StartDate ? programStartDateText() : QString(); }
 
 namespace {
 
@@ -21,16 +18,16 @@ std::vector<SettingsField> buildFields()
 {
     std::vector<SettingsField> fields;
     fields.reserve(kSettingsFieldCount);
-#define CARNEA_FIELD_ENTRY(item, group, name, kind, def, count)                 \
-    fields.push_back(SettingsField{item, QStringLiteral(#name), FieldKind::kind,        \
-                                   detail::defaultNumber(def), detail::defaultText(def), count});
+#define CARNEA_FIELD_ENTRY(item, group, name, kind, def, count)                                              \
+    fields.push_back(SettingsField{item, QStringLiteral(#name), FieldKind::kind, detail::defaultNumber(def), \
+                                   detail::defaultText(def), count});
     CARNEA_SETTINGS_FIELDS(CARNEA_FIELD_ENTRY)
 #undef CARNEA_FIELD_ENTRY
     for (int i = 0; i < kCustColorCount; ++i)
-        fields.push_back(SettingsField{9, QStringLiteral("CustColors(%1)").arg(i), FieldKind::Colour, 0,
-                                       TextDefault::Empty, 0});
-    fields.push_back(SettingsField{10, QStringLiteral("CellCount"), FieldKind::Int16, kFareCellCount,
-                                   TextDefault::Empty, 0});
+        fields.push_back(
+            SettingsField{9, QStringLiteral("CustColors(%1)").arg(i), FieldKind::Colour, 0, TextDefault::Empty, 0});
+    fields.push_back(
+        SettingsField{10, QStringLiteral("CellCount"), FieldKind::Int16, kFareCellCount, TextDefault::Empty, 0});
     static const char *const parts[] = {"Shift", "ZeroMode", "FillZero"};
     for (int cell = 1; cell <= kFareCellCount; ++cell)
         for (const char *part : parts)
@@ -100,10 +97,7 @@ const SettingsField &settingsField(int index)
     return fields()[size_t(index)];
 }
 
-int findSettingsField(QStringView name)
-{
-    return indexByName().value(name.toString(), -1);
-}
+int findSettingsField(QStringView name) { return indexByName().value(name.toString(), -1); }
 
 const QList<QList<int>> &settingsOptionGroups()
 {
@@ -131,17 +125,17 @@ QList<int> settingsOptionGroup(int field)
 
 QString settingsItemName(int item)
 {
-    static const char *const names[] = {"DataDirInfo", "PanelInfo", "DegitInfo", "ChimeiInfo",
-                                        "SoundInfo", "SeirikenInfo", "CtrlDataInfo", "FormInfo",
-                                        "CustColors", "CellCount", "DegitSetInfo"};
+    static const char *const names[] = {"DataDirInfo", "PanelInfo",    "DegitInfo",    "ChimeiInfo",
+                                        "SoundInfo",   "SeirikenInfo", "CtrlDataInfo", "FormInfo",
+                                        "CustColors",  "CellCount",    "DegitSetInfo"};
     return item >= 1 && item <= 11 ? QLatin1StringView(names[item - 1]).toString() : QString();
 }
 
 FieldRef fieldRef(SettingsRecord &r, int field)
 {
     switch (field) {
-#define CARNEA_FIELD_REF(item, group, name, kind, def, count)                   \
-    case Field::name:                                                                    \
+#define CARNEA_FIELD_REF(item, group, name, kind, def, count) \
+    case Field::name:                                         \
         return &r.group.name;
         CARNEA_SETTINGS_FIELDS(CARNEA_FIELD_REF)
 #undef CARNEA_FIELD_REF

@@ -28,24 +28,45 @@ constexpr Option kChosen = -1;
 constexpr Option kNotChosen = 0;
 
 // An option button counts as chosen for any value but 0, as a true value does.
-constexpr bool isChosen(Option o)
-{
-    return o != kNotChosen;
-}
+constexpr bool isChosen(Option o) { return o != kNotChosen; }
 
 // Items 1 to 8: their members, in file order, with their start-up defaults,
 // are generated from the declared settings list (settingsfields.h).
-#define CARNEA_DECLARE_FIELD(item, group, name, kind, def, count)               \
+#define CARNEA_DECLARE_FIELD(item, group, name, kind, def, count) \
     FieldType<FieldKind::kind> name = detail::initialValue<FieldKind::kind>(def);
 
-struct DataDirInfo { CARNEA_DATADIRINFO_FIELDS(CARNEA_DECLARE_FIELD) };     // 1
-struct PanelInfo { CARNEA_PANELINFO_FIELDS(CARNEA_DECLARE_FIELD) };         // 2
-struct DegitInfo { CARNEA_DEGITINFO_FIELDS(CARNEA_DECLARE_FIELD) };         // 3
-struct ChimeiInfo { CARNEA_CHIMEIINFO_FIELDS(CARNEA_DECLARE_FIELD) };       // 4
-struct SoundInfo { CARNEA_SOUNDINFO_FIELDS(CARNEA_DECLARE_FIELD) };         // 5
-struct SeirikenInfo { CARNEA_SEIRIKENINFO_FIELDS(CARNEA_DECLARE_FIELD) };   // 6
-struct CtrlDataInfo { CARNEA_CTRLDATAINFO_FIELDS(CARNEA_DECLARE_FIELD) };   // 7
-struct FormInfo { CARNEA_FORMINFO_FIELDS(CARNEA_DECLARE_FIELD) };           // 8
+struct DataDirInfo
+{
+    CARNEA_DATADIRINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 1
+struct PanelInfo
+{
+    CARNEA_PANELINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 2
+struct DegitInfo
+{
+    CARNEA_DEGITINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 3
+struct ChimeiInfo
+{
+    CARNEA_CHIMEIINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 4
+struct SoundInfo
+{
+    CARNEA_SOUNDINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 5
+struct SeirikenInfo
+{
+    CARNEA_SEIRIKENINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 6
+struct CtrlDataInfo
+{
+    CARNEA_CTRLDATAINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 7
+struct FormInfo
+{
+    CARNEA_FORMINFO_FIELDS(CARNEA_DECLARE_FIELD)
+}; // 8
 
 #undef CARNEA_DECLARE_FIELD
 
@@ -64,16 +85,16 @@ constexpr int kFareCellCount = 50;
 
 struct SettingsRecord
 {
-    DataDirInfo dataDirInfo;                               // 1
-    PanelInfo panelInfo;                                   // 2
-    DegitInfo degitInfo;                                   // 3
-    ChimeiInfo chimeiInfo;                                 // 4
-    SoundInfo soundInfo;                                   // 5
-    SeirikenInfo seirikenInfo;                             // 6
-    CtrlDataInfo ctrlDataInfo;                             // 7
-    FormInfo formInfo;                                     // 8
-    std::array<Colour, kCustColorCount> CustColors{};      // 9
-    qint16 CellCount = kFareCellCount;                     // 10
+    DataDirInfo dataDirInfo;                                  // 1
+    PanelInfo panelInfo;                                      // 2
+    DegitInfo degitInfo;                                      // 3
+    ChimeiInfo chimeiInfo;                                    // 4
+    SoundInfo soundInfo;                                      // 5
+    SeirikenInfo seirikenInfo;                                // 6
+    CtrlDataInfo ctrlDataInfo;                                // 7
+    FormInfo formInfo;                                        // 8
+    std::array<Colour, kCustColorCount> CustColors{};         // 9
+    qint16 CellCount = kFareCellCount;                        // 10
     std::array<DegitSetEntry, kFareCellCount> DegitSetInfo{}; // 11
 };
 

@@ -21,8 +21,8 @@ QString describeCharacters(const QString &characters)
 QString unstorableTextMessage(const QString &text)
 {
     return QStringLiteral("設定ファイルに保存できない文字が含まれているため、指定できません。\r\n")
-           + QStringLiteral("文字：") + describeCharacters(cp932::unencodableCharacters(text))
-           + QStringLiteral("\r\n指定：") + text;
+        + QStringLiteral("文字：") + describeCharacters(cp932::unencodableCharacters(text))
+        + QStringLiteral("\r\n指定：") + text;
 }
 
 bool refuseUnstorableText(const QString &text)

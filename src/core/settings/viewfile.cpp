@@ -6,16 +6,13 @@
 namespace carnea::viewfile {
 namespace {
 
-QByteArrayView trimmed(QByteArrayView line)
-{
-    return line.trimmed();
-}
+QByteArrayView trimmed(QByteArrayView line) { return line.trimmed(); }
 
 bool isSection(QByteArrayView line, QByteArrayView section)
 {
     line = trimmed(line);
     return line.size() == section.size() + 2 && line.startsWith('[') && line.endsWith(']')
-           && line.sliced(1, section.size()) == section;
+        && line.sliced(1, section.size()) == section;
 }
 
 // The value of a "key=value" line for key, or nothing for any other line.

@@ -6,16 +6,16 @@
 namespace carnea {
 namespace {
 
-const std::array<const char16_t *, 10> kDigit = {u"ゼロ", u"イチ", u"ニ", u"サン", u"ヨン",
+const std::array<const char16_t *, 10> kDigit = {u"ゼロ", u"イチ", u"ニ",   u"サン", u"ヨン",
                                                  u"ゴ",   u"ロク", u"ナナ", u"ハチ", u"キュー"};
 
 // How a counter changes the sound of the number before it.
 enum class CounterSound {
-    Plain,  // 号, 番, 番地: イチゴー, ヨンバン
-    Choo,   // 丁目, 丁: イッチョーメ, ハッチョーメ, ジュッチョーメ
-    Ku,     // 区: イック, ロック, ハック, ジュック
-    Sen,    // 線: イッセン, ハッセン, ジュッセン
-    Jou,    // 条: ヨジョー, シチジョー, クジョー
+    Plain, // 号, 番, 番地: イチゴー, ヨンバン
+    Choo,  // 丁目, 丁: イッチョーメ, ハッチョーメ, ジュッチョーメ
+    Ku,    // 区: イック, ロック, ハック, ジュック
+    Sen,   // 線: イッセン, ハッセン, ジュッセン
+    Jou,   // 条: ヨジョー, シチジョー, クジョー
 };
 
 struct Counter
@@ -39,10 +39,7 @@ const std::array<Counter, 9> kCounters = {{
     {u"線", u"セン", CounterSound::Sen, false},
 }};
 
-bool isKatakana(QChar c)
-{
-    return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FA;
-}
+bool isKatakana(QChar c) { return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FA; }
 
 bool isKanji(QChar c)
 {
@@ -73,10 +70,7 @@ int kanjiUnit(QChar c)
     }
 }
 
-bool isKanjiNumeral(QChar c)
-{
-    return kanjiDigit(c) >= 0 || kanjiUnit(c) > 0;
-}
+bool isKanjiNumeral(QChar c) { return kanjiDigit(c) >= 0 || kanjiUnit(c) > 0; }
 
 // The value of a run of kanji numerals: 二十三, 百二, 二〇二四; -1 when it
 // does not make a number.
@@ -150,18 +144,15 @@ QString underTenThousand(qint64 n)
 }
 
 // The number without its last digit's sound change; "" for 0.
-QString leadingPart(qint64 n)
-{
-    return n == 0 ? QString() : numberKana(n);
-}
+QString leadingPart(qint64 n) { return n == 0 ? QString() : numberKana(n); }
 
 QString withCounter(qint64 n, const Counter &counter)
 {
     const QString kana = QString::fromUtf16(counter.kana);
     const int units = int(n % 10);
     const qint64 rest = n - units;
-    const bool geminates = counter.sound == CounterSound::Choo || counter.sound == CounterSound::Ku
-                           || counter.sound == CounterSound::Sen;
+    const bool geminates =
+        counter.sound == CounterSound::Choo || counter.sound == CounterSound::Ku || counter.sound == CounterSound::Sen;
     if (units == 0) {
         // 10, 20, ...: ジュー becomes ジュッ before チョ, ク, セ.
         if (geminates && n % 100 != 0)
@@ -209,9 +200,9 @@ const Counter *counterAt(const QString &text, qsizetype j, bool kanji)
 }
 
 const std::array<const char16_t *, 26> kLetterNames = {
-    u"エー",  u"ビー", u"シー",   u"ディー", u"イー",     u"エフ", u"ジー",     u"エイチ", u"アイ",
-    u"ジェイ", u"ケー", u"エル",   u"エム",   u"エヌ",     u"オー", u"ピー",     u"キュー", u"アール",
-    u"エス",  u"ティー", u"ユー", u"ブイ",   u"ダブリュー", u"エックス", u"ワイ", u"ゼット",
+    u"エー",   u"ビー",   u"シー", u"ディー", u"イー",       u"エフ",     u"ジー", u"エイチ", u"アイ",
+    u"ジェイ", u"ケー",   u"エル", u"エム",   u"エヌ",       u"オー",     u"ピー", u"キュー", u"アール",
+    u"エス",   u"ティー", u"ユー", u"ブイ",   u"ダブリュー", u"エックス", u"ワイ", u"ゼット",
 };
 
 // The vowel a katakana ends in, as the full-size vowel kana; null when it
@@ -232,10 +223,7 @@ QChar vowelOf(QChar c)
     return QChar();
 }
 
-bool isSmallVowel(QChar c)
-{
-    return QStringView(u"ァィゥェォ").contains(c);
-}
+bool isSmallVowel(QChar c) { return QStringView(u"ァィゥェォ").contains(c); }
 
 QChar fullSize(QChar c)
 {

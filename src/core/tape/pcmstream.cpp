@@ -70,9 +70,7 @@ int PcmStream::copyOut(float *out, int max)
 int PcmStream::read(float *out, int max)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] {
-        return m_cancelled.load() || m_finished || m_readPos < m_samples.size();
-    });
+    m_changed.wait(lock, [this] { return m_cancelled.load() || m_finished || m_readPos < m_samples.size(); });
     if (m_cancelled.load())
         return 0;
     return copyOut(out, max);

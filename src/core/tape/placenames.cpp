@@ -26,9 +26,10 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
 const PlaceNameTable::Entry *PlaceNameTable::find(QByteArrayView name) const
 {
     const QByteArrayView text(m_text);
-    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name, [&text](const Entry &e, QByteArrayView n) {
-        return compareBytes(text.sliced(e.name.at, e.name.size), n) < 0;
-    });
+    const auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), name, [&text](const Entry &e, QByteArrayView n) {
+            return compareBytes(text.sliced(e.name.at, e.name.size), n) < 0;
+        });
     if (it == m_entries.end() || compareBytes(text.sliced(it->name.at, it->name.size), name) != 0)
         return nullptr;
     return &*it;

@@ -43,10 +43,7 @@ QStringList splitCsvLine(const QString &line)
     return fields;
 }
 
-bool isKana(char32_t c)
-{
-    return (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA);
-}
+bool isKana(char32_t c) { return (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA); }
 
 } // namespace
 

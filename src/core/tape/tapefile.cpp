@@ -13,7 +13,10 @@ constexpr char kLf = '\n';
 class FieldReader
 {
 public:
-    explicit FieldReader(const QByteArray &bytes) : m_data(bytes) {}
+    explicit FieldReader(const QByteArray &bytes)
+        : m_data(bytes)
+    {
+    }
 
     // True when nothing but the end is left.
     [[nodiscard]] bool atEnd() const { return m_pos >= m_data.size(); }
@@ -194,9 +197,6 @@ TapeLoadError loadTapeData(const QByteArray &bytes, TapeTable &table, qint32 *fa
     return TapeLoadError::None;
 }
 
-QString tapeFilePath(const QString &folder, const QString &route)
-{
-    return folder + route + QStringLiteral("tp.csv");
-}
+QString tapeFilePath(const QString &folder, const QString &route) { return folder + route + QStringLiteral("tp.csv"); }
 
 } // namespace carnea

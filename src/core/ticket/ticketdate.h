@@ -20,10 +20,7 @@ namespace carnea {
 constexpr int kFirstTicketYear = 1601;
 constexpr int kLastTicketYear = 9999;
 
-[[nodiscard]] constexpr bool isTicketYear(int year)
-{
-    return year >= kFirstTicketYear && year <= kLastTicketYear;
-}
+[[nodiscard]] constexpr bool isTicketYear(int year) { return year >= kFirstTicketYear && year <= kLastTicketYear; }
 
 // The date a "yyyy/MM/dd" text names, with a year of 1601 to 9999; nothing
 // for any other text ("-1/12/05", "2024/1/5", "2024/02/30").

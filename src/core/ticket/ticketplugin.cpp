@@ -10,26 +10,17 @@ namespace carnea {
 namespace {
 
 constexpr std::array<const char *, PlgInfo::kFieldCount> kFieldNames = {
-    "HeadValue",     "PrevWidth",       "PrevHeight",    "CanPrintDate",  "CanPrintTime",
-    "CanPrintRoute", "CanPrintStop",    "CanPrintBarcode", "BarcodeCount", "MaxRoute",
-    "BarcodeRouteMode", "StopRangeFrom", "StopRangeTo",  "CorpSwitch"};
+    "HeadValue",        "PrevWidth",     "PrevHeight",      "CanPrintDate", "CanPrintTime",
+    "CanPrintRoute",    "CanPrintStop",  "CanPrintBarcode", "BarcodeCount", "MaxRoute",
+    "BarcodeRouteMode", "StopRangeFrom", "StopRangeTo",     "CorpSwitch"};
 
 } // namespace
 
-qint32 &PlgInfo::field(int i)
-{
-    return (&HeadValue)[i];
-}
+qint32 &PlgInfo::field(int i) { return (&HeadValue)[i]; }
 
-qint32 PlgInfo::field(int i) const
-{
-    return (&HeadValue)[i];
-}
+qint32 PlgInfo::field(int i) const { return (&HeadValue)[i]; }
 
-const char *PlgInfo::fieldName(int i)
-{
-    return i >= 0 && i < kFieldCount ? kFieldNames[i] : "";
-}
+const char *PlgInfo::fieldName(int i) { return i >= 0 && i < kFieldCount ? kFieldNames[i] : ""; }
 
 QStringList plgInfoLines(const PlgInfo &info)
 {
@@ -45,11 +36,11 @@ QStringList plgInfoLines(const PlgInfo &info)
     if (info.CanPrintBarcode == 1) {
         lines << QStringLiteral("バーコード本数 ---> ") + QString::number(info.BarcodeCount)
               << QStringLiteral("バーコード系統方式 ")
-                     + (info.BarcodeRouteMode == 1 ? QStringLiteral("---> 連番式")
-                                                   : QStringLiteral("---> 系統番号＋往復フラグ"))
+                + (info.BarcodeRouteMode == 1 ? QStringLiteral("---> 連番式")
+                                              : QStringLiteral("---> 系統番号＋往復フラグ"))
               << QStringLiteral("設定可能な系統範囲 ---> 1 ～ ") + QString::number(info.MaxRoute)
-              << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.StopRangeFrom)
-                     + QStringLiteral(" ～ ") + QString::number(info.StopRangeTo);
+              << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.StopRangeFrom) + QStringLiteral(" ～ ")
+                + QString::number(info.StopRangeTo);
     }
     lines << QStringLiteral("社名切り替え:") + (info.CorpSwitch >= 1 ? possible : impossible);
     return lines;
@@ -164,10 +155,7 @@ QString TicketPlugin::companyAt(int index) const
     return companies.at(index);
 }
 
-int TicketPlugin::companyPositionAt(int index) const
-{
-    return index < 0 || index >= companies.size() ? 0 : index;
-}
+int TicketPlugin::companyPositionAt(int index) const { return index < 0 || index >= companies.size() ? 0 : index; }
 
 QString TicketPluginError::toString() const
 {
@@ -186,11 +174,13 @@ bool isInsideRelativePath(const QString &path, QString *why)
     if (path.isEmpty())
         return no(QStringLiteral("the file name is empty"));
     if (path.startsWith(u'/') || path.startsWith(u'~'))
-        return no(QStringLiteral("the picture must be named by a path inside the plug-in's folder, not an absolute one"));
+        return no(
+            QStringLiteral("the picture must be named by a path inside the plug-in's folder, not an absolute one"));
     if (path.contains(u'\\'))
         return no(QStringLiteral("write '/' between folders, not '\\'"));
     if (path.size() >= 2 && path[1] == u':')
-        return no(QStringLiteral("the picture must be named by a path inside the plug-in's folder, not an absolute one"));
+        return no(
+            QStringLiteral("the picture must be named by a path inside the plug-in's folder, not an absolute one"));
     const QStringList parts = path.split(u'/');
     for (const QString &part : parts) {
         if (part.isEmpty() || part == u"." || part == u"..")

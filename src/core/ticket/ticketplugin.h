@@ -25,7 +25,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace carnea {
 
 // The capability record of a plug-in, fourteen signed 32-bit values in this
@@ -85,8 +84,22 @@ class FieldTemplate
 {
 public:
     enum class Field {
-        Literal, Stop, Date, Time, Route, Ticket, Row, Company,
-        Year, Month, Day, Era, EraName, EraYear, Weekday, CompanyNo
+        Literal,
+        Stop,
+        Date,
+        Time,
+        Route,
+        Ticket,
+        Row,
+        Company,
+        Year,
+        Month,
+        Day,
+        Era,
+        EraName,
+        EraYear,
+        Weekday,
+        CompanyNo
     };
     // Whether a field is a number (and so takes a width).
     static bool isNumber(Field field);
@@ -129,17 +142,17 @@ struct TicketItem
     int w = 0;
     int h = 0;
 
-    FieldTemplate text;      // text, barcode data
+    FieldTemplate text; // text, barcode data
     TicketFace face = TicketFace::Gothic;
-    int size = 12;           // text: pixel size of the face
+    int size = 12; // text: pixel size of the face
     bool bold = false;
     TicketAlign align = TicketAlign::Left;
     quint32 colour = 0x000000; // 0xRRGGBB
-    int penWidth = 1;        // line, box
-    bool fill = false;       // box
+    int penWidth = 1;          // line, box
+    bool fill = false;         // box
     BarcodeKind barcode = BarcodeKind::Codabar;
-    int module = 2;          // barcode: pixels per module
-    QString picture;         // path relative to the plug-in's folder, '/' separated
+    int module = 2;  // barcode: pixels per module
+    QString picture; // path relative to the plug-in's folder, '/' separated
 };
 
 struct TicketPlugin
@@ -174,10 +187,10 @@ constexpr int kFormatVersion = 1;
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 constexpr int kMaxLineChars = 1024;
 constexpr int kMaxItems = 200;
-constexpr int kMaxTicketSide = 1024;  // PrevWidth, PrevHeight, pixels
-constexpr int kMaxCoordinate = 2048;  // any position or size, -kMax .. kMax
+constexpr int kMaxTicketSide = 1024; // PrevWidth, PrevHeight, pixels
+constexpr int kMaxCoordinate = 2048; // any position or size, -kMax .. kMax
 constexpr int kMaxNotes = 64;
-constexpr int kMaxTextChars = 256;    // a note, a company, a text template
+constexpr int kMaxTextChars = 256; // a note, a company, a text template
 constexpr int kMaxCompanies = 16;
 constexpr int kMaxFieldWidth = 10;
 constexpr int kMinTextSize = 4;

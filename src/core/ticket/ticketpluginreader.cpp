@@ -19,10 +19,10 @@ const QString kHeaderWord = QStringLiteral("carnea-ticket-plugin");
 // One word or quoted string of a statement, with where each character stood.
 struct Token
 {
-    QString key;     // "x" of x=10; empty for a positional value
+    QString key; // "x" of x=10; empty for a positional value
     int keyColumn = 0;
     QString text;
-    int column = 0;  // 1-based column of the value's first character
+    int column = 0; // 1-based column of the value's first character
     bool quoted = false;
     QList<int> charColumns; // column of each character of text
 };
@@ -212,8 +212,7 @@ bool Reader::tokenize(const QString &line, Statement &out)
             out.attributes.append(t);
         } else {
             if (!out.attributes.isEmpty())
-                return fail(m_line, t.column,
-                            QStringLiteral("values without a name come before the named ones"));
+                return fail(m_line, t.column, QStringLiteral("values without a name come before the named ones"));
             out.positional.append(t);
         }
     }
@@ -310,12 +309,13 @@ bool Reader::fieldTemplate(const Token &t, FieldTemplate &out)
         if (!known)
             return fail(m_line, col,
                         QStringLiteral("unknown field {%1} (stop, date, time, route, ticket, row, company, year, "
-                                           "month, day, era, eraname, erayear, weekday, companyno)")
+                                       "month, day, era, eraname, erayear, weekday, companyno)")
                             .arg(name.left(40)));
         if (colon >= 0) {
             if (!FieldTemplate::isNumber(piece.field))
-                return fail(m_line, col, QStringLiteral("only the number fields (route, ticket, row, year, month, "
-                                                        "day, erayear, companyno) take a width"));
+                return fail(m_line, col,
+                            QStringLiteral("only the number fields (route, ticket, row, year, month, "
+                                           "day, erayear, companyno) take a width"));
             bool ok = false;
             const QString widthText = inner.mid(colon + 1);
             const int width = widthText.toInt(&ok);
@@ -373,11 +373,9 @@ bool Reader::barcodeData(const Token &t, BarcodeKind kind, const FieldTemplate &
     if (kind == BarcodeKind::Codabar) {
         // Start and stop characters A to D at both ends, and nowhere else.
         const QString start = QStringLiteral("ABCD");
-        const bool ends = !pieces.isEmpty() && pieces.first().field == F::Literal
-                          && pieces.last().field == F::Literal
-                          && (pieces.size() >= 2 || pieces.first().literal.size() >= 2)
-                          && start.contains(pieces.first().literal.front())
-                          && start.contains(pieces.last().literal.back());
+        const bool ends = !pieces.isEmpty() && pieces.first().field == F::Literal && pieces.last().field == F::Literal
+            && (pieces.size() >= 2 || pieces.first().literal.size() >= 2)
+            && start.contains(pieces.first().literal.front()) && start.contains(pieces.last().literal.back());
         if (!ends)
             return fail(t, QStringLiteral("NW-7 data starts and ends with one of A, B, C, D"));
         for (int k = 0; k < pieces.size(); ++k) {
@@ -396,18 +394,20 @@ bool Reader::barcodeData(const Token &t, BarcodeKind kind, const FieldTemplate &
 bool Reader::header(const Statement &s)
 {
     if (s.keyword.text != kHeaderWord)
-        return fail(m_line, 1, QStringLiteral("not a ticket plug-in: the file must begin with \"%1 %2\"")
-                                   .arg(kHeaderWord)
-                                   .arg(kFormatVersion));
+        return fail(m_line, 1,
+                    QStringLiteral("not a ticket plug-in: the file must begin with \"%1 %2\"")
+                        .arg(kHeaderWord)
+                        .arg(kFormatVersion));
     if (s.positional.size() != 1 || !s.attributes.isEmpty())
         return fail(s.keyword, QStringLiteral("the header is \"%1 %2\"").arg(kHeaderWord).arg(kFormatVersion));
     qint64 version = 0;
     if (!integer(s.positional[0], 0, 999999, version))
         return false;
     if (version != kFormatVersion)
-        return fail(s.positional[0], QStringLiteral("format version %1 is not supported (this program reads version %2)")
-                                         .arg(version)
-                                         .arg(kFormatVersion));
+        return fail(s.positional[0],
+                    QStringLiteral("format version %1 is not supported (this program reads version %2)")
+                        .arg(version)
+                        .arg(kFormatVersion));
     m_plugin.version = int(version);
     m_seenHeader = true;
     return true;
@@ -495,7 +495,8 @@ bool Reader::item(const Statement &s)
             return true;
         const qsizetype k = names.indexOf(t->text);
         if (k < 0)
-            return fail(*t, QStringLiteral("%1 is one of %2").arg(QLatin1String(name), names.join(QStringLiteral(", "))));
+            return fail(*t,
+                        QStringLiteral("%1 is one of %2").arg(QLatin1String(name), names.join(QStringLiteral(", "))));
         out = int(k);
         return true;
     };
@@ -511,24 +512,23 @@ bool Reader::item(const Statement &s)
         int face = 0;
         int align = 0;
         ok = positional(1, "its text in double quotes, then x= and y=") && fieldTemplate(s.positional[0], it.text)
-             && coordinate("x", it.x) && coordinate("y", it.y)
-             && number("size", kMinTextSize, kMaxTextSize, it.size, false)
-             && choice("face", {QStringLiteral("gothic"), QStringLiteral("mincho")}, face)
-             && flag("bold", it.bold)
-             && choice("align", {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")}, align)
-             && colour();
+            && coordinate("x", it.x) && coordinate("y", it.y)
+            && number("size", kMinTextSize, kMaxTextSize, it.size, false)
+            && choice("face", {QStringLiteral("gothic"), QStringLiteral("mincho")}, face) && flag("bold", it.bold)
+            && choice("align", {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")}, align)
+            && colour();
         it.face = TicketFace(face);
         it.align = TicketAlign(align);
     } else if (kw == u"line") {
         it.kind = TicketItem::Kind::Line;
         ok = positional(0, "x1=, y1=, x2=, y2=") && coordinate("x1", it.x) && coordinate("y1", it.y)
-             && coordinate("x2", it.x2) && coordinate("y2", it.y2)
-             && number("width", 1, kMaxPenWidth, it.penWidth, false) && colour();
+            && coordinate("x2", it.x2) && coordinate("y2", it.y2)
+            && number("width", 1, kMaxPenWidth, it.penWidth, false) && colour();
     } else if (kw == u"box") {
         it.kind = TicketItem::Kind::Box;
-        ok = positional(0, "x=, y=, w=, h=") && coordinate("x", it.x) && coordinate("y", it.y)
-             && extent("w", it.w) && extent("h", it.h)
-             && number("width", 1, kMaxPenWidth, it.penWidth, false) && flag("fill", it.fill) && colour();
+        ok = positional(0, "x=, y=, w=, h=") && coordinate("x", it.x) && coordinate("y", it.y) && extent("w", it.w)
+            && extent("h", it.h) && number("width", 1, kMaxPenWidth, it.penWidth, false) && flag("fill", it.fill)
+            && colour();
     } else if (kw == u"barcode") {
         it.kind = TicketItem::Kind::Barcode;
         ok = positional(2, "its kind (codabar, itf, code128, qr) and its data in double quotes");
@@ -541,8 +541,7 @@ bool Reader::item(const Statement &s)
             it.barcode = BarcodeKind(k);
         }
         ok = ok && fieldTemplate(s.positional[1], it.text) && barcodeData(s.positional[1], it.barcode, it.text)
-             && coordinate("x", it.x) && coordinate("y", it.y)
-             && number("module", 1, kMaxModule, it.module, false);
+            && coordinate("x", it.x) && coordinate("y", it.y) && number("module", 1, kMaxModule, it.module, false);
         if (ok && it.barcode != BarcodeKind::Qr)
             ok = extent("h", it.h);
     } else if (kw == u"picture") {
@@ -560,7 +559,7 @@ bool Reader::item(const Statement &s)
             it.picture = file.text;
         }
         ok = ok && coordinate("x", it.x) && coordinate("y", it.y) && extent("w", it.w, false)
-             && extent("h", it.h, false);
+            && extent("h", it.h, false);
         if (ok && (it.w == 0) != (it.h == 0))
             ok = fail(s.keyword, QStringLiteral("a picture takes both w= and h=, or neither"));
         if (ok)
@@ -652,9 +651,10 @@ std::optional<TicketPlugin> Reader::read(const QByteArray &raw)
     }
     for (int i : {1, 2}) {
         if (!m_seenField[i]) {
-            fail(lineNo, 1, QStringLiteral("%1 is missing (the ticket's %2 in pixels)")
-                                .arg(QLatin1String(PlgInfo::fieldName(i)),
-                                     i == 1 ? QStringLiteral("width") : QStringLiteral("height")));
+            fail(lineNo, 1,
+                 QStringLiteral("%1 is missing (the ticket's %2 in pixels)")
+                     .arg(QLatin1String(PlgInfo::fieldName(i)),
+                          i == 1 ? QStringLiteral("width") : QStringLiteral("height")));
             return std::nullopt;
         }
     }
@@ -681,8 +681,8 @@ std::optional<TicketPlugin> readTicketPluginFile(const QString &path, TicketPlug
     if (!file.ok()) {
         if (error) {
             error->message = file.error == FileReadError::TooLarge
-                                 ? QStringLiteral("the file is larger than %1 bytes").arg(ticketlimits::kMaxFileBytes)
-                                 : QStringLiteral("cannot read the file: %1").arg(fileReadErrorText(file.error, file.sysErrno));
+                ? QStringLiteral("the file is larger than %1 bytes").arg(ticketlimits::kMaxFileBytes)
+                : QStringLiteral("cannot read the file: %1").arg(fileReadErrorText(file.error, file.sysErrno));
         }
         return std::nullopt;
     }

@@ -10,10 +10,7 @@ namespace {
 // that answers without moving.
 constexpr int kMaxTapePresses = 310;
 
-QString seconds(double s)
-{
-    return s < 10 ? QString::number(s, 'f', 1) : QString::number(qRound64(s));
-}
+QString seconds(double s) { return s < 10 ? QString::number(s, 'f', 1) : QString::number(qRound64(s)); }
 
 } // namespace
 
@@ -127,7 +124,10 @@ bool TripPlayer::setRoute(const TripTimes &times, int startRow, bool &useTape)
     m_routeShownAt = m_clock.nowMs();
     if (!a.ok()) {
         fail(a.busy ? QStringLiteral("the board is busy: %1").arg(a.error)
-                    : QStringLiteral("the board did not set route %1 section %2: %3").arg(times.route).arg(startRow).arg(a.error));
+                    : QStringLiteral("the board did not set route %1 section %2: %3")
+                          .arg(times.route)
+                          .arg(startRow)
+                          .arg(a.error));
         return false;
     }
     const BoardState s = m_board.state();
@@ -201,7 +201,9 @@ void TripPlayer::waitForTimeOfDay(int seconds)
 {
     constexpr qint64 kDayMs = qint64(24) * 3600 * 1000;
     const qint64 wait = ((qint64(seconds) * 1000 - m_clock.timeOfDayMs()) % kDayMs + kDayMs) % kDayMs;
-    m_progress(QStringLiteral("waiting until %1 (%2 min)").arg(timeText(seconds)).arg(QString::number(double(wait) / 60000.0, 'f', 1)));
+    m_progress(QStringLiteral("waiting until %1 (%2 min)")
+                   .arg(timeText(seconds))
+                   .arg(QString::number(double(wait) / 60000.0, 'f', 1)));
     m_clock.sleepUntil(m_clock.nowMs() + wait);
 }
 

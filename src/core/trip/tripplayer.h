@@ -37,7 +37,7 @@ namespace carnea::trip {
 struct BoardAnswer
 {
     int row = 0;
-    QString error; // empty when the board did it
+    QString error;     // empty when the board did it
     bool busy = false; // refused because the board was busy
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
@@ -46,7 +46,7 @@ struct BoardState
 {
     QString error; // empty when the state could be read
     int row = 0;
-    QStringList stopNames; // the route's rows, row 1 first
+    QStringList stopNames;      // the route's rows, row 1 first
     bool tapeLoaded = false;    // the tape's 送り can be pressed
     bool tapeNextSteps = false; // a press of 送り now steps the fares
     bool tapeAtEnd = false;     // the tape stands on its last entry
@@ -76,9 +76,9 @@ public:
 
 struct PlayOptions
 {
-    double speed = 1;        // 1 to 600
-    double delay = 5;        // seconds after a departure
-    std::optional<int> from; // the row to start at (default: the section)
+    double speed = 1;           // 1 to 600
+    double delay = 5;           // seconds after a departure
+    std::optional<int> from;    // the row to start at (default: the section)
     std::optional<int> startAt; // seconds of the day to wait for
     bool loop = false;
 };

@@ -8,7 +8,7 @@
 namespace carnea::trip {
 namespace {
 
-constexpr std::array<const char *, 7> kColumns = {"route", "section", "row", "stop",
+constexpr std::array<const char *, 7> kColumns = {"route",   "section",   "row",         "stop",
                                                   "arrival", "departure", "interpolated"};
 enum Column { Route, Section, Row, Stop, Arrival, Departure, Interpolated };
 

@@ -33,7 +33,7 @@ struct TimedStop
 {
     int row = 0;
     QString stop;
-    int arrival = 0;   // seconds after the midnight the trip starts from
+    int arrival = 0; // seconds after the midnight the trip starts from
     int departure = 0;
     bool interpolated = false;
 };

@@ -21,14 +21,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("samples");
         QTest::newRow("build tree") << QStringList{QStringLiteral("CMakeCache.txt")} << true << false;
         QTest::newRow("portable copy") << QStringList{QStringLiteral("bin/carnea.portable")} << true << false;
-        QTest::newRow("marker of another name") << QStringList{QStringLiteral("bin/other.portable")} << false
-                                                << false;
+        QTest::newRow("marker of another name") << QStringList{QStringLiteral("bin/other.portable")} << false << false;
         QTest::newRow("installed with its samples")
             << QStringList{QStringLiteral("share/carnea/samples/12.hy3")} << false << true;
         QTest::newRow("installed without samples") << QStringList{} << false << false;
         QTest::newRow("portable copy beside samples")
-            << QStringList{QStringLiteral("bin/carnea.portable"), QStringLiteral("share/carnea/samples/12.hy3")}
-            << true << false;
+            << QStringList{QStringLiteral("bin/carnea.portable"), QStringLiteral("share/carnea/samples/12.hy3")} << true
+            << false;
     }
     void whereTheProgramStands()
     {

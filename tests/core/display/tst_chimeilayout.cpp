@@ -42,35 +42,27 @@ void TestChimeiLayout::shouldPlaceEveryPiece_data()
     QTest::newRow("h2") << 4 << false << QList<int>{81, 297} << 4 << 432 << false;
     QTest::newRow("h3") << 6 << false << QList<int>{54, 189, 324} << 6 << 432 << false;
     QTest::newRow("h4") << 8 << false << QList<int>{27, 135, 243, 351} << 8 << 432 << false;
-    QTest::newRow("h5") << 10 << false << QList<int>{27, 108, 189, 270, 351} << 10 << 432
-                        << false;
-    QTest::newRow("h6") << 12 << false << QList<int>{0, 75, 150, 225, 300, 375} << 12 << 432
-                        << false;
-    QTest::newRow("h7") << 14 << false << QList<int>{0, 62, 124, 186, 248, 310, 372} << 14
-                        << 432 << false;
-    QTest::newRow("h8 fills the panel")
-        << 16 << false << QList<int>{0, 54, 108, 162, 216, 270, 324, 378} << 16 << 432 << false;
-    QTest::newRow("h9 scrolls")
-        << 18 << false << QList<int>{0, 54, 108, 162, 216, 270, 324, 378, 432} << 18 << 486
-        << true;
+    QTest::newRow("h5") << 10 << false << QList<int>{27, 108, 189, 270, 351} << 10 << 432 << false;
+    QTest::newRow("h6") << 12 << false << QList<int>{0, 75, 150, 225, 300, 375} << 12 << 432 << false;
+    QTest::newRow("h7") << 14 << false << QList<int>{0, 62, 124, 186, 248, 310, 372} << 14 << 432 << false;
+    QTest::newRow("h8 fills the panel") << 16 << false << QList<int>{0, 54, 108, 162, 216, 270, 324, 378} << 16 << 432
+                                        << false;
+    QTest::newRow("h9 scrolls") << 18 << false << QList<int>{0, 54, 108, 162, 216, 270, 324, 378, 432} << 18 << 486
+                                << true;
 
     QTest::newRow("prefix h0") << 1 << true << QList<int>{0} << 1 << 432 << false;
     QTest::newRow("prefix h1") << 2 << true << QList<int>{242} << 6 << 432 << false;
     QTest::newRow("prefix h2") << 4 << true << QList<int>{162, 324} << 8 << 432 << false;
     QTest::newRow("prefix h3") << 6 << true << QList<int>{135, 243, 351} << 10 << 432 << false;
-    QTest::newRow("prefix h4") << 8 << true << QList<int>{135, 206, 277, 348} << 12 << 432
-                               << false;
-    QTest::newRow("prefix h5") << 10 << true << QList<int>{108, 175, 242, 309, 376} << 14 << 432
-                               << false;
+    QTest::newRow("prefix h4") << 8 << true << QList<int>{135, 206, 277, 348} << 12 << 432 << false;
+    QTest::newRow("prefix h5") << 10 << true << QList<int>{108, 175, 242, 309, 376} << 14 << 432 << false;
     QTest::newRow("prefix h6 fills the panel")
         << 12 << true << QList<int>{108, 162, 216, 270, 324, 378} << 16 << 432 << false;
-    QTest::newRow("prefix h7 scrolls")
-        << 14 << true << QList<int>{108, 162, 216, 270, 324, 378, 432} << 18 << 486 << true;
-    QTest::newRow("prefix h8")
-        << 16 << true << QList<int>{108, 162, 216, 270, 324, 378, 432, 486} << 20 << 540 << true;
-    QTest::newRow("prefix h9")
-        << 18 << true << QList<int>{108, 162, 216, 270, 324, 378, 432, 486, 540} << 22 << 594
-        << true;
+    QTest::newRow("prefix h7 scrolls") << 14 << true << QList<int>{108, 162, 216, 270, 324, 378, 432} << 18 << 486
+                                       << true;
+    QTest::newRow("prefix h8") << 16 << true << QList<int>{108, 162, 216, 270, 324, 378, 432, 486} << 20 << 540 << true;
+    QTest::newRow("prefix h9") << 18 << true << QList<int>{108, 162, 216, 270, 324, 378, 432, 486, 540} << 22 << 594
+                               << true;
 }
 
 void TestChimeiLayout::shouldPlaceEveryPiece()
@@ -165,23 +157,20 @@ void TestChimeiLayout::shouldCutNamesAtCharacterBoundaries_data()
     QTest::addColumn<QList<int>>("cells");
 
     const auto s = [](const char *utf8) { return QString::fromUtf8(utf8); };
-    QTest::newRow("digit before kanji")
-        << s("高砂5丁目") << QStringList{s("高"), s("砂"), s("5"), s("丁"), s("目")} << false
-        << QList<int>{27, 108, 189, 270, 351};
+    QTest::newRow("digit before kanji") << s("高砂5丁目") << QStringList{s("高"), s("砂"), s("5"), s("丁"), s("目")}
+                                        << false << QList<int>{27, 108, 189, 270, 351};
     QTest::newRow("three letters before kanji")
         << s("NHK前") << QStringList{s("NH"), s("K"), s("前")} << false << QList<int>{54, 189, 324};
     QTest::newRow("leading digit") << s("3号通") << QStringList{s("3"), s("号"), s("通")} << false
                                    << QList<int>{54, 189, 324};
     QTest::newRow("two digits share a piece")
         << s("北12条") << QStringList{s("北"), s("12"), s("条")} << false << QList<int>{54, 189, 324};
-    QTest::newRow("half-width kana") << s("ｶﾅ駅") << QStringList{s("ｶﾅ"), s("駅")} << false
-                                     << QList<int>{81, 297};
+    QTest::newRow("half-width kana") << s("ｶﾅ駅") << QStringList{s("ｶﾅ"), s("駅")} << false << QList<int>{81, 297};
     QTest::newRow("mixed name ending half-width")
         << s("国道1") << QStringList{s("国"), s("道"), s("1")} << false << QList<int>{54, 189, 324};
-    QTest::newRow("only full-width") << s("市民病院") << QStringList{s("市"), s("民"), s("病"), s("院")}
-                                     << false << QList<int>{27, 135, 243, 351};
-    QTest::newRow("only half-width, odd")
-        << s("ABC") << QStringList{s("AB"), s("C")} << true << QList<int>{188, 188};
+    QTest::newRow("only full-width") << s("市民病院") << QStringList{s("市"), s("民"), s("病"), s("院")} << false
+                                     << QList<int>{27, 135, 243, 351};
+    QTest::newRow("only half-width, odd") << s("ABC") << QStringList{s("AB"), s("C")} << true << QList<int>{188, 188};
 }
 
 void TestChimeiLayout::shouldCutNamesAtCharacterBoundaries()

@@ -60,21 +60,18 @@ void TstDegitText::shouldApplyTheRules_data()
     QTest::newRow("text zero") << DegitValue(QStringLiteral("0")) << 0 << 0 << 0 << 4 << e;
     QTest::newRow("text zero spaced") << DegitValue(QStringLiteral(" 0.0 ")) << 0 << 0 << 0 << 4 << e;
     QTest::newRow("double zero") << DegitValue(0.0) << 0 << 0 << 0 << 4 << e;
-    QTest::newRow("text minus one mode2") << DegitValue(QStringLiteral("-1")) << 2 << 0 << 0 << 4
-                                          << QStringLiteral("0");
+    QTest::newRow("text minus one mode2")
+        << DegitValue(QStringLiteral("-1")) << 2 << 0 << 0 << 4 << QStringLiteral("0");
     QTest::newRow("double minus one mode3") << DegitValue(-1.0) << 3 << 0 << 0 << 4 << QStringLiteral("0");
-    QTest::newRow("text not a number") << DegitValue(QStringLiteral("O")) << 1 << 0 << 0 << 4
-                                       << QStringLiteral("O");
-    QTest::newRow("space is no number") << DegitValue(QStringLiteral(" ")) << 3 << 0 << 0 << 4
-                                        << QStringLiteral(" ");
+    QTest::newRow("text not a number") << DegitValue(QStringLiteral("O")) << 1 << 0 << 0 << 4 << QStringLiteral("O");
+    QTest::newRow("space is no number") << DegitValue(QStringLiteral(" ")) << 3 << 0 << 0 << 4 << QStringLiteral(" ");
 
     // Zero filling.
     QTest::newRow("fill 5") << DegitValue(5) << 0 << 3 << 0 << 4 << QStringLiteral("005");
     QTest::newRow("fill 1234") << DegitValue(1234) << 0 << 3 << 0 << 4 << QStringLiteral("1234");
     QTest::newRow("fill -1") << DegitValue(-1) << 0 << 3 << 0 << 4 << QStringLiteral("-001");
     QTest::newRow("fill space") << DegitValue(QStringLiteral(" ")) << 0 << 3 << 0 << 4 << QStringLiteral(" ");
-    QTest::newRow("fill numeric text") << DegitValue(QStringLiteral(" 7")) << 0 << 3 << 0 << 4
-                                       << QStringLiteral("007");
+    QTest::newRow("fill numeric text") << DegitValue(QStringLiteral(" 7")) << 0 << 3 << 0 << 4 << QStringLiteral("007");
     QTest::newRow("fill rounds half away") << DegitValue(2.5) << 0 << 2 << 0 << 4 << QStringLiteral("03");
     QTest::newRow("fill rounds negative") << DegitValue(-2.5) << 0 << 2 << 0 << 4 << QStringLiteral("-03");
     QTest::newRow("fill after mode1") << DegitValue(0) << 1 << 3 << 0 << 4 << QStringLiteral("000");
@@ -87,11 +84,9 @@ void TstDegitText::shouldApplyTheRules_data()
     QTest::newRow("shift cuts the front") << DegitValue(1234) << 0 << 0 << 1 << 4 << QStringLiteral("234 ");
     QTest::newRow("shift after fill") << DegitValue(5) << 0 << 3 << 1 << 4 << QStringLiteral("005 ");
     QTest::newRow("keta 2") << DegitValue(123) << 0 << 0 << 0 << 2 << QStringLiteral("23");
-    QTest::newRow("long text") << DegitValue(QStringLiteral("987654")) << 0 << 0 << 0 << 4
-                               << QStringLiteral("7654");
+    QTest::newRow("long text") << DegitValue(QStringLiteral("987654")) << 0 << 0 << 0 << 4 << QStringLiteral("7654");
     QTest::newRow("keta 0") << DegitValue(QStringLiteral("0")) << 0 << 0 << 0 << 0 << e;
-    QTest::newRow("text kept as given") << DegitValue(QStringLiteral("05")) << 0 << 0 << 0 << 4
-                                        << QStringLiteral("05");
+    QTest::newRow("text kept as given") << DegitValue(QStringLiteral("05")) << 0 << 0 << 0 << 4 << QStringLiteral("05");
 
     // Plain decimal form of floating-point numbers.
     QTest::newRow("whole double") << DegitValue(100.0) << 0 << 0 << 0 << 4 << QStringLiteral("100");

@@ -149,12 +149,11 @@ private Q_SLOTS:
         QTest::newRow("korean") << 2 << three << qint64(16000) << 1 << QStringLiteral("ko") << qint64(20000);
         QTest::newRow("japanese again") << 2 << three << qint64(20000) << 0 << QString() << qint64(25000);
         QTest::newRow("one page") << 1 << three << qint64(1000) << 0 << QString() << qint64(8000);
-        QTest::newRow("one page, korean") << 1 << three << qint64(17999) << 0 << QStringLiteral("ko")
-                                          << qint64(20000);
+        QTest::newRow("one page, korean") << 1 << three << qint64(17999) << 0 << QStringLiteral("ko") << qint64(20000);
         QTest::newRow("only english") << 1 << QStringList{QStringLiteral("en")} << qint64(8500) << 0
                                       << QStringLiteral("en") << qint64(12000);
-        QTest::newRow("only english, again") << 1 << QStringList{QStringLiteral("en")} << qint64(12000) << 0
-                                             << QString() << qint64(20000);
+        QTest::newRow("only english, again")
+            << 1 << QStringList{QStringLiteral("en")} << qint64(12000) << 0 << QString() << qint64(20000);
         QTest::newRow("nothing turns") << 1 << QStringList() << qint64(999999) << 0 << QString() << qint64(-1);
         QTest::newRow("pages only") << 2 << QStringList() << qint64(10001) << 0 << QString() << qint64(15000);
     }

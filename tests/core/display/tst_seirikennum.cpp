@@ -39,15 +39,19 @@ void TestSeirikenNum::shouldWriteEveryStyle_data()
     const QString muken = QStringLiteral("無 券");
     const QString kennashi = QStringLiteral("券なし");
     const QString kennashi2 = QStringLiteral("券無し");
-    struct Row { int style; bool gothic; QString word; bool shifted; };
+    struct Row
+    {
+        int style;
+        bool gothic;
+        QString word;
+        bool shifted;
+    };
     // shifted: label k shows k - 1.
     const Row rows[] = {
-        {0, false, {}, false}, {1, false, {}, true},
-        {2, true, nashi, true}, {3, true, nashi, false},
-        {4, true, muken, true}, {5, true, muken, false},
-        {6, true, kennashi, true}, {7, true, kennashi, false},
-        {8, true, kennashi2, true}, {9, true, kennashi2, false},
-        {10, true, QString(), true}, {11, true, QString(), false},
+        {0, false, {}, false},       {1, false, {}, true},        {2, true, nashi, true},
+        {3, true, nashi, false},     {4, true, muken, true},      {5, true, muken, false},
+        {6, true, kennashi, true},   {7, true, kennashi, false},  {8, true, kennashi2, true},
+        {9, true, kennashi2, false}, {10, true, QString(), true}, {11, true, QString(), false},
     };
     for (const Row &r : rows) {
         for (int pad : {0, 1}) {

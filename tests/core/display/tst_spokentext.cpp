@@ -17,18 +17,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("a fare") << 1 << QStringLiteral("１") << QStringLiteral("170")
                                 << QStringLiteral("整理券 1 170円");
-        QTest::newRow("no fare") << 1 << QStringLiteral("１") << QString()
-                                 << QStringLiteral("整理券 1 運賃なし");
+        QTest::newRow("no fare") << 1 << QStringLiteral("１") << QString() << QStringLiteral("整理券 1 運賃なし");
         QTest::newRow("padded shown") << 12 << QStringLiteral("１２") << QStringLiteral("  90")
                                       << QStringLiteral("整理券 12 90円");
-        QTest::newRow("leading zero label") << 3 << QStringLiteral("０３") << QStringLiteral("200")
-                                            << QStringLiteral("整理券 3 200円");
+        QTest::newRow("leading zero label")
+            << 3 << QStringLiteral("０３") << QStringLiteral("200") << QStringLiteral("整理券 3 200円");
         QTest::newRow("label zero") << 1 << QStringLiteral("０") << QStringLiteral("150")
                                     << QStringLiteral("整理券 0 150円");
         QTest::newRow("spread word") << 1 << QStringLiteral("な し") << QStringLiteral("150")
                                      << QStringLiteral("なし 150円");
-        QTest::newRow("empty label") << 7 << QString() << QStringLiteral("150")
-                                     << QStringLiteral("整理券 7 150円");
+        QTest::newRow("empty label") << 7 << QString() << QStringLiteral("150") << QStringLiteral("整理券 7 150円");
     }
     void shouldNameAFareCellByItsLabel()
     {
@@ -46,8 +44,7 @@ private Q_SLOTS:
         // An information digit under a label: no unit.
         QCOMPARE(spokenCellText(QStringLiteral("整理券 5"), u"12", QString(), QString()),
                  QStringLiteral("整理券 5 12"));
-        QCOMPARE(spokenCellText(QStringLiteral("整理券 5"), u"", QString(), QString()),
-                 QStringLiteral("整理券 5"));
+        QCOMPARE(spokenCellText(QStringLiteral("整理券 5"), u"", QString(), QString()), QStringLiteral("整理券 5"));
     }
 
     void shouldPutThePrefixBeforeTheStopName()

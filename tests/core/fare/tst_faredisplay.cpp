@@ -100,15 +100,15 @@ private Q_SLOTS:
         r.RouteText = QStringLiteral("0012");
         DegitInfo info;
         info.InfoStopOrderOn = 1;
-        info.InfoStopOrderCell = 0;  // cell 1
+        info.InfoStopOrderCell = 0; // cell 1
         info.InfoStopOrderFromZero = 1;
         info.InfoSeiriNumOn = 1;
-        info.InfoSeiriNumCell = 1;   // cell 2
+        info.InfoSeiriNumCell = 1; // cell 2
         info.InfoRouteOn = 1;
-        info.InfoRouteCell = 1;      // cell 2 again: the route wins
+        info.InfoRouteCell = 1; // cell 2 again: the route wins
         info.InfoColumnOn = 1;
-        info.InfoColumnNo = 99;      // column 100
-        info.InfoColumnCell = 2;     // cell 3
+        info.InfoColumnNo = 99;  // column 100
+        info.InfoColumnCell = 2; // cell 3
         const auto w = fareCellWrites(t, r, info, true, 1);
         QCOMPARE(valueAt(w, 1)->integer(), 0);
         QCOMPARE(valueAt(w, 2)->text(), QStringLiteral("0012"));

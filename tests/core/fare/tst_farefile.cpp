@@ -45,7 +45,11 @@ const QString kPrevious = QStringLiteral("前の路線");
 class FailingDevice : public QIODevice
 {
 public:
-    FailingDevice(QByteArray head, qint64 size) : m_head(std::move(head)), m_size(size) {}
+    FailingDevice(QByteArray head, qint64 size)
+        : m_head(std::move(head))
+        , m_size(size)
+    {
+    }
     qint64 size() const override { return m_size; }
     bool isSequential() const override { return false; }
 
@@ -98,14 +102,8 @@ class TestFareFile : public QObject
         m_table.SetFareCell(1, 1, kPrevious);
         m_table.SetFareCell(1, 3, QVariant(999));
     }
-    bool tableIsPrevious() const
-    {
-        return m_table.row(1).Chimei == kPrevious && m_table.row(1).Fare[0] == 999;
-    }
-    void put(const QString &name, const QByteArray &data)
-    {
-        QVERIFY(test::writeFile(m_dir.filePath(name), data));
-    }
+    bool tableIsPrevious() const { return m_table.row(1).Chimei == kPrevious && m_table.row(1).Fare[0] == 999; }
+    void put(const QString &name, const QByteArray &data) { QVERIFY(test::writeFile(m_dir.filePath(name), data)); }
 
 private Q_SLOTS:
     void init()
@@ -127,7 +125,8 @@ private Q_SLOTS:
         const QString none;
         const QString section = farefile_messages::sectionTooLarge();
         QTest::newRow("N=0") << hy3::serialize(0, {}) << 1 << false << farefile_messages::noRecords() << 0 << 5;
-        QTest::newRow("empty file reads as N=0") << QByteArray() << 1 << false << farefile_messages::noRecords() << 0 << 5;
+        QTest::newRow("empty file reads as N=0")
+            << QByteArray() << 1 << false << farefile_messages::noRecords() << 0 << 5;
         QTest::newRow("N=1 fails every section") << hy3::serialize(records(1)) << 1 << false << section << 1 << 5;
         QTest::newRow("N=2 section 1") << hy3::serialize(records(2)) << 1 << true << none << 2 << 0;
         QTest::newRow("N=2 section 2") << hy3::serialize(records(2)) << 2 << false << section << 2 << 5;
@@ -179,8 +178,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         QVERIFY(!ReadFareFile(m_dir.path(), m_route, m_table));
         QCOMPARE(messages.messages().size(), size_t(1));
-        QCOMPARE(messages.messages().front().text,
-                 AppError::standardDescription(ErrorNumber::SubscriptOutOfRange));
+        QCOMPARE(messages.messages().front().text, AppError::standardDescription(ErrorNumber::SubscriptOutOfRange));
         QCOMPARE(m_route.RowCount, 302);
         QCOMPARE(m_route.CurrentIndex, 3);
         QCOMPARE(m_table.row(301).Chimei, QStringLiteral("停留所301"));
@@ -250,8 +248,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("no separator") << QStringLiteral("/data/fares") << QStringLiteral("00012")
                                       << QStringLiteral("/data/fares/12.hy3");
-        QTest::newRow("trailing separator") << QStringLiteral("/data/fares/") << QStringLiteral("12")
-                                            << QStringLiteral("/data/fares/12.hy3");
+        QTest::newRow("trailing separator")
+            << QStringLiteral("/data/fares/") << QStringLiteral("12") << QStringLiteral("/data/fares/12.hy3");
         QTest::newRow("empty folder") << QString() << QStringLiteral("12") << QStringLiteral("12.hy3");
         QTest::newRow("empty route") << QStringLiteral("/d") << QString() << QStringLiteral("/d/0.hy3");
         QTest::newRow("largest route") << QStringLiteral("/d") << QStringLiteral("99999")
@@ -288,7 +286,8 @@ private Q_SLOTS:
         QCOMPARE(messages.messages().size(), size_t(1));
         // The message names the file it looked for under its first line.
         QCOMPARE(messages.messages().front().text,
-                 QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：") + m_dir.filePath(QStringLiteral("44.hy3")));
+                 QStringLiteral("指定した系統のデータがありません...\r\n  ファイル：")
+                     + m_dir.filePath(QStringLiteral("44.hy3")));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("44.hy3"))));
         QCOMPARE(m_route.RowCount, 77);
         QCOMPARE(m_route.CurrentIndex, 5);
@@ -314,8 +313,8 @@ private Q_SLOTS:
         const int rec1 = 304 + record(1).name.size();
         QTest::newRow("inside the count") << 1 << QStringLiteral("データの数の途中で");
         QTest::newRow("inside the first name") << 2 + 2 + 3 << QStringLiteral("1件目のデータの途中で");
-        QTest::newRow("inside the second record's fares") << 2 + rec1 + 2 + 10 + 2 + 100
-                                                          << QStringLiteral("2件目のデータの途中で");
+        QTest::newRow("inside the second record's fares")
+            << 2 + rec1 + 2 + 10 + 2 + 100 << QStringLiteral("2件目のデータの途中で");
         QTest::newRow("one byte short") << int(whole.size()) - 1 << QStringLiteral("3件目のデータの途中で");
     }
     void cutFiles()

@@ -58,13 +58,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("zh-CN") << "zh-CN" << "zh-Hans";
-        QTest::newRow("zh") << "zh" << "zh-Hans";
-        QTest::newRow("ZH-HANS") << "ZH-HANS" << "zh-Hans";
-        QTest::newRow("zh-TW stays") << "zh-tw" << "zh-TW";
-        QTest::newRow("zh-Hant stays") << "zh-hant" << "zh-Hant";
-        QTest::newRow("EN") << " EN " << "en";
-        QTest::newRow("ja-Hrkt") << "JA-HRKT" << "ja-Hrkt";
+        QTest::newRow("zh-CN") << "zh-CN"
+                               << "zh-Hans";
+        QTest::newRow("zh") << "zh"
+                            << "zh-Hans";
+        QTest::newRow("ZH-HANS") << "ZH-HANS"
+                                 << "zh-Hans";
+        QTest::newRow("zh-TW stays") << "zh-tw"
+                                     << "zh-TW";
+        QTest::newRow("zh-Hant stays") << "zh-hant"
+                                       << "zh-Hant";
+        QTest::newRow("EN") << " EN "
+                            << "en";
+        QTest::newRow("ja-Hrkt") << "JA-HRKT"
+                                 << "ja-Hrkt";
     }
 
     void languagesAreNormalized()

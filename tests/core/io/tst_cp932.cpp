@@ -18,7 +18,10 @@ namespace {
 class IconvReference
 {
 public:
-    IconvReference() : m_cd(iconv_open("UTF-16LE", "CP932")) {}
+    IconvReference()
+        : m_cd(iconv_open("UTF-16LE", "CP932"))
+    {
+    }
     ~IconvReference() { iconv_close(m_cd); }
     IconvReference(const IconvReference &) = delete;
     IconvReference &operator=(const IconvReference &) = delete;
@@ -41,10 +44,7 @@ private:
     iconv_t m_cd;
 };
 
-bool isLead(int b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 } // namespace
 
@@ -92,8 +92,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("characters");
         QTest::newRow("accent") << QStringLiteral("/tmp/m\u00FAsica") << QStringLiteral("\u00FA");
-        QTest::newRow("hangul, each once") << QStringLiteral("/tmp/caf\u00E9 \uB370\uC774\uD130/\u00E9")
-                                            << QStringLiteral("\u00E9\uB370\uC774\uD130");
+        QTest::newRow("hangul, each once")
+            << QStringLiteral("/tmp/caf\u00E9 \uB370\uC774\uD130/\u00E9") << QStringLiteral("\u00E9\uB370\uC774\uD130");
         QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F68Cb") << QStringLiteral("\U0001F68C");
         QTest::newRow("kanji, wave dash, half-width kana") << QStringLiteral("駅前\uFF5Eｽｸ") << QString();
         QTest::newRow("empty") << QString() << QString();
@@ -153,7 +153,9 @@ private Q_SLOTS:
         QCOMPARE(cp932::decode(QByteArray("A\x89"), &ok), QStringLiteral("A\u30FB"));
         QVERIFY(!ok);
         // An unassigned double-byte code followed by good text.
-        const QString s = cp932::decode(QByteArray("\x85\x40" "AB"), &ok);
+        const QString s = cp932::decode(QByteArray("\x85\x40"
+                                                   "AB"),
+                                        &ok);
         QVERIFY(!ok);
         QVERIFY(s.endsWith(QStringLiteral("AB")));
     }

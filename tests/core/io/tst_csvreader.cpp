@@ -16,7 +16,12 @@ namespace {
 class TrickleDevice : public QIODevice
 {
 public:
-    TrickleDevice(const QByteArray &data, qint64 piece) : m_data(data), m_piece(piece) { open(ReadOnly); }
+    TrickleDevice(const QByteArray &data, qint64 piece)
+        : m_data(data)
+        , m_piece(piece)
+    {
+        open(ReadOnly);
+    }
     bool isSequential() const override { return true; }
 
 protected:
@@ -78,23 +83,29 @@ private Q_SLOTS:
         QTest::newRow("CR LF, no final break") << QByteArray("a,b\r\nc,d") << QByteArrayList{"1:a|b", "2:c|d"};
         QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArrayList{"1:a", "2:b"};
         QTest::newRow("BOM skipped") << QByteArray("\xEF\xBB\xBFstop_id,name\n") << QByteArrayList{"1:stop_id|name"};
-        QTest::newRow("BOM only at the start") << QByteArray("a\n\xEF\xBB\xBF" "b\n")
-                                               << QByteArrayList{"1:a", "2:\xEF\xBB\xBF" "b"};
-        QTest::newRow("blank lines skipped, lines still counted") << QByteArray("a\n\n\r\nb\n") << QByteArrayList{"1:a", "4:b"};
+        QTest::newRow("BOM only at the start") << QByteArray("a\n\xEF\xBB\xBF"
+                                                             "b\n")
+                                               << QByteArrayList{"1:a",
+                                                                 "2:\xEF\xBB\xBF"
+                                                                 "b"};
+        QTest::newRow("blank lines skipped, lines still counted")
+            << QByteArray("a\n\n\r\nb\n") << QByteArrayList{"1:a", "4:b"};
         QTest::newRow("empty fields") << QByteArray(",,\n") << QByteArrayList{"1:||"};
         QTest::newRow("quoted comma and quote") << QByteArray("\"x, \"\"y\"\"\",z\n") << QByteArrayList{"1:x, \"y\"|z"};
-        QTest::newRow("quoted line breaks count lines") << QByteArray("\"a\r\nb\nc\",d\ne\n")
-                                                        << QByteArrayList{"1:a\r\nb\nc|d", "4:e"};
+        QTest::newRow("quoted line breaks count lines")
+            << QByteArray("\"a\r\nb\nc\",d\ne\n") << QByteArrayList{"1:a\r\nb\nc|d", "4:e"};
         QTest::newRow("quoted empty field is a record") << QByteArray("\"\"\n") << QByteArrayList{"1:"};
         QTest::newRow("quote inside a plain field is kept") << QByteArray("ab\"c,d\n") << QByteArrayList{"1:ab\"c|d"};
-        QTest::newRow("text after the closing quote is kept") << QByteArray("\"ab\"cd,e\n") << QByteArrayList{"1:abcd|e"};
+        QTest::newRow("text after the closing quote is kept")
+            << QByteArray("\"ab\"cd,e\n") << QByteArrayList{"1:abcd|e"};
         QTest::newRow("quote after a closed quote is plain") << QByteArray("\"a\"b\"c\n") << QByteArrayList{"1:ab\"c"};
         QTest::newRow("spaces are kept") << QByteArray(" a , b \n") << QByteArrayList{"1: a | b "};
         QTest::newRow("unclosed quote") << QByteArray("a\n\"b,c\nd\n")
                                         << QByteArrayList{"1:a", "line 2: a quoted field is not closed"};
-        QTest::newRow("NUL byte is an ordinary byte") << QByteArray("1\0002,3\n", 6) << QByteArrayList{QByteArray("1:1\0002|3", 7)};
-        QTest::newRow("CP932 bytes pass through") << QByteArray("\x8E\x9F\x82\xCD,1\r\n")
-                                                  << QByteArrayList{"1:\x8E\x9F\x82\xCD|1"};
+        QTest::newRow("NUL byte is an ordinary byte")
+            << QByteArray("1\0002,3\n", 6) << QByteArrayList{QByteArray("1:1\0002|3", 7)};
+        QTest::newRow("CP932 bytes pass through")
+            << QByteArray("\x8E\x9F\x82\xCD,1\r\n") << QByteArrayList{"1:\x8E\x9F\x82\xCD|1"};
         QTest::newRow("empty text") << QByteArray() << QByteArrayList{};
     }
     void records()
@@ -113,7 +124,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArrayList>("expected");
-        QTest::newRow("within") << QByteArray("abcdefgh,1\n\"quoted\",2,3\n") << QByteArrayList{"1:abcdefgh|1", "2:quoted|2|3"};
+        QTest::newRow("within") << QByteArray("abcdefgh,1\n\"quoted\",2,3\n")
+                                << QByteArrayList{"1:abcdefgh|1", "2:quoted|2|3"};
         QTest::newRow("a long record") << QByteArray("a,b\nabcdefghijklmnop\nc\n")
                                        << QByteArrayList{"1:a|b", "line 2: a record longer than 12 bytes"};
         QTest::newRow("a long quoted field") << QByteArray("a\n\"abcdef\nghijklmno\"\n")

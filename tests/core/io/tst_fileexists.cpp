@@ -62,14 +62,22 @@ void TestFileExists::shouldMatchPatterns_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("match");
-    QTest::newRow("exact") << "a.bmp" << "a.bmp" << true;
-    QTest::newRow("star all") << "a.bmp" << "*" << true;
-    QTest::newRow("star middle") << "abcbmp.bmp" << "a*bmp" << true;
-    QTest::newRow("star backtrack") << "aXbXc" << "a*b*c" << true;
-    QTest::newRow("star no match") << "abc" << "a*d" << false;
-    QTest::newRow("question too short") << "ab" << "a??" << false;
-    QTest::newRow("bracket literal") << "a[1]" << "a[1]" << true;
-    QTest::newRow("bracket no class") << "a1" << "a[1]" << false;
+    QTest::newRow("exact") << "a.bmp"
+                           << "a.bmp" << true;
+    QTest::newRow("star all") << "a.bmp"
+                              << "*" << true;
+    QTest::newRow("star middle") << "abcbmp.bmp"
+                                 << "a*bmp" << true;
+    QTest::newRow("star backtrack") << "aXbXc"
+                                    << "a*b*c" << true;
+    QTest::newRow("star no match") << "abc"
+                                   << "a*d" << false;
+    QTest::newRow("question too short") << "ab"
+                                        << "a??" << false;
+    QTest::newRow("bracket literal") << "a[1]"
+                                     << "a[1]" << true;
+    QTest::newRow("bracket no class") << "a1"
+                                      << "a[1]" << false;
 }
 
 void TestFileExists::shouldMatchPatterns()

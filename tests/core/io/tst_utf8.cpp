@@ -16,7 +16,8 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("offset");
         QTest::newRow("empty") << QByteArray() << qsizetype(-1);
         QTest::newRow("ASCII and NUL") << QByteArray("a\0b", 3) << qsizetype(-1);
-        QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9\xE6\x9D\xB1\xF0\xA0\xAE\xB7") << qsizetype(-1);
+        QTest::newRow("two, three and four bytes")
+            << QByteArray("\xC3\xA9\xE6\x9D\xB1\xF0\xA0\xAE\xB7") << qsizetype(-1);
         QTest::newRow("largest code point") << QByteArray("\xF4\x8F\xBF\xBF") << qsizetype(-1);
         QTest::newRow("lone continuation byte") << QByteArray("ab\x80") << qsizetype(2);
         QTest::newRow("overlong two bytes") << QByteArray("\xC0\xAF") << qsizetype(0);

@@ -46,7 +46,9 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(writeFileSafely(path, "second").ok());
         QCOMPARE(contents(path), QByteArray("second"));
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.hy3")});
@@ -88,7 +90,9 @@ private Q_SLOTS:
         const FileWriteResult r = writeFileSafely(path, "data");
         QCOMPARE(r.error, FileWriteResult::Error::NotRegular);
         QCOMPARE(r.text(), QStringLiteral("exists and is not a regular file"));
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot).size(),

@@ -15,7 +15,8 @@ class TestStorableText : public QObject
 private Q_SLOTS:
     void shouldDescribeEachCharacterWithItsCode()
     {
-        QCOMPARE(describeCharacters(QStringLiteral("\u00E9\uB370")), QStringLiteral("\u00E9 (U+00E9)、\uB370 (U+B370)"));
+        QCOMPARE(describeCharacters(QStringLiteral("\u00E9\uB370")),
+                 QStringLiteral("\u00E9 (U+00E9)、\uB370 (U+B370)"));
         QCOMPARE(describeCharacters(QStringLiteral("\U0001F68C")), QStringLiteral("\U0001F68C (U+1F68C)"));
     }
 
@@ -27,8 +28,9 @@ private Q_SLOTS:
         QVERIFY(refuseUnstorableText(QStringLiteral("/tmp/m\u00FAsica")));
         QCOMPARE(messages.messages().size(), size_t(1));
         const Message &m = messages.messages().front();
-        QCOMPARE(m.text, QStringLiteral("設定ファイルに保存できない文字が含まれているため、指定できません。\r\n"
-                                        "文字：\u00FA (U+00FA)\r\n指定：/tmp/m\u00FAsica"));
+        QCOMPARE(m.text,
+                 QStringLiteral("設定ファイルに保存できない文字が含まれているため、指定できません。\r\n"
+                                "文字：\u00FA (U+00FA)\r\n指定：/tmp/m\u00FAsica"));
         QCOMPARE(m.buttons, MessageButtons::Ok);
         QCOMPARE(m.icon, MessageIcon::Exclamation);
     }

@@ -39,13 +39,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("new file") << QByteArray() << QByteArray("[board]\nzoom=2\n");
         QTest::newRow("replaced") << QByteArray("[board]\nzoom=3\n") << QByteArray("[board]\nzoom=2\n");
-        QTest::newRow("other keys kept")
-            << QByteArray("[board]\nx=1\nzoom=3\ny=2\n[other]\nzoom=9\n")
-            << QByteArray("[board]\nx=1\nzoom=2\ny=2\n[other]\nzoom=9\n");
+        QTest::newRow("other keys kept") << QByteArray("[board]\nx=1\nzoom=3\ny=2\n[other]\nzoom=9\n")
+                                         << QByteArray("[board]\nx=1\nzoom=2\ny=2\n[other]\nzoom=9\n");
         QTest::newRow("added to its section")
             << QByteArray("[board]\nx=1\n[other]\na=b\n") << QByteArray("[board]\nx=1\nzoom=2\n[other]\na=b\n");
-        QTest::newRow("section added") << QByteArray("[other]\na=b\n") << QByteArray("[other]\na=b\n\n[board]\nzoom=2\n");
-        QTest::newRow("line ends of several CRs") << QByteArray("[board]\r\r\nx=1\r\n") << QByteArray("[board]\nx=1\nzoom=2\n");
+        QTest::newRow("section added") << QByteArray("[other]\na=b\n")
+                                       << QByteArray("[other]\na=b\n\n[board]\nzoom=2\n");
+        QTest::newRow("line ends of several CRs")
+            << QByteArray("[board]\r\r\nx=1\r\n") << QByteArray("[board]\nx=1\nzoom=2\n");
         QTest::newRow("two lines become one")
             << QByteArray("[board]\nzoom=3\nzoom=4\n") << QByteArray("[board]\nzoom=2\n");
     }

@@ -12,28 +12,27 @@ using namespace carnea;
 namespace {
 
 // Two prefectures; 本町 is read three ways, 高砂 one way.
-const QByteArray kData = QStringLiteral(
-                             "# test data\n"
-                             "P\t北海道\tホッカイドウ\n"
-                             "M\t室蘭市\tムロランシ\n"
-                             "室蘭市\tムロランシ\n"
-                             "室蘭\tムロラン\n"
-                             "本町\tホンチョウ\n"
-                             "高砂町\tタカサゴチョウ\n"
-                             "高砂\tタカサゴ\n"
-                             "M\t札幌市中央区\tサッポロシチュウオウク\n"
-                             "本町\tホンマチ\n"
-                             "M\t小樽市\tオタルシ\n"
-                             "本町\tホンマチ\n"
-                             "M\t余市郡余市町\tヨイチグンヨイチチョウ\n"
-                             "余市\tヨイチ\n"
-                             "黒川町\tクロカワチョウ\n"
-                             "P\t秋田県\tアキタケン\n"
-                             "M\t秋田市\tアキタシ\n"
-                             "本町\tモトマチ\n"
-                             "新屋日吉町\tアラヤヒヨシマチ\n"
-                             "新屋\tアラヤ\n"
-                             "勝平\tカツヒラ\n")
+const QByteArray kData = QStringLiteral("# test data\n"
+                                        "P\t北海道\tホッカイドウ\n"
+                                        "M\t室蘭市\tムロランシ\n"
+                                        "室蘭市\tムロランシ\n"
+                                        "室蘭\tムロラン\n"
+                                        "本町\tホンチョウ\n"
+                                        "高砂町\tタカサゴチョウ\n"
+                                        "高砂\tタカサゴ\n"
+                                        "M\t札幌市中央区\tサッポロシチュウオウク\n"
+                                        "本町\tホンマチ\n"
+                                        "M\t小樽市\tオタルシ\n"
+                                        "本町\tホンマチ\n"
+                                        "M\t余市郡余市町\tヨイチグンヨイチチョウ\n"
+                                        "余市\tヨイチ\n"
+                                        "黒川町\tクロカワチョウ\n"
+                                        "P\t秋田県\tアキタケン\n"
+                                        "M\t秋田市\tアキタシ\n"
+                                        "本町\tモトマチ\n"
+                                        "新屋日吉町\tアラヤヒヨシマチ\n"
+                                        "新屋\tアラヤ\n"
+                                        "勝平\tカツヒラ\n")
                              .toUtf8();
 
 } // namespace
@@ -58,17 +57,20 @@ void TestPlaceNames::shouldReadTownsAsTheAreaDoes_data()
     QTest::addColumn<QString>("town");
     QTest::addColumn<QString>("kana");
 
-    QTest::newRow("municipality") << QStringLiteral("北海道室蘭市") << QStringLiteral("本町") << QStringLiteral("ホンチョウ");
-    QTest::newRow("prefecture, most towns") << QStringLiteral("北海道") << QStringLiteral("本町") << QStringLiteral("ホンマチ");
-    QTest::newRow("other prefecture") << QStringLiteral("秋田県") << QStringLiteral("本町") << QStringLiteral("モトマチ");
+    QTest::newRow("municipality") << QStringLiteral("北海道室蘭市") << QStringLiteral("本町")
+                                  << QStringLiteral("ホンチョウ");
+    QTest::newRow("prefecture, most towns")
+        << QStringLiteral("北海道") << QStringLiteral("本町") << QStringLiteral("ホンマチ");
+    QTest::newRow("other prefecture") << QStringLiteral("秋田県") << QStringLiteral("本町")
+                                      << QStringLiteral("モトマチ");
     QTest::newRow("no area, read three ways") << QString() << QStringLiteral("本町") << QString();
     QTest::newRow("no area, read one way") << QString() << QStringLiteral("高砂") << QStringLiteral("タカサゴ");
-    QTest::newRow("municipality without its kind") << QStringLiteral("北海道") << QStringLiteral("室蘭")
-                                                   << QStringLiteral("ムロラン");
-    QTest::newRow("a city takes its wards") << QStringLiteral("北海道札幌市") << QStringLiteral("本町")
-                                            << QStringLiteral("ホンマチ");
-    QTest::newRow("unknown municipality: the prefecture") << QStringLiteral("北海道夕張市") << QStringLiteral("本町")
-                                                          << QStringLiteral("ホンマチ");
+    QTest::newRow("municipality without its kind")
+        << QStringLiteral("北海道") << QStringLiteral("室蘭") << QStringLiteral("ムロラン");
+    QTest::newRow("a city takes its wards")
+        << QStringLiteral("北海道札幌市") << QStringLiteral("本町") << QStringLiteral("ホンマチ");
+    QTest::newRow("unknown municipality: the prefecture")
+        << QStringLiteral("北海道夕張市") << QStringLiteral("本町") << QStringLiteral("ホンマチ");
 }
 
 void TestPlaceNames::shouldReadTownsAsTheAreaDoes()

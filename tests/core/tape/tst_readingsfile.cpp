@@ -28,14 +28,15 @@ void TestReadingsFile::shouldReadEntries_data()
                                         << QList<Reading>{honcho};
     QTest::newRow("UTF-8 without BOM, as an editor saves it")
         << QStringLiteral("本町,ほんちょう\n").toUtf8() << QList<Reading>{honcho};
-    QTest::newRow("quoted, spaces, katakana") << cp932::encode(QStringLiteral(" \"本町\" , ホンチョウ \r"))
-                                              << QList<Reading>{honcho};
-    QTest::newRow("comments and empty lines") << cp932::encode(QStringLiteral("# 地名\r\n\r\n本町,ほんちょう"))
-                                              << QList<Reading>{honcho};
-    QTest::newRow("a later entry replaces") << cp932::encode(QStringLiteral("本町,もとまち\r\n本町,ほんちょう\r\n"))
-                                            << QList<Reading>{honcho};
+    QTest::newRow("quoted, spaces, katakana")
+        << cp932::encode(QStringLiteral(" \"本町\" , ホンチョウ \r")) << QList<Reading>{honcho};
+    QTest::newRow("comments and empty lines")
+        << cp932::encode(QStringLiteral("# 地名\r\n\r\n本町,ほんちょう")) << QList<Reading>{honcho};
+    QTest::newRow("a later entry replaces")
+        << cp932::encode(QStringLiteral("本町,もとまち\r\n本町,ほんちょう\r\n")) << QList<Reading>{honcho};
     QTest::newRow("long vowel and half-width kana")
-        << cp932::encode(QStringLiteral("大滝,ｵｰﾀｷ\r\n")) << QList<Reading>{{QStringLiteral("大滝"), QStringLiteral("オータキ")}};
+        << cp932::encode(QStringLiteral("大滝,ｵｰﾀｷ\r\n"))
+        << QList<Reading>{{QStringLiteral("大滝"), QStringLiteral("オータキ")}};
 }
 
 void TestReadingsFile::shouldReadEntries()

@@ -8,15 +8,9 @@ using namespace carnea;
 
 namespace {
 
-QByteArray sj(const char *utf8)
-{
-    return cp932::encode(QString::fromUtf8(utf8));
-}
+QByteArray sj(const char *utf8) { return cp932::encode(QString::fromUtf8(utf8)); }
 
-TapeEntry entry(const char *text, qint16 step, qint16 flag)
-{
-    return TapeEntry{QString::fromUtf8(text), step, flag};
-}
+TapeEntry entry(const char *text, qint16 step, qint16 flag) { return TapeEntry{QString::fromUtf8(text), step, flag}; }
 
 } // namespace
 
@@ -89,7 +83,8 @@ void TestTapeFile::shouldReadRecords_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<std::vector<TapeEntry>>("entries");
-    QTest::newRow("three lines") << sj("次は、市民病院前です。,1,2\r\nご乗車ありがとうございます,0,1\r\n終点です,1,3\r\n")
+    QTest::newRow("three lines") << sj(
+        "次は、市民病院前です。,1,2\r\nご乗車ありがとうございます,0,1\r\n終点です,1,3\r\n")
                                  << std::vector<TapeEntry>{entry("次は、市民病院前です。", 1, 2),
                                                            entry("ご乗車ありがとうございます", 0, 1),
                                                            entry("終点です", 1, 3)};
@@ -97,17 +92,16 @@ void TestTapeFile::shouldReadRecords_data()
         << sj("\"次は、市民病院前です。\",1,2\r\n\"終点です\",0,3")
         << std::vector<TapeEntry>{entry("次は、市民病院前です。", 1, 2), entry("終点です", 0, 3)};
     QTest::newRow("spaces before fields skipped, after a quote dropped")
-        << sj("  \"あ\" x,  1 , 2\r\nい,0,0\r\n")
-        << std::vector<TapeEntry>{entry("あ", 1, 2), entry("い", 0, 0)};
+        << sj("  \"あ\" x,  1 , 2\r\nい,0,0\r\n") << std::vector<TapeEntry>{entry("あ", 1, 2), entry("い", 0, 0)};
     QTest::newRow("lone CR and LF close fields")
-        << QByteArray("a,1,2\rb\n0\n3\r\n")
-        << std::vector<TapeEntry>{entry("a", 1, 2), entry("b", 0, 3)};
+        << QByteArray("a,1,2\rb\n0\n3\r\n") << std::vector<TapeEntry>{entry("a", 1, 2), entry("b", 0, 3)};
     QTest::newRow("too few fields shift the rest into the next line")
         << QByteArray("a,1\r\nb,0,3,x\r\nc,1,1\r\n")
         << std::vector<TapeEntry>{entry("a", 1, 0), entry("0", 3, 0), entry("c", 1, 1)};
-    QTest::newRow("a last comma announces an empty field") << QByteArray("a,1,") << std::vector<TapeEntry>{entry("a", 1, 0)};
-    QTest::newRow("number fields that are no numbers") << QByteArray("a,yes,1.5\r\n")
-                                                      << std::vector<TapeEntry>{entry("a", 0, 0)};
+    QTest::newRow("a last comma announces an empty field")
+        << QByteArray("a,1,") << std::vector<TapeEntry>{entry("a", 1, 0)};
+    QTest::newRow("number fields that are no numbers")
+        << QByteArray("a,yes,1.5\r\n") << std::vector<TapeEntry>{entry("a", 0, 0)};
     QTest::newRow("quoted numbers") << QByteArray("a,\"1\",\"3\"\r\n") << std::vector<TapeEntry>{entry("a", 1, 3)};
 }
 
@@ -136,9 +130,8 @@ void TestTapeFile::shouldFailAndKeepWhatItReached_data()
     QTest::addColumn<int>("pos");
     QTest::addColumn<std::vector<TapeEntry>>("entries");
     QTest::addColumn<int>("line"); // where the record that failed begins
-    QTest::newRow("more records than lines")
-        << QByteArray("a,1,1,b,0,2\r\n") << int(TapeLoadError::TooManyRecords) << 1 << 2
-        << std::vector<TapeEntry>{entry("a", 1, 1)} << 1;
+    QTest::newRow("more records than lines") << QByteArray("a,1,1,b,0,2\r\n") << int(TapeLoadError::TooManyRecords) << 1
+                                             << 2 << std::vector<TapeEntry>{entry("a", 1, 1)} << 1;
     QTest::newRow("LF only: one line, several records")
         << QByteArray("a,1,1\nb,0,2\n") << int(TapeLoadError::TooManyRecords) << 1 << 2
         << std::vector<TapeEntry>{entry("a", 1, 1)} << 1;

@@ -52,23 +52,22 @@ void TestTicketPlugin::capabilityLines_data()
 
     const QString no = QStringLiteral("---> 不可");
     const QString yes = QStringLiteral("---> 可能");
-    auto six = [&](const QString &d, const QString &t, const QString &r, const QString &s,
-                   const QString &b, const QString &c) {
-        return QStringList{QStringLiteral("日付の印字 ") + d, QStringLiteral("時刻の印字 ") + t,
+    auto six = [&](const QString &d, const QString &t, const QString &r, const QString &s, const QString &b,
+                   const QString &c) {
+        return QStringList{QStringLiteral("日付の印字 ") + d,     QStringLiteral("時刻の印字 ") + t,
                            QStringLiteral("系統番号の印字 ") + r, QStringLiteral("停名の印字 ") + s,
                            QStringLiteral("バーコード印字 ") + b, QStringLiteral("社名切り替え:") + c};
     };
 
     QTest::newRow("all zero") << PlgInfo{} << six(no, no, no, no, no, no);
-    QTest::newRow("all one, no barcode")
-        << infoWith({{3, 1}, {4, 1}, {5, 1}, {6, 1}, {13, 1}}) << six(yes, yes, yes, yes, no, yes);
+    QTest::newRow("all one, no barcode") << infoWith({{3, 1}, {4, 1}, {5, 1}, {6, 1}, {13, 1}})
+                                         << six(yes, yes, yes, yes, no, yes);
     // 2 is not 1: impossible; a company switch of 2 is still possible.
     QTest::newRow("value 2") << infoWith({{3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {13, 2}})
                              << six(no, no, no, no, no, yes);
     // Barcode values without CanPrintBarcode 1 add no lines.
     QTest::newRow("barcode fields but no barcode")
-        << infoWith({{7, 0}, {8, 3}, {9, 999}, {10, 1}, {11, 1}, {12, 40}})
-        << six(no, no, no, no, no, no);
+        << infoWith({{7, 0}, {8, 3}, {9, 999}, {10, 1}, {11, 1}, {12, 40}}) << six(no, no, no, no, no, no);
     QTest::newRow("barcode fields with barcode 2")
         << infoWith({{7, 2}, {8, 3}, {9, 999}}) << six(no, no, no, no, no, no);
 
@@ -77,17 +76,16 @@ void TestTicketPlugin::capabilityLines_data()
     barcode.insert(6, QStringLiteral("バーコード系統方式 ---> 連番式"));
     barcode.insert(7, QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999"));
     barcode.insert(8, QStringLiteral("停留所認識範囲 ---> 1 ～ 300"));
-    QTest::newRow("barcode, serial")
-        << infoWith({{3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 999}, {10, 1}, {11, 1}, {12, 300}})
-        << barcode;
+    QTest::newRow("barcode, serial") << infoWith(
+        {{3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 999}, {10, 1}, {11, 1}, {12, 300}})
+                                     << barcode;
 
     QStringList mode2 = six(no, no, no, no, yes, no);
     mode2.insert(5, QStringLiteral("バーコード本数 ---> 0"));
     mode2.insert(6, QStringLiteral("バーコード系統方式 ---> 系統番号＋往復フラグ"));
     mode2.insert(7, QStringLiteral("設定可能な系統範囲 ---> 1 ～ -5"));
     mode2.insert(8, QStringLiteral("停留所認識範囲 ---> 0 ～ 0"));
-    QTest::newRow("barcode, route mode 2, negative route")
-        << infoWith({{7, 1}, {9, -5}, {10, 2}}) << mode2;
+    QTest::newRow("barcode, route mode 2, negative route") << infoWith({{7, 1}, {9, -5}, {10, 2}}) << mode2;
 }
 
 void TestTicketPlugin::capabilityLines()
@@ -171,8 +169,7 @@ void TestTicketPlugin::rejects_data()
     QTest::newRow("only comments") << QByteArray("# x\n\n") << 1 << 1 << QStringLiteral("empty");
     QTest::newRow("other file") << QByteArray("MZ\x90\x00") << 1 << 3 << QStringLiteral("UTF-8");
     QTest::newRow("not a plug-in") << QByteArray("[plugin]\n") << 1 << 1 << QStringLiteral("not a ticket plug-in");
-    QTest::newRow("version 2") << QByteArray("carnea-ticket-plugin 2\n") << 1 << 22
-                               << QStringLiteral("version 2");
+    QTest::newRow("version 2") << QByteArray("carnea-ticket-plugin 2\n") << 1 << 22 << QStringLiteral("version 2");
     QTest::newRow("no width") << QByteArray("carnea-ticket-plugin 1\nPrevHeight 10\n") << 3 << 1
                               << QStringLiteral("PrevWidth is missing");
     QTest::newRow("width 0") << QByteArray("carnea-ticket-plugin 1\nPrevWidth 0\n") << 2 << 11
@@ -180,62 +177,59 @@ void TestTicketPlugin::rejects_data()
     QTest::newRow("width huge") << QByteArray("carnea-ticket-plugin 1\nPrevWidth 5000\n") << 2 << 11
                                 << QStringLiteral("outside");
     QTest::newRow("twice") << kHeader + "PrevWidth 3\n" << 4 << 1 << QStringLiteral("twice");
-    QTest::newRow("not a number") << kHeader + "CanPrintDate yes\n" << 4 << 14
-                                  << QStringLiteral("not a whole number");
-    QTest::newRow("beyond 32 bits") << kHeader + "MaxRoute 2147483648\n" << 4 << 10
-                                    << QStringLiteral("outside");
-    QTest::newRow("unknown statement") << kHeader + "script \"rm -rf /\"\n" << 4 << 1
-                                       << QStringLiteral("unknown statement");
-    QTest::newRow("unknown attribute") << kHeader + "text \"a\" x=1 y=2 url=x\n" << 4 << 18
-                                       << QStringLiteral("no attribute url");
+    QTest::newRow("not a number") << kHeader + "CanPrintDate yes\n" << 4 << 14 << QStringLiteral("not a whole number");
+    QTest::newRow("beyond 32 bits") << kHeader + "MaxRoute 2147483648\n" << 4 << 10 << QStringLiteral("outside");
+    QTest::newRow("unknown statement") << kHeader + "script \"rm -rf /\"\n"
+                                       << 4 << 1 << QStringLiteral("unknown statement");
+    QTest::newRow("unknown attribute") << kHeader + "text \"a\" x=1 y=2 url=x\n"
+                                       << 4 << 18 << QStringLiteral("no attribute url");
     QTest::newRow("missing y") << kHeader + "text \"a\" x=1\n" << 4 << 1 << QStringLiteral("y=");
     QTest::newRow("open quote") << kHeader + "text \"abc x=1\n" << 4 << 6 << QStringLiteral("closing");
     QTest::newRow("bad escape") << kHeader + "notes \"a\\tb\"\n" << 4 << 9 << QStringLiteral("escape");
-    QTest::newRow("unknown field") << kHeader + "text \"x {fare}\" x=1 y=1\n" << 4 << 9
-                                   << QStringLiteral("unknown field {fare}");
-    QTest::newRow("width on stop") << kHeader + "text \"{stop:3}\" x=1 y=1\n" << 4 << 7
-                                   << QStringLiteral("take a width");
-    QTest::newRow("unclosed field") << kHeader + "text \"{row\" x=1 y=1\n" << 4 << 7
-                                    << QStringLiteral("closing '}'");
+    QTest::newRow("unknown field") << kHeader + "text \"x {fare}\" x=1 y=1\n"
+                                   << 4 << 9 << QStringLiteral("unknown field {fare}");
+    QTest::newRow("width on stop") << kHeader + "text \"{stop:3}\" x=1 y=1\n"
+                                   << 4 << 7 << QStringLiteral("take a width");
+    QTest::newRow("unclosed field") << kHeader + "text \"{row\" x=1 y=1\n" << 4 << 7 << QStringLiteral("closing '}'");
     QTest::newRow("single brace") << kHeader + "text \"a}\" x=1 y=1\n" << 4 << 8 << QStringLiteral("'}}'");
-    QTest::newRow("bad face") << kHeader + "text \"a\" x=1 y=1 face=comic\n" << 4 << 23
-                              << QStringLiteral("gothic, mincho");
-    QTest::newRow("size too small") << kHeader + "text \"a\" x=1 y=1 size=1\n" << 4 << 23
-                                    << QStringLiteral("outside 4 .. 256");
-    QTest::newRow("bad colour") << kHeader + "box x=0 y=0 w=1 h=1 color=red\n" << 4 << 27
-                                << QStringLiteral("hexadecimal");
-    QTest::newRow("codabar without start") << kHeader + "barcode codabar \"{ticket}\" x=0 y=0 h=9\n" << 4 << 17
-                                           << QStringLiteral("A, B, C, D");
+    QTest::newRow("bad face") << kHeader + "text \"a\" x=1 y=1 face=comic\n"
+                              << 4 << 23 << QStringLiteral("gothic, mincho");
+    QTest::newRow("size too small") << kHeader + "text \"a\" x=1 y=1 size=1\n"
+                                    << 4 << 23 << QStringLiteral("outside 4 .. 256");
+    QTest::newRow("bad colour") << kHeader + "box x=0 y=0 w=1 h=1 color=red\n"
+                                << 4 << 27 << QStringLiteral("hexadecimal");
+    QTest::newRow("codabar without start") << kHeader + "barcode codabar \"{ticket}\" x=0 y=0 h=9\n"
+                                           << 4 << 17 << QStringLiteral("A, B, C, D");
     QTest::newRow("codabar with stop in the middle") << kHeader + "barcode codabar \"AA1A\" x=0 y=0 h=9\n"
                                                      << 4 << 17 << QStringLiteral("only at the ends");
-    QTest::newRow("itf with letters") << kHeader + "barcode itf \"12A4\" x=0 y=0 h=9\n" << 4 << 13
-                                      << QStringLiteral("character 'A'");
-    QTest::newRow("itf with stop name") << kHeader + "barcode itf \"{stop}\" x=0 y=0 h=9\n" << 4 << 13
-                                        << QStringLiteral("cannot hold that field");
-    QTest::newRow("code128 kanji") << kHeader + "barcode code128 \"券{ticket}\" x=0 y=0 h=9\n" << 4 << 17
-                                   << QStringLiteral("character '券'");
-    QTest::newRow("linear without height") << kHeader + "barcode code128 \"1\" x=0 y=0\n" << 4 << 1
-                                           << QStringLiteral("h=");
-    QTest::newRow("unknown barcode") << kHeader + "barcode ean13 \"1\" x=0 y=0 h=3\n" << 4 << 9
-                                     << QStringLiteral("codabar, itf");
-    QTest::newRow("picture absolute") << kHeader + "picture \"/etc/passwd\" x=0 y=0\n" << 4 << 9
-                                      << QStringLiteral("absolute");
-    QTest::newRow("picture up") << kHeader + "picture \"img/../../secret.png\" x=0 y=0\n" << 4 << 9
-                                << QStringLiteral("'..'");
-    QTest::newRow("picture drive") << kHeader + "picture \"C:logo.bmp\" x=0 y=0\n" << 4 << 9
-                                   << QStringLiteral("absolute");
-    QTest::newRow("picture one side") << kHeader + "picture \"a.png\" x=0 y=0 w=3\n" << 4 << 1
-                                      << QStringLiteral("both w= and h=");
+    QTest::newRow("itf with letters") << kHeader + "barcode itf \"12A4\" x=0 y=0 h=9\n"
+                                      << 4 << 13 << QStringLiteral("character 'A'");
+    QTest::newRow("itf with stop name") << kHeader + "barcode itf \"{stop}\" x=0 y=0 h=9\n"
+                                        << 4 << 13 << QStringLiteral("cannot hold that field");
+    QTest::newRow("code128 kanji") << kHeader + "barcode code128 \"券{ticket}\" x=0 y=0 h=9\n"
+                                   << 4 << 17 << QStringLiteral("character '券'");
+    QTest::newRow("linear without height") << kHeader + "barcode code128 \"1\" x=0 y=0\n"
+                                           << 4 << 1 << QStringLiteral("h=");
+    QTest::newRow("unknown barcode") << kHeader + "barcode ean13 \"1\" x=0 y=0 h=3\n"
+                                     << 4 << 9 << QStringLiteral("codabar, itf");
+    QTest::newRow("picture absolute") << kHeader + "picture \"/etc/passwd\" x=0 y=0\n"
+                                      << 4 << 9 << QStringLiteral("absolute");
+    QTest::newRow("picture up") << kHeader + "picture \"img/../../secret.png\" x=0 y=0\n"
+                                << 4 << 9 << QStringLiteral("'..'");
+    QTest::newRow("picture drive") << kHeader + "picture \"C:logo.bmp\" x=0 y=0\n"
+                                   << 4 << 9 << QStringLiteral("absolute");
+    QTest::newRow("picture one side") << kHeader + "picture \"a.png\" x=0 y=0 w=3\n"
+                                      << 4 << 1 << QStringLiteral("both w= and h=");
     QTest::newRow("bad utf-8") << kHeader + "notes \"ab\xFF\"\n" << 4 << 10 << QStringLiteral("UTF-8");
     QTest::newRow("overlong utf-8") << kHeader + "notes \"\xC0\xAF\"\n" << 4 << 8 << QStringLiteral("UTF-8");
     QTest::newRow("nul") << kHeader + QByteArray("notes \"a\0\"\n", 11) << 4 << 9 << QStringLiteral("control");
-    QTest::newRow("positional after named") << kHeader + "text x=1 \"a\" y=1\n" << 4 << 10
-                                            << QStringLiteral("come before");
+    QTest::newRow("positional after named") << kHeader + "text x=1 \"a\" y=1\n"
+                                            << 4 << 10 << QStringLiteral("come before");
     QTest::newRow("attribute twice") << kHeader + "text \"a\" x=1 x=2 y=1\n" << 4 << 14 << QStringLiteral("twice");
-    QTest::newRow("long line") << kHeader + "notes \"" + QByteArray(1100, 'a') + "\"\n" << 4 << 1025
-                               << QStringLiteral("longer than 1024");
-    QTest::newRow("long note") << kHeader + "notes \"" + QByteArray(300, 'a') + "\"\n" << 4 << 7
-                               << QStringLiteral("longer than 256");
+    QTest::newRow("long line") << kHeader + "notes \"" + QByteArray(1100, 'a') + "\"\n"
+                               << 4 << 1025 << QStringLiteral("longer than 1024");
+    QTest::newRow("long note") << kHeader + "notes \"" + QByteArray(300, 'a') + "\"\n"
+                               << 4 << 7 << QStringLiteral("longer than 256");
     QByteArray manyCompanies = kHeader;
     for (int i = 0; i < 17; ++i)
         manyCompanies += "company \"c\"\n";
@@ -275,8 +269,14 @@ void TestTicketPlugin::fieldsExpand()
     TicketPluginError error;
     const auto p = parseTicketPlugin(kHeader + "text \"" + tmpl + "\" x=0 y=0\n", &error);
     QVERIFY2(p, qPrintable(error.toString()));
-    TicketFields f{QStringLiteral("駅前"), QStringLiteral("01-05-2024"), QStringLiteral("07:08:09"), 12, 3, 4,
-                   QStringLiteral("市営"), 1};
+    TicketFields f{QStringLiteral("駅前"),
+                   QStringLiteral("01-05-2024"),
+                   QStringLiteral("07:08:09"),
+                   12,
+                   3,
+                   4,
+                   QStringLiteral("市営"),
+                   1};
     QCOMPARE(p->items.first().text.expand(f), expected);
 }
 
@@ -293,8 +293,7 @@ void TestTicketPlugin::dateParts_data()
     QTest::newRow("system date, era") << "12-20-2026" << era << "令和8年12月20日";
     QTest::newRow("fixed date, era") << "2026/12/20" << era << "令和8年12月20日";
     QTest::newRow("weekday") << "2026/12/20" << QByteArray("{month}/{day}({weekday})") << "12/20(日)";
-    QTest::newRow("widths") << "01-05-2024" << QByteArray("{year:2}{month:2}{day:2}|{erayear:2}")
-                            << "20240105|06";
+    QTest::newRow("widths") << "01-05-2024" << QByteArray("{year:2}{month:2}{day:2}|{erayear:2}") << "20240105|06";
     QTest::newRow("era name and year") << "2024/01/05" << QByteArray("{eraname}{erayear}") << "令和6";
     QTest::newRow("the date text kept") << "01-05-2024" << QByteArray("{date}") << "01-05-2024";
     // Where the eras meet; the first year of an era is 元年.
@@ -359,8 +358,8 @@ void TestTicketPlugin::barcodesHoldTheNumberParts_data()
 {
     QTest::addColumn<QByteArray>("statement");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("itf date numbers and company") << QByteArray("barcode itf \"{year}{month:2}{day:2}{companyno:2}\" h=9")
-                                                  << true;
+    QTest::newRow("itf date numbers and company")
+        << QByteArray("barcode itf \"{year}{month:2}{day:2}{companyno:2}\" h=9") << true;
     QTest::newRow("code128 era year") << QByteArray("barcode code128 \"{erayear:2}\" h=9") << true;
     QTest::newRow("codabar company") << QByteArray("barcode codabar \"A{companyno}{ticket:3}A\" h=9") << true;
     QTest::newRow("qr era and weekday") << QByteArray("barcode qr \"{era}{weekday}\"") << true;

@@ -25,7 +25,11 @@ public:
 class TestBoard : public PlayBoard
 {
 public:
-    explicit TestBoard(TestClock &clock, QStringList stops) : names(std::move(stops)), m_clock(clock) {}
+    explicit TestBoard(TestClock &clock, QStringList stops)
+        : names(std::move(stops))
+        , m_clock(clock)
+    {
+    }
 
     QStringList names;
     std::vector<int> tapeSteps; // the entries' data steps; empty: no tape
@@ -88,10 +92,7 @@ private:
     int m_presses = 0;
 };
 
-constexpr int at(int h, int m, int s)
-{
-    return h * 3600 + m * 60 + s;
-}
+constexpr int at(int h, int m, int s) { return h * 3600 + m * 60 + s; }
 
 // Six stops from 07:00:00; the third one waits 30 s, the fifth one's times
 // were worked out.
@@ -100,7 +101,7 @@ TripTimes sixStops()
     TripTimes t;
     t.route = QStringLiteral("12");
     t.section = 1;
-    const QStringList names{QStringLiteral("駅前"), QStringLiteral("本町"), QStringLiteral("市役所前"),
+    const QStringList names{QStringLiteral("駅前"),     QStringLiteral("本町"),   QStringLiteral("市役所前"),
                             QStringLiteral("中央公園"), QStringLiteral("桜ヶ丘"), QStringLiteral("北")};
     const int arrivals[] = {at(7, 0, 0), at(7, 2, 0), at(7, 3, 30), at(7, 6, 0), at(7, 7, 0), at(7, 9, 0)};
     const int departures[] = {at(7, 0, 0), at(7, 2, 0), at(7, 4, 0), at(7, 6, 0), at(7, 7, 0), at(7, 9, 0)};
@@ -131,8 +132,8 @@ class TestTripPlayer : public QObject
     {
         m_stops.clear();
         m_progress.clear();
-        TripPlayer player(board, clock, [this](const QString &l) { m_stops << l; },
-                          [this](const QString &l) { m_progress << l; });
+        TripPlayer player(
+            board, clock, [this](const QString &l) { m_stops << l; }, [this](const QString &l) { m_progress << l; });
         const int status = player.play(times, options);
         if (error)
             *error = player.error();
@@ -151,9 +152,10 @@ private Q_SLOTS:
         o.delay = 6;
         QCOMPARE(play(board, clock, times, o), 0);
         // Departures 0, 120, 240, 360, 420 s after 07:00:00, +6 s, / 60.
-        QCOMPARE(board.log, (QStringList{QStringLiteral("0 route 1"), QStringLiteral("100 next 2"),
-                                         QStringLiteral("2100 next 3"), QStringLiteral("4100 next 4"),
-                                         QStringLiteral("6100 next 5"), QStringLiteral("7100 next 6")}));
+        QCOMPARE(
+            board.log,
+            (QStringList{QStringLiteral("0 route 1"), QStringLiteral("100 next 2"), QStringLiteral("2100 next 3"),
+                         QStringLiteral("4100 next 4"), QStringLiteral("6100 next 5"), QStringLiteral("7100 next 6")}));
         QCOMPARE(m_stops.size(), 6);
         QCOMPARE(m_stops.first(), QStringLiteral("07:00:00  row 1  駅前"));
         QCOMPARE(m_stops.at(3), QStringLiteral("07:04:06  row 4  中央公園"));
@@ -172,10 +174,11 @@ private Q_SLOTS:
         o.speed = 600;
         o.delay = 0;
         QCOMPARE(play(board, clock, times, o), 0);
-        QCOMPARE(board.log, (QStringList{QStringLiteral("0 route 1"), QStringLiteral("0 tape1 1"),
-                                         QStringLiteral("0 tape2 2"), QStringLiteral("200 tape3 2"),
-                                         QStringLiteral("200 tape4 3"), QStringLiteral("400 tape5 4"),
-                                         QStringLiteral("600 tape6 5"), QStringLiteral("700 tape7 6")}));
+        QCOMPARE(
+            board.log,
+            (QStringList{QStringLiteral("0 route 1"), QStringLiteral("0 tape1 1"), QStringLiteral("0 tape2 2"),
+                         QStringLiteral("200 tape3 2"), QStringLiteral("200 tape4 3"), QStringLiteral("400 tape5 4"),
+                         QStringLiteral("600 tape6 5"), QStringLiteral("700 tape7 6")}));
     }
 
     // A tape with fewer steps than stops: データ送り once it has run out.
@@ -189,9 +192,10 @@ private Q_SLOTS:
         o.speed = 600;
         o.delay = 0;
         QCOMPARE(play(board, clock, times, o), 0);
-        QCOMPARE(board.log.mid(3), (QStringList{QStringLiteral("200 tape3 3"), QStringLiteral("400 tape4 3"),
-                                                QStringLiteral("400 next 4"), QStringLiteral("600 next 5"),
-                                                QStringLiteral("700 next 6")}));
+        QCOMPARE(
+            board.log.mid(3),
+            (QStringList{QStringLiteral("200 tape3 3"), QStringLiteral("400 tape4 3"), QStringLiteral("400 next 4"),
+                         QStringLiteral("600 next 5"), QStringLiteral("700 next 6")}));
     }
 
     void shouldStartFromARowWithThatSection()
@@ -206,8 +210,9 @@ private Q_SLOTS:
         o.from = 4;
         QCOMPARE(play(board, clock, times, o), 0);
         // From 07:06:00: the tape would say the stops from the first one on.
-        QCOMPARE(board.log, (QStringList{QStringLiteral("0 route 4"), QStringLiteral("100 next 5"),
-                                         QStringLiteral("1100 next 6")}));
+        QCOMPARE(
+            board.log,
+            (QStringList{QStringLiteral("0 route 4"), QStringLiteral("100 next 5"), QStringLiteral("1100 next 6")}));
         QVERIFY(m_progress.first().contains(QStringLiteral("データ送り")));
     }
 
@@ -262,7 +267,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("says");
         QTest::addColumn<int>("presses");
         QTest::newRow("busy") << 0 << QStringLiteral("the board is busy: waiting") << 0;
-        QTest::newRow("another name") << 1 << QStringLiteral("row 3 of route 12 is \"港\" on the board but \"市役所前\"")
+        QTest::newRow("another name") << 1
+                                      << QStringLiteral("row 3 of route 12 is \"港\" on the board but \"市役所前\"")
                                       << 1;
         QTest::newRow("fewer rows") << 2 << QStringLiteral("has 5 stops, the times file goes to row 6") << 1;
         QTest::newRow("stepped by hand") << 3 << QStringLiteral("shows row 4, not row 3") << 3;

@@ -80,8 +80,8 @@ private Q_SLOTS:
                                                 << QStringLiteral("line 2: the departure 07:01:00 is before");
         QTest::newRow("two routes") << QByteArray("1,1,1,A,07:00:00,07:00:00,0\n2,1,2,B,07:05:00,07:05:00,0\n")
                                     << QStringLiteral("line 3: route 2 section 1, where the lines before name route 1");
-        QTest::newRow("route of six digits") << QByteArray("123456,1,1,A,07:00:00,07:00:00,0\n")
-                                             << QStringLiteral("not 1 to 5 digits");
+        QTest::newRow("route of six digits")
+            << QByteArray("123456,1,1,A,07:00:00,07:00:00,0\n") << QStringLiteral("not 1 to 5 digits");
         QTest::newRow("section 301") << QByteArray("1,301,1,A,07:00:00,07:00:00,0\n")
                                      << QStringLiteral("the section \"301\" is not 1 to 300");
         QTest::newRow("bad time") << QByteArray("1,1,1,A,7h,07:00:00,0\n") << QStringLiteral("\"7h\" is not HH:MM:SS");
