@@ -7,7 +7,7 @@
 #include "controls/k_degit.h"
 #include "core/base/apperror.h"
 #include "core/base/clock.h"
-#include "core/fare/faredisplay.h"
+#include "core/display/faredisplay.h"
 #include "core/fare/farefile.h"
 #include "core/display/spokentext.h"
 #include "core/fare/faretable.h"

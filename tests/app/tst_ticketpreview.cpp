@@ -11,7 +11,7 @@
 #include "settings/frmoption.h"
 #include "settings/mdliniioex.h"
 #include "core/io/cp932.h"
-#include "core/fare/faredisplay.h"
+#include "core/display/faredisplay.h"
 #include "core/fare/hy3format.h"
 #include "platform/ticketengine.h"
 #include "preview/seirikenpreview.h"

@@ -13,7 +13,7 @@
 // be drawn with the values given (nothing is written then) or the picture
 // cannot be written, 2 wrong usage.
 #include "core/base/commandline.h"
-#include "core/fare/faredisplay.h"
+#include "core/display/faredisplay.h"
 #include "core/io/writefile.h"
 #include "core/ticket/ticketdate.h"
 #include "core/ticket/ticketplugin.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/display/lcdface.h"
 
-#include "core/fare/faredisplay.h"
+#include "core/display/faredisplay.h"
 
 #include <algorithm>
 

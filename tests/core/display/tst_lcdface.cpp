@@ -3,7 +3,7 @@
 // pages and the language turns over time, and which parts a change repaints.
 #include "core/base/apperror.h"
 #include "core/display/lcdface.h"
-#include "core/fare/faredisplay.h"
+#include "core/display/faredisplay.h"
 
 #include <QTest>
 

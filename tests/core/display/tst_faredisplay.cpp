@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one stop puts on the board, and the choices of stepping.
 #include "core/base/apperror.h"
-#include "core/fare/faredisplay.h"
+#include "core/display/faredisplay.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/fare/faredisplay.h"
+#include "core/display/faredisplay.h"
 
 #include "core/base/apperror.h"
 
