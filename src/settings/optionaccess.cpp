@@ -37,19 +37,6 @@ const Beside kBeside[] = {
     {u"Frame3", u"Check1"},
 };
 
-// A drop-down list standing in gap `gap` (a run of two or more spaces) of
-// the caption of host.
-struct InGap
-{
-    const char16_t *list;
-    const char16_t *host;
-    int gap;
-};
-const InGap kInGaps[] = {
-    {u"Combo4(0)", u"Check3(0)", 0}, {u"Combo4(1)", u"Check3(1)", 0}, {u"Combo4(2)", u"Check3(2)", 0},
-    {u"Combo4(4)", u"Check3(3)", 0}, {u"Combo4(3)", u"Check3(3)", 1}, {u"Combo1", u"Label1(2)", 0},
-};
-
 QString text(const char16_t *s) { return QString::fromUtf16(s); }
 
 // Names target with words. A drop-down list reads its chosen entry as its
@@ -102,7 +89,7 @@ void nameOptionControls(const OptionControls &controls)
         if (target && source)
             nameWith(target, captionOf(source));
     }
-    for (const InGap &g : kInGaps) {
+    for (const CaptionGap &g : captionGaps()) {
         QWidget *list = controls.control(text(g.list));
         QWidget *host = controls.control(text(g.host));
         if (list && host)

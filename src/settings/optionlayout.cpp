@@ -259,15 +259,7 @@ const Place kPage5[] = {
 
 const std::span<const Place> kLayout[] = {kWindow, kPage0, kPage1, kPage2, kPage3, kPage4, kPage5};
 
-// The drop-down lists that stand in the gaps (runs of two or more spaces) of
-// a caption: the list, the control whose caption holds the gap, which gap.
-struct Gap
-{
-    const char16_t *list;
-    const char16_t *host;
-    int gap;
-};
-const Gap kGaps[] = {
+const CaptionGap kGaps[] = {
     {u"Combo4(0)", u"Check3(0)", 0}, {u"Combo4(1)", u"Check3(1)", 0}, {u"Combo4(2)", u"Check3(2)", 0},
     {u"Combo4(4)", u"Check3(3)", 0}, {u"Combo4(3)", u"Check3(3)", 1}, {u"Combo1", u"Label1(2)", 0},
 };
@@ -440,7 +432,7 @@ void buildControls(QWidget &dialog, OptionControls &controls)
 
 void placeInGaps(const OptionControls &controls)
 {
-    for (const Gap &g : kGaps) {
+    for (const CaptionGap &g : kGaps) {
         QWidget *host = controls.control(text(g.host));
         QWidget *list = controls.control(text(g.list));
         QString caption;
@@ -516,5 +508,7 @@ void setBackgroundColour(QWidget *w, Colour colour)
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
+
+std::span<const CaptionGap> captionGaps() { return kGaps; }
 
 } // namespace carnea

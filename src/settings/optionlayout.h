@@ -9,6 +9,8 @@
 // "Command5_0_label" and that control's buddy.
 #pragma once
 
+#include <span>
+
 #include "core/base/twips.h"
 #include "core/settings/settingsrecord.h"
 
@@ -54,6 +56,16 @@ QStringList numberingStyleEntries();
 
 // "Command5", 0 -> "Command5(0)".
 QString indexedName(const char *base, int index);
+
+// The drop-down lists that stand in the gaps (runs of two or more spaces) of
+// a caption: the list, the control whose caption holds the gap, which gap.
+struct CaptionGap
+{
+    const char16_t *list;
+    const char16_t *host;
+    int gap;
+};
+std::span<const CaptionGap> captionGaps();
 // Fills w's background with colour (0x00BBGGRR).
 void setBackgroundColour(QWidget *w, Colour colour);
 

@@ -195,16 +195,8 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     // Once more on a private session bus of its own.
-    if (!qEnvironmentVariableIsSet("CARNEA_TEST_PRIVATE_BUS")) {
-        setenv("CARNEA_TEST_PRIVATE_BUS", "1", 1);
-        std::vector<char *> args{const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("dbus-run-session", args.data());
-        std::perror("tst_playtrip: dbus-run-session (package dbus)");
+    if (!test::onPrivateSessionBus(argc, argv, "tst_playtrip"))
         return 1;
-    }
     QApplication app(argc, argv);
     TestPlayTrip test;
     return QTest::qExec(&test, argc, argv);

@@ -7,7 +7,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -101,6 +106,20 @@ QByteArray toneWav(int ms)
     for (quint32 i = 0; i < samples; ++i)
         s << qint16((i / 10) % 2 ? 8000 : -8000);
     return data;
+}
+
+bool onPrivateSessionBus(int argc, char *argv[], const char *name)
+{
+    if (qEnvironmentVariableIsSet("CARNEA_TEST_PRIVATE_BUS"))
+        return true;
+    setenv("CARNEA_TEST_PRIVATE_BUS", "1", 1);
+    std::vector<char *> args{const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("dbus-run-session", args.data());
+    std::fprintf(stderr, "%s: dbus-run-session (package dbus): %s\n", name, std::strerror(errno));
+    return false;
 }
 
 } // namespace carnea::test

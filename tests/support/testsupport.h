@@ -54,4 +54,10 @@ struct ProgramRun
 // SIGXFSZ at its default action, as a user's shell would start it.
 ProgramRun runProgram(const QString &program, const QStringList &args, qint64 fileSizeLimit = -1);
 
+// Runs the calling test program again inside a private session bus of its
+// own (dbus-run-session), once; returns only inside it, or when the bus
+// cannot be had (with a message naming the package; the caller exits 1).
+// name: the test's name for that message.
+bool onPrivateSessionBus(int argc, char *argv[], const char *name);
+
 } // namespace carnea::test
