@@ -46,6 +46,9 @@ public:
     [[nodiscard]] FixedReading match(const QString &text, qsizetype i, const QList<bool> *wordEnds = nullptr) const;
     [[nodiscard]] qsizetype size() const { return qsizetype(m_entries.size()); }
     [[nodiscard]] QString kanaOf(const QString &town) const;
+    // How the area's towns read 町 after their name, when most of them read
+    // it one way (チョウ in Hokkaido, マチ in Kumamoto); empty when they differ.
+    [[nodiscard]] const QString &townSuffixKana() const { return m_townSuffix; }
 
 private:
     friend class PlaceNames;
@@ -57,6 +60,7 @@ private:
 
     QByteArray m_text; // shared with the data
     std::vector<Entry> m_entries;
+    QString m_townSuffix;
 };
 
 class PlaceNames
@@ -108,6 +112,8 @@ private:
     QByteArrayView view(TextSpan span) const { return QByteArrayView(m_text).sliced(span.at, span.size); }
     // The towns in [first, end) in order of name, then kana.
     std::vector<quint32> sortedTowns(qsizetype first, qsizetype end) const;
+    // How most towns in [first, end) whose name ends in 町 read it.
+    QString townSuffixKana(qsizetype first, qsizetype end) const;
 
     struct Cache
     {
