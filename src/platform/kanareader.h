@@ -33,8 +33,8 @@ public:
     KanaReader &operator=(const KanaReader &) = delete;
 
     // The kana of text, with the town readings of area (a prefecture, or a
-    // prefecture and a municipality; empty: only the names read one way in
-    // the whole country). Any thread, one call at a time.
+    // prefecture and a municipality; empty: each name as most of the
+    // country's towns of that name read it). Any thread, one call at a time.
     // When wait is false and the town readings of area are still being made
     // (they take a moment at their first use), the text is read without them.
     QString reading(const QString &text, const QList<Reading> &readings = {}, const QString &area = {},

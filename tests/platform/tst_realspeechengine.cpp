@@ -155,7 +155,9 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("a numeral counted with ッ") << QStringLiteral("健軍四ッ角") << QStringLiteral("ケングンヨツカド");
     QTest::newRow("館 after a name") << QStringLiteral("おれんじ館") << QStringLiteral("オレンジカン");
     QTest::newRow("下 after a name") << QStringLiteral("会社下") << QStringLiteral("カイシャシタ");
-    QTest::newRow("坂 after a name, voiced") << QStringLiteral("仙台坂上") << QStringLiteral("センダイザカウエ");
+    QTest::newRow("坂 after a name, voiced") << QStringLiteral("かんかん坂入口") << QStringLiteral("カンカンザカイリグチ");
+    QTest::newRow("a school by its first character") << QStringLiteral("赤坂小前") << QStringLiteral("アカサカショーマエ");
+    QTest::newRow("番町 after a number") << QStringLiteral("東五番町") << QStringLiteral("ヒガシゴバンチョー");
     QTest::newRow("前 ending a name and its note")
         << QStringLiteral("アリーナ前（市民会館前）") << QStringLiteral("アリーナマエシミンカイカンマエ");
     QTest::newRow("町 as most of the country reads it") << QStringLiteral("檜町") << QStringLiteral("ヒノキチョー");
@@ -217,6 +219,9 @@ void TestRealSpeechEngine::shouldReadStopNamesAsTheirAreaDoes_data()
                                     << QStringLiteral("ヒノキマチ");
     QTest::newRow("町 in Hokkaido") << QStringLiteral("北海道") << QStringLiteral("檜町")
                                     << QStringLiteral("ヒノキチョー");
+    // A town of a district, named without its district.
+    QTest::newRow("a town of a district") << QStringLiteral("熊本県") << QStringLiteral("山都町役場入口")
+                                          << QStringLiteral("ヤマトチョウヤクバイリグチ");
     // A town the prefecture does not have, read one way in the whole country.
     QTest::newRow("a town of elsewhere") << QStringLiteral("熊本県") << QStringLiteral("喜多美町")
                                          << QStringLiteral("キタミチョウ");

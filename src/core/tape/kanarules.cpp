@@ -27,9 +27,10 @@ struct Counter
 };
 
 // Longest first.
-const std::array<Counter, 9> kCounters = {{
+const std::array<Counter, 10> kCounters = {{
     {u"丁目", u"チョーメ", CounterSound::Choo, true},
     {u"番地", u"バンチ", CounterSound::Plain, true},
+    {u"番町", u"バンチョー", CounterSound::Plain, true}, // 五番町: most towns of the name say チョウ
     {u"地割", u"チワリ", CounterSound::Plain, true},
     {u"丁", u"チョー", CounterSound::Choo, false},
     {u"号", u"ゴー", CounterSound::Plain, true},
@@ -350,6 +351,18 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
         if (rest.startsWith(written))
             return {written.size(), kana};
     }
+    // A school by its first character after a place: 赤坂小前 アカサカショーマエ,
+    // 二中前, 西高入口, 五福校前 (not the word 小前 コマエ).
+    if (rest.size() >= 2 && QStringView(u"小中高校").contains(rest[0]) && isKanji(before)
+        && !(rest[0] == u'校' && before == u'学')) {
+        const QStringView after = rest.mid(1);
+        const bool endsWithMae = after.startsWith(u'前') && (after.size() == 1 || !isKanji(after[1]));
+        if (endsWithMae || after.startsWith(u"入口")) {
+            static const QString schools[] = {QStringLiteral("ショー"), QStringLiteral("チュー"),
+                                              QStringLiteral("コー"), QStringLiteral("コー")};
+            return {1, schools[QStringView(u"小中高校").indexOf(rest[0])]};
+        }
+    }
     // A temple after a name is read ジ (大悲寺 ダイヒジ).
     if (rest.startsWith(u'寺') && isKanji(before) && !QStringView(u"山小古尼").contains(before))
         return {1, QStringLiteral("ジ")};
@@ -383,6 +396,7 @@ QString readSuffixWord(QStringView word, QStringView pronunciation, QChar before
         {QStringLiteral("坂上"), QStringLiteral("ザカウエ")},
         {QStringLiteral("渕"), QStringLiteral("ブチ")},
         {QStringLiteral("淵"), QStringLiteral("ブチ")},
+        {QStringLiteral("舘"), QStringLiteral("ダテ")}, // 戸舘 (the place's own form of 館)
     };
     for (const auto &[written, kana] : suffixes) {
         if (word == written)

@@ -206,8 +206,9 @@ PlaceNameTable PlaceNames::table(const QString &area) const
         end = pref.first < pref.end ? m_municipalities[pref.end - 1].end : 0;
     }
     // The towns of the area in order of name and kana, each run of one name
-    // weighed at once: the whole country takes the names read one way only,
-    // a prefecture each name as most of its towns of that name read it.
+    // weighed at once: the whole country takes a name as three in five of
+    // its towns of that name read it at least, a prefecture as most of its
+    // towns of that name read it.
     const std::vector<quint32> towns = sortedTowns(first, end);
     out.m_townSuffix = townSuffixKana(first, end);
     std::vector<PlaceNameTable::Entry> chosen;
@@ -228,7 +229,8 @@ PlaceNameTable PlaceNames::table(const QString &area) const
             }
             j = k;
         }
-        const bool take = p < 0 ? readings == 1 : 2 * most > int(j - i);
+        // The country: three in five towns of the name at least.
+        const bool take = p < 0 ? 5 * most >= 3 * int(j - i) : 2 * most > int(j - i);
         if (take)
             chosen.push_back({m_towns[towns[i]].name, m_towns[kana].kana});
         i = j;

@@ -8,7 +8,10 @@
 // - with a municipality, its own towns first, then those of its prefecture;
 // - with a prefecture, each town name the way most of the prefecture's
 //   towns of that name read it;
-// - with no area, only names read one way in the whole country.
+// - with a prefecture, the names it has not as the whole country reads them;
+// - with no area, each name as three in five of the country's towns of
+//   that name read it at least (names read too many ways are left to the
+//   dictionary).
 //
 // Municipalities count as towns too, with and without 市, 町, 村 (室蘭市,
 // 室蘭). Names of one character are never looked up: alone they are words.
@@ -73,7 +76,7 @@ public:
 
     // The table of area; an area that names no prefecture (or no
     // municipality of it) gives what the prefecture part gives, the empty
-    // area the names read one way in the whole country.
+    // area the names most of the country reads one way (three in five).
     [[nodiscard]] PlaceNameTable table(const QString &area) const;
     // The same, made once per area for the life of the data (any thread).
     [[nodiscard]] std::shared_ptr<const PlaceNameTable> cachedTable(const QString &area) const;
