@@ -260,7 +260,7 @@ PlaceNameTable PlaceNames::table(const QString &area) const
     // A name the prefecture does not have is read as the whole country reads
     // it, where it reads it one way.
     if (p >= 0)
-        chosen = mergeOver(chosen, table(QString()).m_entries);
+        chosen = mergeOver(chosen, cachedTable(QString())->m_entries);
     // A municipality's own towns come before the prefecture's reading.
     if (p >= 0) {
         std::vector<PlaceNameTable::Entry> own;
@@ -287,10 +287,17 @@ PlaceNameTable PlaceNames::table(const QString &area) const
 
 std::shared_ptr<const PlaceNameTable> PlaceNames::cachedTable(const QString &area) const
 {
+    {
+        std::lock_guard lock(m_cache->mutex);
+        if (const auto found = m_cache->tables.value(area))
+            return found;
+    }
+    // Made without the lock: a prefecture's table takes the country's.
+    auto made = std::make_shared<const PlaceNameTable>(table(area));
     std::lock_guard lock(m_cache->mutex);
     std::shared_ptr<const PlaceNameTable> &slot = m_cache->tables[area];
     if (!slot)
-        slot = std::make_shared<const PlaceNameTable>(table(area));
+        slot = std::move(made);
     return slot;
 }
 
