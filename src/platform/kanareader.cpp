@@ -151,8 +151,14 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
             fixed = readNamePartAt(normal, i);
         // A town name starts and ends a word: not in the middle of a run of
         // kanji the dictionary is to read (交番前 holds no town 番前).
-        if (fixed.length == 0 && towns && (i == fixedEnd || wordEdges.at(i)))
+        if (fixed.length == 0 && towns && (i == fixedEnd || wordEdges.at(i))) {
             fixed = towns->match(normal, i, &wordEdges);
+            // 坂 after a name is voiced, as a town of its own too (仙台坂上
+            // センダイザカウエ).
+            if (fixed.length > 0 && normal[i] == u'坂' && i > 0 && normal[i - 1].isLetter()
+                && fixed.kana.startsWith(u'サ'))
+                fixed.kana[0] = u'ザ';
+        }
         if (fixed.length == 0)
             fixed = readNumberAt(normal, i);
         if (fixed.length == 0)

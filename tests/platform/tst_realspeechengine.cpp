@@ -156,6 +156,10 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("館 after a name") << QStringLiteral("おれんじ館") << QStringLiteral("オレンジカン");
     QTest::newRow("下 after a name") << QStringLiteral("会社下") << QStringLiteral("カイシャシタ");
     QTest::newRow("坂 after a name, voiced") << QStringLiteral("かんかん坂入口") << QStringLiteral("カンカンザカイリグチ");
+    QTest::newRow("坂 of a town after a name, voiced") << QStringLiteral("仙台坂上") << QStringLiteral("センダイザカウエ");
+    QTest::newRow("館前 after a name") << QStringLiteral("みらい館前") << QStringLiteral("ミライカンマエ");
+    QTest::newRow("口 after の") << QStringLiteral("井手の口") << QStringLiteral("イデノクチ");
+    QTest::newRow("IC of a motorway") << QStringLiteral("人吉ＩＣ前") << QStringLiteral("ヒトヨシインターチェンジマエ");
     QTest::newRow("a school by its first character") << QStringLiteral("赤坂小前") << QStringLiteral("アカサカショーマエ");
     QTest::newRow("番町 after a number") << QStringLiteral("東五番町") << QStringLiteral("ヒガシゴバンチョー");
     QTest::newRow("前 ending a name and its note")

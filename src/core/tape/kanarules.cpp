@@ -297,6 +297,10 @@ FixedReading readNumberAt(const QString &text, qsizetype i)
 FixedReading readLatinAt(const QString &text, qsizetype i)
 {
     FixedReading out;
+    // IC after a name is the interchange of a motorway (人吉IC前).
+    if (i > 0 && QStringView(text).mid(i).startsWith(u"IC") && (isKanji(text[i - 1]) || isKatakana(text[i - 1]))
+        && (i + 2 == text.size() || !text[i + 2].isLetter() || isKanji(text[i + 2])))
+        return {2, QStringLiteral("インターチェンジ")};
     for (qsizetype j = i; j < text.size(); ++j) {
         const char16_t c = text[j].toUpper().unicode();
         if (c < u'A' || c > u'Z')
@@ -336,6 +340,7 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
         return {1, QStringLiteral("ガ")};
     static const QList<QPair<QString, QString>> quarters = {
         {QStringLiteral("入口"), QStringLiteral("イリグチ")},
+        {QStringLiteral("館前"), QStringLiteral("カンマエ")}, // 児童館前 (not the town タテマエ)
         {QStringLiteral("大橋"), QStringLiteral("オオハシ")},
         {QStringLiteral("出張所"), QStringLiteral("シュッチョージョ")},
         {QStringLiteral("集会所"), QStringLiteral("シューカイジョ")},
@@ -398,6 +403,9 @@ QString readSuffixWord(QStringView word, QStringView pronunciation, QChar before
         {QStringLiteral("淵"), QStringLiteral("ブチ")},
         {QStringLiteral("舘"), QStringLiteral("ダテ")}, // 戸舘 (the place's own form of 館)
     };
+    // 口 after の is クチ (井手の口), after a name グチ.
+    if (word == u"口" && (before == u'の' || before == u'ノ'))
+        return QStringLiteral("クチ");
     for (const auto &[written, kana] : suffixes) {
         if (word == written)
             return kana;
