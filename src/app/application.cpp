@@ -61,9 +61,6 @@ void Application::start(QScreen *screen)
 
 void Application::applyStartupDefaults()
 {
-    // The options dialog exists, hidden, from here on.
-    if (!m_frmOption)
-        m_frmOption = std::make_unique<carnea::frmOption>(m_settings);
     // The options' start-up values are the declared defaults the record
     // was made with (settingsfields.h).
     Form1 &board = *m_form1;
@@ -74,20 +71,29 @@ void Application::applyStartupDefaults()
 
 void Application::createPluginPage()
 {
-    carnea::frmOption &options = *m_frmOption;
     PluginPageControls controls;
-    controls.owner = &options;
-    controls.txtSeiriPlgDir = options.txtSeiriPlgDir;
-    controls.List1 = options.List1;
-    controls.txtPlginComment = options.txtPlginComment;
-    controls.Label10 = options.Label10;
     controls.Combo1 = &m_ctl->companyList();
     controls.picSeirikenPrev = &m_ctl->ticketPicture();
-    m_pluginPage = std::make_unique<PluginPage>(controls, &m_settings);
-    PluginPage *page = m_pluginPage.get();
-    connect(&options, &frmOption::plugInPickRequested, page, [page] { page->Command1_Click(); });
-    connect(&options, &frmOption::plugInClearRequested, page, [page] { page->Command11_Click(); });
-    connect(&options, &frmOption::fixedDatePickRequested, page, [page] { page->Command7_Click(); });
+    m_pluginPage = std::make_unique<PluginPage>(controls, m_settings);
+}
+
+carnea::frmOption &Application::frmOption()
+{
+    if (m_frmOption)
+        return *m_frmOption;
+    // Made when first asked for: it shows the record as it is by then, and
+    // the plug-in kept by the plug-in page since the settings file was read.
+    m_frmOption = std::make_unique<carnea::frmOption>(m_settings);
+    carnea::frmOption &options = *m_frmOption;
+    options.setBoardLook(m_boardLook.get());
+    if (PluginPage *page = m_pluginPage.get()) {
+        page->setOwner(&options);
+        options.setPluginSummary(&page->summary());
+        connect(&options, &frmOption::plugInPickRequested, page, [page] { page->Command1_Click(); });
+        connect(&options, &frmOption::plugInClearRequested, page, [page] { page->Command11_Click(); });
+        connect(&options, &frmOption::fixedDatePickRequested, page, [page] { page->Command7_Click(); });
+    }
+    return options;
 }
 
 void Application::showControlPanel()
@@ -108,9 +114,8 @@ void Application::showControlPanel()
         // "設定..." opens the options dialog; its SetProp and the settings
         // file reach the board through the board's look.
         m_boardLook = std::make_unique<BoardLook>(board, *m_ctl);
-        m_frmOption->setBoardLook(m_boardLook.get());
         m_ctl->setBoardLook(m_boardLook.get());
-        m_ctl->setOptionsDialog(m_frmOption.get());
+        m_ctl->setOptionsDialog([this]() -> QDialog * { return &frmOption(); });
         m_iniWindows = std::make_unique<AppIniWindows>(m_settings, board, *m_ctl, *m_fareOperation);
         createPluginPage();
         m_iniWindows->setPluginPage(m_pluginPage.get());
@@ -221,6 +226,10 @@ void Application::SaveIniInfo()
 }
 
 // Applying the options to the display, as the options dialog's OK does.
-void Application::SetProp() { m_frmOption->SetProp(); }
+void Application::SetProp()
+{
+    if (m_boardLook)
+        m_boardLook->applyOptions(m_settings.record());
+}
 
 } // namespace carnea

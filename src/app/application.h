@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application: owns the settings record, the fare table, the route state
 // and the three windows (the display window Form1, the control panel frmCtl,
-// the options dialog frmOption, which stays hidden and loaded to the end),
-// runs the start-up sequence and the shutdown.
+// the options dialog frmOption, which is made when first opened and then
+// stays loaded, hidden between openings, to the end), runs the start-up
+// sequence and the shutdown.
 //
 // Start-up (start()): blank the fare cells; the start-up defaults; the
-// options dialog exists hidden; the control panel loads, is shown and comes
-// to the top; the display window goes to the screen's top left corner and the
+// control panel loads, is shown and comes to the top; the display window goes to the screen's top left corner and the
 // control panel's bottom right corner to the screen's; the display window gets
 // its rounded outline and is repainted; the settings file is read; the
 // display window is shown.
@@ -58,7 +58,9 @@ public:
     // Route entry, route setting, stepping and display clear; exists from
     // the control panel's creation on.
     [[nodiscard]] FareOperation &fareOperation() { return *m_fareOperation; }
-    [[nodiscard]] carnea::frmOption &frmOption() { return *m_frmOption; }
+    // The options dialog, made now if it was not yet.
+    [[nodiscard]] carnea::frmOption &frmOption();
+    [[nodiscard]] bool hasOptionsDialog() const { return m_frmOption != nullptr; }
     // The panel's commands as keys and for calls from outside; exists from
     // the control panel's creation on.
     [[nodiscard]] PanelCommands &panelCommands() { return *m_panelCommands; }
@@ -89,8 +91,9 @@ public:
     // engine, shutdown releases it.
     [[nodiscard]] mdlK_Tape &tape() { return *m_tape; }
 
-    // The calls into the settings file. They are virtual so that tests can
-    // watch the order of the steps.
+    // The calls into the settings file, and the options handed to the
+    // board's look (as the options dialog's OK does). They are virtual so
+    // that tests can watch the order of the steps.
     virtual void LoadIniInfo();
     virtual void SaveIniInfo();
     virtual void SetProp();
@@ -126,7 +129,8 @@ private:
     QString m_defaultDataFolder;
     std::unique_ptr<AppIniWindows> m_iniWindows;
     std::unique_ptr<mdlIniIoEx> m_ini;
-    // The ticket plug-in and date machinery of the options dialog.
+    // The ticket plug-in and date machinery of the options dialog; it
+    // exists from the control panel's creation on, before the dialog.
     std::unique_ptr<PluginPage> m_pluginPage;
     bool m_ended = false;
     bool m_starting = false; // inside start(): the event loop does not run yet

@@ -207,12 +207,13 @@ void frmCtl::Command8_Click()
 
 void frmCtl::Command4_Click()
 {
-    if (!m_options)
+    QDialog *options = m_options ? m_options() : nullptr;
+    if (!options)
         return;
     m_board.setEnabled(false);
     setEnabled(false);
     // Returns when "OK" has hidden the dialog.
-    m_options->exec();
+    options->exec();
     m_board.setEnabled(true);
     setEnabled(true);
     // The stop name again with the new look; the row shown is CurrentIndex

@@ -59,8 +59,9 @@ public:
     // the panel cannot be closed.
     void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
 
-    // The options dialog that "設定..." opens.
-    void setOptionsDialog(QDialog *dialog) { m_options = dialog; }
+    // The options dialog that "設定..." opens, asked for each time it is
+    // opened (it is made the first time).
+    void setOptionsDialog(std::function<QDialog *()> dialog) { m_options = std::move(dialog); }
     // What the backlight buttons put their state on the board through (not
     // owned; none: they only say which state was chosen).
     void setBoardLook(BoardLook *look) { m_look = look; }
@@ -188,7 +189,7 @@ private:
     WindowPlacement *m_placement = nullptr;
     std::array<QRegion, 12> m_buttonRgn;
     std::function<bool()> m_closeHandler;
-    QDialog *m_options = nullptr;
+    std::function<QDialog *()> m_options;
     BoardLook *m_look = nullptr;
     bool m_asking = false;
 };

@@ -13,42 +13,29 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 
 namespace carnea {
 
-PluginPage::PluginPage(PluginPageControls controls, SettingsStore *store, QObject *parent)
+PluginPage::PluginPage(PluginPageControls controls, SettingsStore &store, QObject *parent)
     : QObject(parent)
     , m_c(controls)
     , m_store(store)
 {
 }
 
-void PluginPage::storeText(int field, const QString &text)
-{
-    if (m_store)
-        m_store->setText(field, text);
-}
-
 qint32 PluginPage::SetPlgin(const QString &path)
 {
     if (path.isEmpty())
         return 0;
-    PlgInfo info;
-    if (QV4_GetPlgInfo(path, info) == 0)
+    const auto loaded = TicketEngine::instance().load(path);
+    if (!loaded)
         return 0;
-    QV4_SetPlgComment(path, m_c.txtPlginComment);
-    if (m_c.List1) {
-        m_c.List1->clear();
-        m_c.List1->addItems(plgInfoLines(info));
-    }
+    const PlgInfo &info = loaded->plugin.info;
+    m_summary.set(plgInfoLines(info), loaded->plugin.notes.join(QLatin1Char('\n')));
     if (m_c.picSeirikenPrev)
         m_c.picSeirikenPrev->resize(info.PrevWidth, info.PrevHeight);
     if (info.CorpSwitch >= 1 && m_c.Combo1) {
-        QV4_SetCorpAddList(path, m_c.Combo1);
+        m_c.Combo1->addItems(loaded->plugin.companies);
         // Filled, but no company chosen until the operator chooses one.
         m_c.Combo1->setCurrentIndex(-1);
     }
@@ -58,7 +45,7 @@ qint32 PluginPage::SetPlgin(const QString &path)
 void PluginPage::Command1_Click()
 {
     const QString path = Companion::instance().Qv3FileDlg(
-        m_c.owner, {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}},
+        m_owner, {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}},
         QStringLiteral("プラグインの選択"));
     // A path the settings file could not hold is refused before anything
     // changes.
@@ -67,9 +54,7 @@ void PluginPage::Command1_Click()
     if (m_c.Combo1)
         m_c.Combo1->clear();
     if (SetPlgin(path) != 0) {
-        if (m_c.txtSeiriPlgDir)
-            m_c.txtSeiriPlgDir->setText(path);
-        storeText(Field::SeiriPlgPath, path);
+        m_store.setText(Field::SeiriPlgPath, path);
         return;
     }
     showMessage(QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
@@ -78,25 +63,17 @@ void PluginPage::Command1_Click()
 
 void PluginPage::Command11_Click()
 {
-    if (m_c.txtSeiriPlgDir)
-        m_c.txtSeiriPlgDir->clear();
-    storeText(Field::SeiriPlgPath, QString());
-    if (m_c.List1)
-        m_c.List1->clear();
-    if (m_c.txtPlginComment)
-        m_c.txtPlginComment->clear();
+    m_store.setText(Field::SeiriPlgPath, QString());
+    m_summary.clear();
 }
 
 void PluginPage::Command7_Click()
 {
     // The dialog gets no date; it offers today's.
     QDate date;
-    if (Companion::instance().Call_dlg111(m_c.owner, date) == 0 || !date.isValid() || !isTicketYear(date.year()))
+    if (Companion::instance().Call_dlg111(m_owner, date) == 0 || !date.isValid() || !isTicketYear(date.year()))
         return;
-    const QString text = fixedDateText(date);
-    if (m_c.Label10)
-        m_c.Label10->setText(text);
-    storeText(Field::FixedDate, text);
+    m_store.setText(Field::FixedDate, fixedDateText(date));
 }
 
 } // namespace carnea

@@ -2,19 +2,20 @@
 // The ticket plug-in and ticket date machinery of the options dialog's
 // ticket preview page: SetPlgin (capability lines, notes, the preview
 // picture's size, the company list), the plug-in picker "...", the clear
-// button and "日付選択...". The page's controls belong to the options dialog;
-// the company list and the picture to the control panel. Both are handed
-// in, so the machinery works on whatever holds them.
+// button and "日付選択...". The plug-in's path and the fixed date go into the
+// settings store, its capability lines and notes into the page's summary
+// (core/ticket/pluginsummary.h); the options dialog shows both once it is
+// made, so that all of this works while no dialog exists (the settings file
+// is read at start-up). The company list and the picture belong to the
+// control panel and are handed in.
 #pragma once
+
+#include "core/ticket/pluginsummary.h"
 
 #include <QObject>
 #include <QString>
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QWidget;
 
 namespace carnea {
@@ -24,11 +25,6 @@ class SettingsStore;
 
 struct PluginPageControls
 {
-    QWidget *owner = nullptr; // the options dialog: owner of the pickers and the box
-    QLineEdit *txtSeiriPlgDir = nullptr;
-    QListWidget *List1 = nullptr;
-    QPlainTextEdit *txtPlginComment = nullptr;
-    QLabel *Label10 = nullptr;
     // The control panel's company list and ticket picture.
     QComboBox *Combo1 = nullptr;
     SeirikenPreview *picSeirikenPrev = nullptr;
@@ -39,9 +35,13 @@ class PluginPage : public QObject
     Q_OBJECT
 
 public:
-    // store, when given, receives the plug-in path and the fixed date as
-    // they change (a bound options dialog also writes them itself).
-    PluginPage(PluginPageControls controls, SettingsStore *store, QObject *parent = nullptr);
+    // store receives the plug-in path and the fixed date as they change.
+    PluginPage(PluginPageControls controls, SettingsStore &store, QObject *parent = nullptr);
+
+    // The capability lines and notes of the plug-in shown.
+    [[nodiscard]] const PluginSummary &summary() const { return m_summary; }
+    // Whom the pickers belong to (the options dialog, once it is made).
+    void setOwner(QWidget *owner) { m_owner = owner; }
 
     // Reads the plug-in at path and shows it: notes, the capability lines,
     // the preview picture's size, and the company names when it offers
@@ -51,12 +51,12 @@ public:
 
     // "...": the plug-in picker. Cancelled: nothing changes. Otherwise the
     // company list is cleared, and the chosen plug-in is shown and its path
-    // kept, or a rejected file is reported and the previous plug-in's path,
-    // list and notes stay.
+    // stored, or a rejected file is reported and the previous plug-in's
+    // path, lines and notes stay.
     void Command1_Click();
 
-    // The clear button: empties the path, the capability list and the
-    // notes; the company list and the picture's size stay.
+    // The clear button: empties the stored path, the capability lines and
+    // the notes; the company list and the picture's size stay.
     void Command11_Click();
 
     // "日付選択...": the date dialog; a chosen date becomes the fixed date
@@ -65,10 +65,10 @@ public:
     void Command7_Click();
 
 private:
-    void storeText(int field, const QString &text);
-
     PluginPageControls m_c;
-    SettingsStore *m_store;
+    SettingsStore &m_store;
+    QWidget *m_owner = nullptr;
+    PluginSummary m_summary;
 };
 
 } // namespace carnea

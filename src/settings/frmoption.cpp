@@ -6,6 +6,7 @@
 #include "core/base/messages.h"
 #include "core/settings/settingsfields.h"
 #include "core/settings/settingsstore.h"
+#include "core/ticket/pluginsummary.h"
 #include "platform/companion.h"
 #include "platform/windowdecoration.h"
 #include "settings/boardlooktarget.h"
@@ -98,6 +99,26 @@ void frmOption::takePageFiveControls()
     txtSeiriPlgDir = control<QLineEdit>(QStringLiteral("txtSeiriPlgDir"));
     List1 = control<QListWidget>(QStringLiteral("List1"));
     txtPlginComment = control<QPlainTextEdit>(QStringLiteral("txtPlginComment"));
+}
+
+void frmOption::setPluginSummary(const PluginSummary *summary)
+{
+    if (m_pluginSummary)
+        disconnect(m_pluginSummary, nullptr, this, nullptr);
+    m_pluginSummary = summary;
+    if (summary)
+        connect(summary, &PluginSummary::changed, this, &frmOption::showPluginSummary);
+    showPluginSummary();
+}
+
+void frmOption::showPluginSummary()
+{
+    List1->clear();
+    txtPlginComment->clear();
+    if (!m_pluginSummary)
+        return;
+    List1->addItems(m_pluginSummary->lines());
+    txtPlginComment->setPlainText(m_pluginSummary->notes());
 }
 
 void frmOption::Form_Load()

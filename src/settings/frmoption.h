@@ -33,6 +33,7 @@ namespace carnea {
 class BoardLookTarget;
 class ColourButton;
 class OptionBinder;
+class PluginSummary;
 class SettingsStore;
 
 class frmOption : public QDialog
@@ -45,6 +46,10 @@ public:
 
     // Where SetProp sends the options (not owned; none: SetProp does nothing).
     void setBoardLook(BoardLookTarget *look) { m_look = look; }
+    // The plug-in whose capability lines (List1) and notes (txtPlginComment)
+    // page 5 shows, now and after every change (not owned; it outlives the
+    // dialog).
+    void setPluginSummary(const PluginSummary *summary);
 
     // The control of form name ("Check1", "Command5(0)"), or nullptr.
     [[nodiscard]] QWidget *control(const QString &formName) const { return m_controls.control(formName); }
@@ -102,6 +107,7 @@ public Q_SLOTS:
 
 private:
     void takePageFiveControls();
+    void showPluginSummary();
     void Form_Load();
     void connectHandlers();
     void applyEnablingRules();
@@ -113,6 +119,7 @@ private:
 
     SettingsStore &m_store;
     BoardLookTarget *m_look = nullptr;
+    const PluginSummary *m_pluginSummary = nullptr;
     OptionControls m_controls;
     std::unique_ptr<OptionBinder> m_binder;
     int m_page = 0;

@@ -211,7 +211,10 @@ void TestApplication::shouldStartInItsOrder()
     QCOMPARE(m_app->form1().Picture(), builtinPanelPicture());
     QCOMPARE(m_app->form1().imgRes[1], builtinPanelPicture());
     QCOMPARE(m_app->form1().imgRes[2], builtinPanelPicture());
+    // The options dialog is made when first asked for, hidden.
+    QVERIFY(!m_app->hasOptionsDialog());
     QVERIFY(m_app->frmOption().objectName() == QStringLiteral("frmOption"));
+    QVERIFY(m_app->hasOptionsDialog());
     QVERIFY(!m_app->frmOption().isVisible());
     QVERIFY(m_services->messages().messages().empty());
 }

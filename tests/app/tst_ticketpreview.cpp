@@ -284,7 +284,7 @@ private Q_SLOTS:
         const QString ini = m_dir.filePath(QStringLiteral("carnea.in4"));
         QVERIFY(test::writeFile(pluginPath(),
                                 "carnea-ticket-plugin 1\nPrevWidth 200\nPrevHeight 80\n"
-                                "CorpSwitch 1\ncompany \"甲バス\"\ncompany \"乙交通\"\n"));
+                                "CorpSwitch 1\nnotes \"見本\"\ncompany \"甲バス\"\ncompany \"乙交通\"\n"));
         m_app.reset();
         m_app = std::make_unique<Application>();
         m_app->setSettingsFile(IniFileLocation::at(ini));
@@ -308,6 +308,14 @@ private Q_SLOTS:
         QVERIFY(formOf(ctl()).Check4->isChecked());
         QCOMPARE(ctl().width(), frmCtl::kClientWidthWide);
         QCOMPARE(formOf(ctl()).Check4->text(), QStringLiteral("<<"));
+
+        // The options dialog, made after the plug-in was read, shows it.
+        QVERIFY(!m_app->hasOptionsDialog());
+        frmOption &options = m_app->frmOption();
+        QCOMPARE(options.txtSeiriPlgDir->text(), pluginPath());
+        QCOMPARE(options.List1->count(), 6);
+        QCOMPARE(options.List1->item(5)->text(), QStringLiteral("社名切り替え:---> 可能"));
+        QCOMPARE(options.txtPlginComment->toPlainText(), QStringLiteral("見本"));
     }
 
     void optionsPageChoosesThePlugin()

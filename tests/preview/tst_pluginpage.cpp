@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ticket plug-in and date machinery of the options page, on controls of
-// its own, with the pickers scripted and the boxes recorded.
+// The ticket plug-in and date machinery of the options page, with no options
+// dialog: what it keeps (the store's path and date, the summary's lines and
+// notes) and the control panel's company list and picture, with the pickers
+// scripted and the boxes recorded.
 #include "core/base/messages.h"
 #include "core/settings/settingsfields.h"
 #include "core/settings/settingsstore.h"
@@ -16,10 +18,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,14 +70,6 @@ QByteArray plugin(int width, int height, const QByteArray &more)
         + QByteArray::number(height) + "\n" + more;
 }
 
-QStringList items(const QListWidget &list)
-{
-    QStringList out;
-    for (int i = 0; i < list.count(); ++i)
-        out << list.item(i)->text();
-    return out;
-}
-
 QStringList items(const QComboBox &list)
 {
     QStringList out;
@@ -94,10 +86,6 @@ class TestPluginPage : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<QWidget> m_owner;
-    QLineEdit *m_path = nullptr;
-    QListWidget *m_list = nullptr;
-    QPlainTextEdit *m_notes = nullptr;
-    QLabel *m_date = nullptr;
     std::unique_ptr<QComboBox> m_companies;
     std::unique_ptr<SeirikenPreview> m_picture;
     std::unique_ptr<SettingsStore> m_store;
@@ -125,17 +113,12 @@ private Q_SLOTS:
     {
         TicketEngine::instance().clear();
         m_owner = std::make_unique<QWidget>();
-        m_path = new QLineEdit(m_owner.get());
-        m_list = new QListWidget(m_owner.get());
-        m_notes = new QPlainTextEdit(m_owner.get());
-        m_date = new QLabel(QStringLiteral("2020/02/02"), m_owner.get());
         m_companies = std::make_unique<QComboBox>();
         m_picture = std::make_unique<SeirikenPreview>();
         m_picture->resize(220, 93);
         m_store = std::make_unique<SettingsStore>();
-        m_page = std::make_unique<PluginPage>(
-            PluginPageControls{m_owner.get(), m_path, m_list, m_notes, m_date, m_companies.get(), m_picture.get()},
-            m_store.get());
+        m_page = std::make_unique<PluginPage>(PluginPageControls{m_companies.get(), m_picture.get()}, *m_store);
+        m_page->setOwner(m_owner.get());
         m_pickers = std::make_unique<ScriptedPickers>();
         Companion::install(m_pickers.get());
         m_messages = std::make_unique<RecordingMessageService>();
@@ -148,14 +131,20 @@ private Q_SLOTS:
         m_owner.reset();
     }
 
+    QStringList lines() const { return m_page->summary().lines(); }
+    QString notes() const { return m_page->summary().notes(); }
+    QString storedPath() const { return m_store->record().seirikenInfo.SeiriPlgPath; }
+
     void setPlginShowsThePlugin()
     {
+        QSignalSpy changed(&m_page->summary(), &PluginSummary::changed);
         QCOMPARE(m_page->SetPlgin(good()), 1);
-        QCOMPARE(items(*m_list),
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(lines(),
                  (QStringList{QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 不可"),
                               QStringLiteral("系統番号の印字 ---> 不可"), QStringLiteral("停名の印字 ---> 不可"),
                               QStringLiteral("バーコード印字 ---> 不可"), QStringLiteral("社名切り替え:---> 可能")}));
-        QCOMPARE(m_notes->toPlainText(), QStringLiteral("見本"));
+        QCOMPARE(notes(), QStringLiteral("見本"));
         QCOMPARE(m_picture->size(), QSize(200, 80));
         QCOMPARE(m_picture->image().size(), QSize(200, 80));
         QCOMPARE(items(*m_companies), (QStringList{QStringLiteral("甲バス"), QStringLiteral("乙交通")}));
@@ -172,14 +161,14 @@ private Q_SLOTS:
 
     void setPlginRejects()
     {
-        m_list->addItem(QStringLiteral("old"));
-        m_notes->setPlainText(QStringLiteral("old notes"));
+        QCOMPARE(m_page->SetPlgin(good()), 1);
+        const QStringList before = lines();
         QCOMPARE(m_page->SetPlgin(QString()), 0);
         QCOMPARE(m_page->SetPlgin(put("bad.4SP", "PrevWidth 10\n")), 0);
         QCOMPARE(m_page->SetPlgin(m_dir.filePath(QStringLiteral("none.4SP"))), 0);
-        QCOMPARE(items(*m_list), QStringList{QStringLiteral("old")});
-        QCOMPARE(m_notes->toPlainText(), QStringLiteral("old notes"));
-        QCOMPARE(m_picture->size(), QSize(220, 93));
+        QCOMPARE(lines(), before);
+        QCOMPARE(notes(), QStringLiteral("見本"));
+        QCOMPARE(m_picture->size(), QSize(200, 80));
         QVERIFY(m_messages->messages().empty());
     }
 
@@ -193,9 +182,8 @@ private Q_SLOTS:
         QCOMPARE(m_pickers->filter.size(), 1);
         QCOMPARE(m_pickers->filter.first().first, QStringLiteral("整理券プラグイン(*.4SP)"));
         QCOMPARE(m_pickers->filter.first().second, QStringLiteral("*.4SP"));
-        QCOMPARE(m_path->text(), good());
-        QCOMPARE(m_store->record().seirikenInfo.SeiriPlgPath, good());
-        QCOMPARE(m_list->count(), 6);
+        QCOMPARE(storedPath(), good());
+        QCOMPARE(lines().size(), 6);
         // Chosen again: the company list is cleared first, not doubled.
         m_page->Command1_Click();
         QCOMPARE(m_companies->count(), 2);
@@ -210,12 +198,10 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("café/good.4SP"));
         QVERIFY(test::writeFile(path, plugin(200, 80, "CanPrintDate 1\n")));
         m_store->setText(Field::SeiriPlgPath, QStringLiteral("/kept.4SP"));
-        m_path->setText(QStringLiteral("/kept.4SP"));
         m_pickers->file = path;
         m_page->Command1_Click();
-        QCOMPARE(m_path->text(), QStringLiteral("/kept.4SP"));
-        QCOMPARE(m_store->record().seirikenInfo.SeiriPlgPath, QStringLiteral("/kept.4SP"));
-        QCOMPARE(m_list->count(), 0);
+        QCOMPARE(storedPath(), QStringLiteral("/kept.4SP"));
+        QCOMPARE(lines().size(), 0);
         QCOMPARE(m_messages->messages().size(), size_t(1));
         QVERIFY2(m_messages->messages()[0].text.contains(QStringLiteral("é (U+00E9)")),
                  qPrintable(m_messages->messages()[0].text));
@@ -225,13 +211,13 @@ private Q_SLOTS:
     {
         m_pickers->file = good();
         m_page->Command1_Click();
-        const QStringList list = items(*m_list);
+        const QStringList list = lines();
         m_pickers->file.clear();
         m_page->Command1_Click();
         QCOMPARE(m_pickers->filePicks, 2);
-        QCOMPARE(m_path->text(), good());
-        QCOMPARE(items(*m_list), list);
-        QCOMPARE(m_notes->toPlainText(), QStringLiteral("見本"));
+        QCOMPARE(storedPath(), good());
+        QCOMPARE(lines(), list);
+        QCOMPARE(notes(), QStringLiteral("見本"));
         QCOMPARE(m_companies->count(), 2);
         QVERIFY(m_messages->messages().empty());
     }
@@ -240,7 +226,7 @@ private Q_SLOTS:
     {
         m_pickers->file = good();
         m_page->Command1_Click();
-        const QStringList list = items(*m_list);
+        const QStringList list = lines();
         m_pickers->file = put("bad.4SP", plugin(10, 10, "picture \"../x.png\" x=0 y=0\n"));
         m_page->Command1_Click();
         QCOMPARE(m_messages->messages().size(), size_t(1));
@@ -250,10 +236,9 @@ private Q_SLOTS:
         QCOMPARE(box.icon, MessageIcon::Critical);
         QCOMPARE(box.buttons, MessageButtons::Ok);
         // The previous plug-in stays; the company list is empty.
-        QCOMPARE(m_path->text(), good());
-        QCOMPARE(m_store->record().seirikenInfo.SeiriPlgPath, good());
-        QCOMPARE(items(*m_list), list);
-        QCOMPARE(m_notes->toPlainText(), QStringLiteral("見本"));
+        QCOMPARE(storedPath(), good());
+        QCOMPARE(lines(), list);
+        QCOMPARE(notes(), QStringLiteral("見本"));
         QCOMPARE(m_companies->count(), 0);
         QCOMPARE(m_picture->size(), QSize(200, 80));
     }
@@ -263,10 +248,9 @@ private Q_SLOTS:
         m_pickers->file = good();
         m_page->Command1_Click();
         m_page->Command11_Click();
-        QCOMPARE(m_path->text(), QString());
-        QCOMPARE(m_store->record().seirikenInfo.SeiriPlgPath, QString());
-        QCOMPARE(m_list->count(), 0);
-        QCOMPARE(m_notes->toPlainText(), QString());
+        QCOMPARE(storedPath(), QString());
+        QCOMPARE(lines(), QStringList());
+        QCOMPARE(notes(), QString());
         // The control panel's side stays.
         QCOMPARE(m_companies->count(), 2);
         QCOMPARE(m_picture->size(), QSize(200, 80));
@@ -302,7 +286,6 @@ private Q_SLOTS:
         QCOMPARE(m_pickers->owner, m_owner.get());
         // The dialog is given no date.
         QVERIFY(!m_pickers->dateGiven.isValid());
-        QCOMPARE(m_date->text(), label);
         QCOMPARE(m_store->record().seirikenInfo.FixedDate, label);
         // Choosing a date does not choose the fixed-date rule.
         QCOMPARE(m_store->record().seirikenInfo.DateOnPrint, kChosen);
