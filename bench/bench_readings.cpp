@@ -48,8 +48,7 @@ void BM_LoadPlaceNames(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            PlaceNames::parse(qUncompress(QResource(QStringLiteral(":/carnea/placenames.qz")).uncompressedData()))
-                .townCount());
+            PlaceNames::parse(QResource(QStringLiteral(":/carnea/placenames.txt")).uncompressedData()).townCount());
     state.counters["towns"] = double(PlaceNames::builtIn().townCount());
 }
 BENCHMARK(BM_LoadPlaceNames)->Unit(benchmark::kMillisecond);

@@ -154,7 +154,10 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("ケ between kanji") << QStringLiteral("霞ケ関") << QStringLiteral("カスミガセキ");
     QTest::newRow("a numeral counted with ッ") << QStringLiteral("健軍四ッ角") << QStringLiteral("ケングンヨツカド");
     QTest::newRow("館 after a name") << QStringLiteral("おれんじ館") << QStringLiteral("オレンジカン");
-    QTest::newRow("下 after a name") << QStringLiteral("会社下") << QStringLiteral("カイシャシタ");
+    QTest::newRow("下 after a word") << QStringLiteral("会社下") << QStringLiteral("カイシャシタ");
+    QTest::newRow("上 ending a name after a town") << QStringLiteral("賞田上") << QStringLiteral("ショウダカミ");
+    QTest::newRow("中 ending a name after 団地")
+        << QStringLiteral("東が丘団地中") << QStringLiteral("ヒガシガオカダンチナカ");
     QTest::newRow("坂 after a name, voiced") << QStringLiteral("かんかん坂入口") << QStringLiteral("カンカンザカイリグチ");
     QTest::newRow("坂 of a town after a name, voiced") << QStringLiteral("仙台坂上") << QStringLiteral("センダイザカウエ");
     QTest::newRow("館前 after a name") << QStringLiteral("みらい館前") << QStringLiteral("ミライカンマエ");

@@ -121,6 +121,7 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
     QString out;
     qsizetype plainStart = 0;
     qsizetype fixedEnd = 0; // where the last fixed reading ended
+    qsizetype townEnd = -1; // where the last town ended
     for (qsizetype i = 0; i < normal.size();) {
         const Reading *match = nullptr;
         for (const Reading *r : byLength) {
@@ -134,6 +135,16 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
             fixed = {match->written.size(), match->reading};
         if (fixed.length == 0)
             fixed = readNamePartAt(normal, i);
+        // 上 中 下 that end a name after a town, a housing estate or a block
+        // are its upper, middle and lower part (賞田上 ショウダカミ, 団地中
+        // ダンチナカ); after other words they are places by them (会社下 シタ).
+        const bool endsName = i + 1 == normal.size() || !normal[i + 1].isLetter();
+        if (fixed.length == 0 && endsName && QStringView(u"上中下").contains(normal[i])
+            && (i == townEnd || QStringView(normal).left(i).endsWith(u"団地")
+                || QStringView(normal).left(i).endsWith(u"丁目"))) {
+            static const QString parts[] = {QStringLiteral("カミ"), QStringLiteral("ナカ"), QStringLiteral("シモ")};
+            fixed = {1, parts[QStringView(u"上中下").indexOf(normal[i])]};
+        }
         // A town name starts and ends a word: not in the middle of a run of
         // kanji the dictionary is to read (交番前 holds no town 番前).
         if (fixed.length == 0 && towns && (i == fixedEnd || wordEdges.at(i))) {
@@ -143,6 +154,8 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
             if (fixed.length > 0 && normal[i] == u'坂' && i > 0 && normal[i - 1].isLetter()
                 && fixed.kana.startsWith(u'サ'))
                 fixed.kana[0] = u'ザ';
+            if (fixed.length > 0)
+                townEnd = i + fixed.length;
         }
         if (fixed.length == 0)
             fixed = readNumberAt(normal, i);
