@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/kanareader.h"
+#include "platform/speech/kanareader.h"
 
 #include "core/tape/kanarules.h"
+#include "platform/speechmodule.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -39,23 +40,7 @@ struct KanaReader::Tagger
     }
 };
 
-QString KanaReader::dictionaryDir()
-{
-    // The UTF-8 build of the IPA dictionary; the system's default dictionary
-    // may be the EUC-JP one.
-    const char *const candidates[] = {
-        "/var/lib/mecab/dic/ipadic-utf8",
-        "/usr/lib/x86_64-linux-gnu/mecab/dic/ipadic-utf8",
-        "/usr/lib/mecab/dic/ipadic-utf8",
-        "/usr/share/mecab/dic/ipadic-utf8",
-    };
-    for (const char *c : candidates) {
-        const QString dir = QString::fromLatin1(c);
-        if (QFileInfo(dir + QStringLiteral("/sys.dic")).isFile())
-            return dir;
-    }
-    return QString();
-}
+QString KanaReader::dictionaryDir() { return mecabDictionaryDir(); }
 
 std::unique_ptr<KanaReader> KanaReader::create(QString *error)
 {
