@@ -4,9 +4,9 @@
 #include "core/tape/pcmstream.h"
 #include "core/tape/readingsfile.h"
 #include "core/tape/tapefile.h"
-#include "platform/kanareader.h"
-#include "platform/realspeechengine.h"
-#include "platform/speechadjustdialog.h"
+#include "platform/speech/kanareader.h"
+#include "platform/speech/realspeechengine.h"
+#include "platform/speech/speechadjustdialog.h"
 #include "platform/speechsettings.h"
 #include "testsupport.h"
 

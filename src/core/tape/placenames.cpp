@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace carnea {
 namespace {
@@ -101,10 +102,10 @@ PlaceNames PlaceNames::parse(const QByteArray &text)
 const PlaceNames &PlaceNames::builtIn()
 {
     static const PlaceNames names = [] {
-        const QResource data(QStringLiteral(":/carnea/placenames.qz"));
+        const QResource data(QStringLiteral(":/carnea/placenames.txt"));
         if (!data.isValid())
             return PlaceNames();
-        return parse(qUncompress(data.uncompressedData()));
+        return parse(data.uncompressedData());
     }();
     return names;
 }
@@ -303,35 +304,53 @@ std::shared_ptr<const PlaceNameTable> PlaceNames::cachedTable(const QString &are
 
 QString PlaceNames::guessArea(const QStringList &names) const
 {
-    const std::vector<quint32> towns = sortedTowns(0, qsizetype(m_towns.size()));
+    // Every start of a name that may be a town, each looked up once: one
+    // pass over the country's towns gathers the municipalities of each.
+    std::deque<QByteArray> keys; // stay where they are: keyIndex views them
+    QHash<QByteArrayView, int> keyIndex;
+    std::vector<int> starts; // the key of each start of each name, in order
+    for (const QString &name : names) {
+        for (qsizetype length = kShortest; length <= kLongest && length <= name.size(); ++length) {
+            QByteArray key = name.left(length).toUtf8();
+            auto it = keyIndex.constFind(QByteArrayView(key));
+            if (it == keyIndex.cend()) {
+                keys.push_back(std::move(key));
+                it = keyIndex.insert(QByteArrayView(keys.back()), int(keys.size()) - 1);
+            }
+            starts.push_back(*it);
+        }
+    }
+    std::vector<QList<int>> municipalitiesOf(keys.size());
+    if (!keyIndex.isEmpty()) {
+        for (const Town &town : m_towns) {
+            const auto it = keyIndex.constFind(view(town.name));
+            if (it != keyIndex.cend())
+                municipalitiesOf[size_t(*it)].append(town.municipality);
+        }
+    }
     // Each town a name starts with counts for the places it is found in, the
     // more the fewer those are: 駅前 is everywhere and tells nothing, 勝平
     // tells. (Town names inside a stop name are too often parts of words.)
+    std::vector<QList<int>> prefecturesOf(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        QList<int> &municipalities = municipalitiesOf[k];
+        std::sort(municipalities.begin(), municipalities.end());
+        municipalities.erase(std::unique(municipalities.begin(), municipalities.end()), municipalities.end());
+        QList<int> &prefectures = prefecturesOf[k];
+        for (const int m : municipalities)
+            prefectures.append(m_municipalities[m].prefecture);
+        std::sort(prefectures.begin(), prefectures.end());
+        prefectures.erase(std::unique(prefectures.begin(), prefectures.end()), prefectures.end());
+    }
     QHash<int, double> byMunicipality;
     QHash<int, double> byPrefecture;
-    for (const QString &name : names) {
-        for (qsizetype length = kShortest; length <= kLongest && length <= name.size(); ++length) {
-            const QByteArray key = name.left(length).toUtf8();
-            auto lower = std::lower_bound(towns.begin(), towns.end(), key, [this](quint32 t, const QByteArray &k) {
-                return compareBytes(view(m_towns[t].name), k) < 0;
-            });
-            QList<int> municipalities;
-            for (auto it = lower; it != towns.end() && view(m_towns[*it].name) == QByteArrayView(key); ++it)
-                municipalities.append(m_towns[*it].municipality);
-            if (municipalities.isEmpty())
-                continue;
-            std::sort(municipalities.begin(), municipalities.end());
-            municipalities.erase(std::unique(municipalities.begin(), municipalities.end()), municipalities.end());
-            QList<int> prefectures;
-            for (const int m : municipalities)
-                prefectures.append(m_municipalities[m].prefecture);
-            std::sort(prefectures.begin(), prefectures.end());
-            prefectures.erase(std::unique(prefectures.begin(), prefectures.end()), prefectures.end());
-            for (const int m : municipalities)
-                byMunicipality[m] += 1.0 / double(municipalities.size());
-            for (const int p : prefectures)
-                byPrefecture[p] += 1.0 / double(prefectures.size());
-        }
+    for (const int k : starts) {
+        const QList<int> &municipalities = municipalitiesOf[size_t(k)];
+        const QList<int> &prefectures = prefecturesOf[size_t(k)];
+        for (const int m : municipalities)
+            byMunicipality[m] += 1.0 / double(municipalities.size());
+        for (const int p : prefectures)
+            byPrefecture[p] += 1.0 / double(prefectures.size());
     }
     auto best = [](const QHash<int, double> &scores, double *second) {
         int key = -1;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/kanareader.h"
+#include "platform/speech/kanareader.h"
 
 #include "core/io/regularfile.h"
 #include "core/io/writefile.h"
 #include "core/tape/kanarules.h"
+#include "platform/speechmodule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,25 +104,7 @@ QString KanaReader::dictionaryDir()
     const QString speech = speechDictionaryDir();
     if (!speech.isEmpty())
         return speech;
-    return ipaDictionaryDir();
-}
-
-QString KanaReader::ipaDictionaryDir()
-{
-    // The UTF-8 build of the IPA dictionary; the system's default dictionary
-    // may be the EUC-JP one.
-    const char *const candidates[] = {
-        "/var/lib/mecab/dic/ipadic-utf8",
-        "/usr/lib/x86_64-linux-gnu/mecab/dic/ipadic-utf8",
-        "/usr/lib/mecab/dic/ipadic-utf8",
-        "/usr/share/mecab/dic/ipadic-utf8",
-    };
-    for (const char *c : candidates) {
-        const QString dir = QString::fromLatin1(c);
-        if (QFileInfo(dir + QStringLiteral("/sys.dic")).isFile())
-            return dir;
-    }
-    return QString();
+    return mecabDictionaryDir();
 }
 
 std::unique_ptr<KanaReader> KanaReader::create(QString *error)
@@ -132,7 +115,7 @@ std::unique_ptr<KanaReader> KanaReader::create(QString *error)
     if (!speech.isEmpty())
         tagger->mecab = startMecab(speech);
     if (!tagger->mecab) {
-        const QString dir = ipaDictionaryDir();
+        const QString dir = mecabDictionaryDir();
         if (dir.isEmpty()) {
             if (error)
                 *error = QStringLiteral("no dictionary for MeCab (open-jtalk-mecab-naist-jdic or mecab-ipadic-utf8)");

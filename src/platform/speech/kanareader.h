@@ -48,7 +48,6 @@ public:
     static QString dictionaryDir();
 
 private:
-    static QString ipaDictionaryDir();
     struct Tagger;
     explicit KanaReader(std::unique_ptr<Tagger> tagger);
     // A word of the dictionary's reading of a text: where it lies in the
