@@ -14,7 +14,7 @@
 #include "core/io/regularfile.h"
 #include "core/tape/placenames.h"
 #include "core/tape/readingsfile.h"
-#include "platform/kanareader.h"
+#include "platform/speech/kanareader.h"
 
 #include <QCoreApplication>
 #include <QResource>
@@ -48,8 +48,7 @@ void BM_LoadPlaceNames(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            PlaceNames::parse(qUncompress(QResource(QStringLiteral(":/carnea/placenames.qz")).uncompressedData()))
-                .townCount());
+            PlaceNames::parse(QResource(QStringLiteral(":/carnea/placenames.txt")).uncompressedData()).townCount());
     state.counters["towns"] = double(PlaceNames::builtIn().townCount());
 }
 BENCHMARK(BM_LoadPlaceNames)->Unit(benchmark::kMillisecond);

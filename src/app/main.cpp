@@ -15,7 +15,7 @@
 #include "core/base/installation.h"
 #include "core/io/writefile.h"
 #include "platform/companion.h"
-#include "platform/kanareader.h"
+#include "platform/speechmodule.h"
 #include "platform/qtmessageservice.h"
 #include "platform/terminationsignals.h"
 #include "sound/audiobackend.h"
@@ -104,10 +104,10 @@ int main(int argc, char *argv[])
     carnea::LcdFace lcdFace;
     carnea::LcdBoard lcdBoard(carnea.settings(), carnea.fareTable(), carnea.routeState(), carnea.fareOperation(),
                               carnea.ctl(), lcdFace);
-    std::unique_ptr<carnea::KanaReader> kanaReader;
+    std::unique_ptr<carnea::NameReader> kanaReader;
     lcdBoard.setVoiceReader([&kanaReader, tried = false](const QString &name) mutable {
         if (!std::exchange(tried, true))
-            kanaReader = carnea::KanaReader::create();
+            kanaReader = carnea::createNameReader();
         return kanaReader ? kanaReader->reading(name) : QString();
     });
     carnea::FaceChooser faces(carnea.form1(), lcdFace, &zoom, carnea::BoardZoom::defaultViewFile());

@@ -57,6 +57,7 @@ struct FeedStream
     QString error;                     // the file is there but cannot be opened
     qint64 cap = 0;                    // at most this many bytes of it are read
     QString tooLarge;                  // what to say when it holds more: "larger than 512 MiB"
+    qint64 size = -1;                  // its size, when the source knows it and the device does not
 };
 
 // "larger than 512 MiB" / "larger than 4096 bytes"
@@ -79,7 +80,7 @@ public:
     // Bytes read of a file opened here, counted against kTotalCap.
     void countRead(qint64 bytes) { m_used += bytes; }
 
-    // The whole file, within the same caps (tests).
+    // The whole file, within the same caps, counted against kTotalCap.
     FeedFile file(const QString &name);
 
     // Other caps than kFileCap and kTotalCap (tests).

@@ -44,23 +44,34 @@ FeedFile FeedSource::file(const QString &name)
     f.error = s.error;
     if (!s.present || !s.error.isEmpty())
         return f;
+    // The whole file in one read where its size is known (one more byte
+    // tells that it grew), in growing pieces where it is not.
+    QIODevice &device = *s.device;
+    qint64 known = s.size;
+    if (known < 0 && !device.isSequential())
+        known = device.size();
     QByteArray data;
-    char piece[1 << 16];
+    qint64 have = 0;
+    // Never more than one byte past the cap is read.
+    qint64 want = std::min(known >= 0 ? known : qint64(1) << 16, s.cap) + 1;
     for (;;) {
-        const qint64 got = s.device->read(piece, sizeof piece);
+        data.resize(qsizetype(have + want));
+        const qint64 got = device.read(data.data() + have, want);
         if (got < 0) {
-            f.error = s.device->errorString();
+            f.error = device.errorString();
             break;
         }
         if (got == 0)
             break;
-        if (data.size() + got > s.cap) {
+        have += got;
+        if (have > s.cap) {
             f.error = s.tooLarge;
             break;
         }
-        data.append(piece, qsizetype(got));
+        want = std::min(std::max<qint64>(qint64(1) << 16, have), s.cap + 1 - have);
     }
-    countRead(data.size());
+    data.resize(qsizetype(have));
+    countRead(have);
     if (f.error.isEmpty())
         f.data = std::move(data);
     return f;
@@ -188,7 +199,8 @@ bool Table::next(Problems &problems)
 
 bool Table::checkText(Problems &problems)
 {
-    const QByteArrayView bytes = m_reader->fieldBytes();
+    // The record as it stands in the file, quotes and commas and all.
+    const QByteArrayView bytes = m_reader->recordBytes();
     if (!isValidUtf8(bytes)) {
         problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
         m_ended = true;
@@ -389,6 +401,27 @@ struct StopTimeRow
     StopTime times;
 };
 
+// The ids of a table by their UTF-8 bytes, so that a field is looked up as
+// it stands in the file, without a QString made of it.
+class IdIndex
+{
+public:
+    template<class Item> explicit IdIndex(const std::vector<Item> &items)
+    {
+        m_ids.reserve(items.size());
+        for (const Item &item : items)
+            m_ids.push_back(item.id.toUtf8());
+        m_index.reserve(qsizetype(m_ids.size()));
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            m_index.insert(QByteArrayView(m_ids[i]), int(i));
+    }
+    int value(QByteArrayView id) const { return m_index.value(id, -1); }
+
+private:
+    std::vector<QByteArray> m_ids;
+    QHash<QByteArrayView, int> m_index;
+};
+
 bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
 {
     Table t(source, QStringLiteral("stop_times.txt"));
@@ -412,12 +445,12 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         return v.value_or(-1);
     };
 
+    const IdIndex tripIds(feed.trips);
+    const IdIndex stopIds(feed.stops);
     std::vector<StopTimeRow> times;
     // Rows of one trip usually follow each other: look up only a new trip_id.
     QByteArray lastTrip;
     int lastTripIndex = -1;
-    QByteArray lastStop;
-    int lastStopIndex = -1;
     int unknownTrips = 0;
     std::vector<QString> headsigns(feed.trips.size());
     std::vector<qint64> headsignSequence(feed.trips.size(), -1);
@@ -425,19 +458,16 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         const QByteArrayView tripId = t.at(tripCol);
         if (tripId != lastTrip || lastTrip.isEmpty()) {
             lastTrip = tripId.toByteArray();
-            lastTripIndex = feed.tripIndex.value(QString::fromUtf8(lastTrip), -1);
+            lastTripIndex = tripIds.value(lastTrip);
         }
         if (lastTripIndex < 0) {
             ++unknownTrips;
             continue;
         }
         const QByteArrayView stopId = t.at(stopCol);
-        if (stopId != lastStop || lastStop.isEmpty()) {
-            lastStop = stopId.toByteArray();
-            lastStopIndex = feed.stopIndex.value(QString::fromUtf8(lastStop), -1);
-        }
+        const int stopIndex = stopIds.value(stopId);
         qint64 sequence = 0;
-        if (lastStopIndex < 0) {
+        if (stopIndex < 0) {
             problems.errors.append(t.where()
                                    + QStringLiteral(": stop %1 is not in stops.txt").arg(QString::fromUtf8(stopId)));
             continue;
@@ -453,7 +483,7 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
             const double d = t.at(distanceCol).toDouble(&ok);
             at.distance = ok && d >= 0 ? d : -1;
         }
-        times.push_back(StopTimeRow{lastTripIndex, sequence, lastStopIndex, t.line(), at});
+        times.push_back(StopTimeRow{lastTripIndex, sequence, stopIndex, t.line(), at});
         const size_t ti = static_cast<size_t>(lastTripIndex);
         if (headsignCol >= 0 && (headsignSequence[ti] < 0 || sequence < headsignSequence[ti])) {
             headsignSequence[ti] = sequence;
@@ -471,9 +501,12 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
                                                 "not given")
                                      .arg(badTimes));
 
-    std::stable_sort(times.begin(), times.end(), [](const StopTimeRow &a, const StopTimeRow &b) {
+    // Feeds mostly give the rows in this order already.
+    const auto byTripAndSequence = [](const StopTimeRow &a, const StopTimeRow &b) {
         return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
-    });
+    };
+    if (!std::is_sorted(times.begin(), times.end(), byTripAndSequence))
+        std::stable_sort(times.begin(), times.end(), byTripAndSequence);
     for (size_t i = 0; i < times.size(); ++i) {
         const StopTimeRow &st = times[i];
         if (i > 0 && times[i - 1].trip == st.trip && times[i - 1].sequence == st.sequence) {

@@ -118,6 +118,10 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     int skippedContains = 0;
     const QByteArray ownRoute = routeId.toUtf8();
     QHash<size_t, int> otherPrices; // rule fingerprint -> price of the first such rule
+    // Rules that follow each other often share their fare: its price is
+    // looked up only for a new fare_id.
+    QByteArray lastFare;
+    int lastPrice = -1; // -1: not in fare_attributes.txt
     while (t.next(problems)) {
         if (!t.at(contains).isEmpty()) {
             ++skippedContains;
@@ -125,16 +129,20 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
         }
         const QByteArrayView ruleRoute = t.at(route);
         if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
-            const auto price = priceOfFingerprint.constFind(qHash(t.at(id)));
-            if (price == priceOfFingerprint.cend()) {
+            const QByteArrayView fare = t.at(id);
+            if (fare != QByteArrayView(lastFare) || lastFare.isNull()) {
+                lastFare = fare.toByteArray();
+                lastPrice = priceOfFingerprint.value(qHash(fare), -1);
+            }
+            if (lastPrice < 0) {
                 ++m_otherRoutesWrong;
                 continue;
             }
             const size_t rule = ruleFingerprint(ruleRoute, t.at(origin), t.at(destination));
             const auto known = otherPrices.constFind(rule);
             if (known == otherPrices.cend())
-                otherPrices.insert(rule, *price);
-            else if (*known != *price)
+                otherPrices.insert(rule, lastPrice);
+            else if (*known != lastPrice)
                 ++m_otherRoutesWrong;
             continue;
         }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One file of a GTFS feed read as a table: the header line names the
 // columns, each later record is a row. The file is read as a stream of
-// records, so memory holds one record at a time, whatever the file's size.
-// Used only by the GTFS reader.
+// records, so memory holds one piece of it at a time, whatever the file's
+// size; a field is a view of the bytes read, not a copy. Used only by the
+// GTFS reader.
 #pragma once
 
 #include "core/io/csvreader.h"
@@ -39,16 +40,21 @@ public:
     int column(const char *name) const;
 
     // The next row; false at the end. A CSV error, a record that is not
-    // UTF-8 or holds a NUL, one too long or of too many fields, or a file beyond its cap is
-    // added to problems and ends the table; so do more than kMaxErrors
-    // errors of the reader as a whole.
+    // UTF-8 or holds a NUL, one too long or of too many fields, or a file
+    // beyond its cap is added to problems and ends the table; so do more
+    // than kMaxErrors errors of the reader as a whole.
     bool next(Problems &problems);
 
     // A field of the row without surrounding spaces (empty for column -1 or
     // a short row).
     QByteArrayView at(int column) const
     {
-        return column < 0 || !m_reader ? QByteArrayView() : m_reader->field(column).trimmed();
+        if (column < 0 || !m_reader)
+            return QByteArrayView();
+        const QByteArrayView field = m_reader->field(column);
+        // Most fields have no spaces around them.
+        const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        return !field.isEmpty() && (space(field.front()) || space(field.back())) ? field.trimmed() : field;
     }
     QString text(int column) const { return QString::fromUtf8(at(column)); }
     int line() const { return m_reader ? m_reader->line() : 0; }

@@ -4,6 +4,7 @@
 #include "core/io/regularfile.h"
 #include "core/ticket/ticketpluginreader.h"
 #include "platform/loadpicture.h"
+#include "platform/ticketbarcode.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,11 +23,10 @@
 #include <cerrno>
 
 #include <sys/stat.h>
-#include <zint.h>
 
-#include <sys/stat.h>
-
+#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace carnea {
 namespace {
@@ -130,6 +130,96 @@ bool decodePicture(const QString &path, const QString &relative, QImage &out, QS
     return true;
 }
 
+// The patches of text kept: a few for each line, a few megabytes in all.
+constexpr std::size_t kPatchesPerLine = 4;
+constexpr qsizetype kPatchBudget = 8 * 1024 * 1024;
+
+// Every pixel drawing runs at (0, 0) may touch: the glyphs' boxes and what
+// drawing them actually covers, with a margin for the antialiased edges of
+// any kind of target.
+QRect inkOf(const QList<QGlyphRun> &runs)
+{
+    QRectF bounds;
+    for (const QGlyphRun &run : runs)
+        bounds |= run.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    const QRect box = bounds.toAlignedRect().adjusted(-8, -8, 8, 8);
+    QImage probe(box.size(), QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter q(&probe);
+        q.setPen(Qt::black);
+        for (const QGlyphRun &run : runs)
+            q.drawGlyphRun(-box.topLeft(), run);
+    }
+    QRect covered;
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                covered |= QRect(x, y, 1, 1);
+        }
+    }
+    return (bounds.toAlignedRect() | covered.translated(box.topLeft())).adjusted(-2, -2, 2, 2);
+}
+
+// Whether area of target holds exactly the pixels of patch.
+bool samePixels(const QImage &target, const QRect &area, const QImage &patch)
+{
+    const std::size_t bytes = std::size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar *have = target.constScanLine(area.top() + y) + std::size_t(area.left()) * 4;
+        if (std::memcmp(have, patch.constScanLine(y), bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+QPen linePen(const QColor &colour, int width)
+{
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// The rectangle a level or upright line fills, found by drawing it once;
+// nothing when it is slanted or its pixels are not one solid rectangle.
+std::optional<QRect> solidLineArea(const TicketItem &item)
+{
+    if (item.x != item.x2 && item.y != item.y2)
+        return std::nullopt;
+    const int margin = item.penWidth + 2;
+    const QRect box = QRect(QPoint(std::min(item.x, item.x2), std::min(item.y, item.y2)),
+                            QPoint(std::max(item.x, item.x2), std::max(item.y, item.y2)))
+                          .adjusted(-margin, -margin, margin, margin);
+    QImage probe(box.size(), QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter q(&probe);
+        q.setRenderHint(QPainter::Antialiasing, false);
+        q.setPen(linePen(Qt::black, item.penWidth));
+        q.translate(-box.topLeft());
+        q.drawLine(item.x, item.y, item.x2, item.y2);
+    }
+    QRect covered;
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                covered |= QRect(x, y, 1, 1);
+        }
+    }
+    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        for (int x = covered.left(); x <= covered.right(); ++x) {
+            if (line[x] != qRgb(0, 0, 0))
+                return std::nullopt;
+        }
+    }
+    return covered.translated(box.topLeft());
+}
+
 void drawBand(QPainter &p, int x, int y, int w, int h, const QColor &c)
 {
     if (w > 0 && h > 0)
@@ -163,58 +253,6 @@ void drawMissingBarcode(QPainter &p, const QRect &area, const QColor &colour)
 
 } // namespace
 
-QImage makeBarcode(BarcodeKind kind, const QString &data, QString *why)
-{
-    zint_symbol *symbol = ZBarcode_Create();
-    if (!symbol) {
-        if (why)
-            *why = QStringLiteral("out of memory");
-        return {};
-    }
-    switch (kind) {
-    case BarcodeKind::Codabar:
-        symbol->symbology = BARCODE_CODABAR;
-        break;
-    case BarcodeKind::Itf:
-        symbol->symbology = BARCODE_C25INTER;
-        break;
-    case BarcodeKind::Code128:
-        symbol->symbology = BARCODE_CODE128;
-        break;
-    case BarcodeKind::Qr:
-        symbol->symbology = BARCODE_QRCODE;
-        symbol->input_mode = UNICODE_MODE;
-        symbol->eci = 26; // UTF-8, so that every reader gets the same text
-        break;
-    }
-    // One pixel a module, no printed text, one row high for linear symbols
-    // (stretched when drawn), with the quiet zones readers need.
-    symbol->scale = 0.5f;
-    symbol->show_hrt = 0;
-    symbol->height = 1;
-    symbol->output_options |= BARCODE_QUIET_ZONES;
-    const QByteArray bytes = data.toUtf8();
-    const int result = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                                  int(bytes.size()), 0);
-    QImage image;
-    if (result >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0) {
-        if (why)
-            *why = QString::fromLatin1(symbol->errtxt);
-    } else {
-        const int w = symbol->bitmap_width;
-        const int h = symbol->bitmap_height;
-        image = QImage(w, h, QImage::Format_RGB32);
-        const unsigned char *px = symbol->bitmap;
-        for (int y = 0; y < h; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < w; ++x, px += 3)
-                line[x] = px[0] < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-        }
-    }
-    ZBarcode_Delete(symbol);
-    return image;
-}
-
 const TicketEngine::TextFace &TicketEngine::textFace(const TicketItem &item)
 {
     const TextFaceKey key = (quint64(quint32(item.size)) << 16) | (item.bold ? 0x100u : 0u) | quint8(item.face);
@@ -238,8 +276,10 @@ const TicketEngine::TextLine &TicketEngine::textLine(const TextFace &face, const
     // Laid out once: its glyphs where the painter would place them for the
     // text drawn with its baseline at the face's ascent. A face keeps the
     // few hundred lines a route's tickets have.
-    if (face.lines.size() >= 1024)
+    if (face.lines.size() >= 1024) {
+        forgetPatches(face);
         face.lines.clear();
+    }
     TextLine shaped;
     shaped.width = QFontMetrics(face.font).horizontalAdvance(line);
     QTextLayout layout(line, face.font);
@@ -252,7 +292,56 @@ const TicketEngine::TextLine &TicketEngine::textLine(const TextFace &face, const
     }
     layout.endLayout();
     shaped.runs = layout.glyphRuns();
+    shaped.ink = inkOf(shaped.runs);
     return *face.lines.insert(line, shaped);
+}
+
+void TicketEngine::forgetPatches(const TextFace &face)
+{
+    for (const TextLine &line : std::as_const(face.lines)) {
+        for (const TextPatch &patch : line.patches)
+            m_patchBytes -= patch.before.sizeInBytes() + patch.after.sizeInBytes();
+        line.patches.clear();
+    }
+}
+
+void TicketEngine::drawTextLine(QPainter &p, const TextLine &line, QPoint origin, QRgb colour, const QImage &target)
+{
+    const QRect area = line.ink.translated(origin) & target.rect();
+    if (area.isEmpty())
+        return; // drawn, it would all be clipped away
+    // Only opaque targets at their own scale are patched: a patch is then
+    // laid down by copying it.
+    const bool patched = target.format() == QImage::Format_RGB32 && target.devicePixelRatio() == 1.0;
+    if (patched) {
+        for (const TextPatch &patch : line.patches) {
+            if (patch.origin == origin && patch.colour == colour && patch.area == area
+                && samePixels(target, area, patch.before)) {
+                p.drawImage(area.topLeft(), patch.after);
+                return;
+            }
+        }
+    }
+    const QImage before = patched ? target.copy(area) : QImage();
+    for (const QGlyphRun &run : line.runs)
+        p.drawGlyphRun(origin, run);
+    if (!patched)
+        return;
+    // The few backgrounds a line is drawn on (a ticket's own items under it)
+    // are kept; the oldest goes first.
+    if (line.patches.size() >= kPatchesPerLine) {
+        const TextPatch &oldest = line.patches.front();
+        m_patchBytes -= oldest.before.sizeInBytes() + oldest.after.sizeInBytes();
+        line.patches.erase(line.patches.begin());
+    }
+    TextPatch patch{origin, colour, area, before, target.copy(area)};
+    const qsizetype bytes = patch.before.sizeInBytes() + patch.after.sizeInBytes();
+    if (m_patchBytes + bytes > kPatchBudget) {
+        for (const TextFace &face : std::as_const(m_faces))
+            forgetPatches(face);
+    }
+    m_patchBytes += bytes;
+    line.patches.push_back(std::move(patch));
 }
 
 TicketEngine::TicketEngine() = default;
@@ -269,6 +358,7 @@ void TicketEngine::clear()
     m_entries.clear();
     m_barcodes.clear();
     m_faces.clear();
+    m_patchBytes = 0;
 }
 
 TicketEngine::Stamp TicketEngine::stampOf(const QString &path)
@@ -354,6 +444,9 @@ std::shared_ptr<const LoadedTicketPlugin> TicketEngine::read(const QString &path
             // Where a stop's values cannot be drawn, a mark of this size
             // stands in.
             loaded->barcodeAreas.insert(index, symbolArea(item, symbol));
+        } else if (item.kind == TicketItem::Kind::Line) {
+            if (const std::optional<QRect> area = solidLineArea(item))
+                loaded->lineAreas.insert(index, *area);
         }
         ++index;
     }
@@ -363,7 +456,8 @@ std::shared_ptr<const LoadedTicketPlugin> TicketEngine::read(const QString &path
 
 const TicketEngine::Symbol &TicketEngine::barcodeSymbol(const TicketItem &item, const QString &data)
 {
-    const QString key = QString::number(int(item.barcode)) + QLatin1Char('|') + data;
+    const QString key =
+        QString::number(int(item.barcode)) + QLatin1Char('|') + QString::number(item.module) + QLatin1Char('|') + data;
     auto it = m_barcodes.constFind(key);
     if (it != m_barcodes.constEnd())
         return *it;
@@ -371,7 +465,7 @@ const TicketEngine::Symbol &TicketEngine::barcodeSymbol(const TicketItem &item, 
     if (m_barcodes.size() >= 1024)
         m_barcodes.clear();
     Symbol symbol;
-    symbol.image = makeBarcode(item.barcode, data, &symbol.why);
+    symbol.image = makeDrawnBarcode(item.barcode, data, item.module, &symbol.row, &symbol.why);
     if (symbol.image.isNull() && symbol.why.isEmpty())
         symbol.why = QStringLiteral("the symbol cannot be made");
     return *m_barcodes.insert(key, std::move(symbol));
@@ -384,13 +478,20 @@ QList<TicketPluginError> TicketEngine::draw(const LoadedTicketPlugin &loaded, QI
     if (target.isNull())
         return problems;
     QPainter p(&target);
-    p.setClipRect(target.rect());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // The colour of the pen texts were last drawn with while it is still set.
+    bool textPenSet = false;
+    QRgb textPen = 0;
     for (int index = 0; index < loaded.plugin.items.size(); ++index) {
         const TicketItem &item = loaded.plugin.items.at(index);
         const QColor colour = rgb(item.colour);
         switch (item.kind) {
         case TicketItem::Kind::Text: {
-            p.setPen(colour);
+            if (!textPenSet || textPen != colour.rgb()) {
+                p.setPen(colour);
+                textPenSet = true;
+                textPen = colour.rgb();
+            }
             const TextFace &face = textFace(item);
             const QStringList lines = item.text.expand(fields).split(QLatin1Char('\n'));
             int top = item.y;
@@ -401,18 +502,20 @@ QList<TicketPluginError> TicketEngine::draw(const LoadedTicketPlugin &loaded, QI
                     left -= shaped.width / 2;
                 else if (item.align == TicketAlign::Right)
                     left -= shaped.width;
-                const QPointF origin(left, top);
-                for (const QGlyphRun &run : shaped.runs)
-                    p.drawGlyphRun(origin, run);
+                drawTextLine(p, shaped, QPoint(left, top), colour.rgb(), target);
                 top += face.lineSpacing;
             }
             break;
         }
         case TicketItem::Kind::Line: {
-            QPen pen(colour, item.penWidth);
-            pen.setCapStyle(Qt::FlatCap);
-            p.setPen(pen);
-            p.setRenderHint(QPainter::Antialiasing, false);
+            const auto area = loaded.lineAreas.constFind(index);
+            if (area != loaded.lineAreas.constEnd()) {
+                if (!area->isEmpty())
+                    p.fillRect(*area, colour);
+                break;
+            }
+            p.setPen(linePen(colour, item.penWidth));
+            textPenSet = false;
             p.drawLine(item.x, item.y, item.x2, item.y2);
             break;
         }
@@ -431,13 +534,24 @@ QList<TicketPluginError> TicketEngine::draw(const LoadedTicketPlugin &loaded, QI
             const QString data = item.text.expand(fields);
             const Symbol &symbol = barcodeSymbol(item, data);
             if (symbol.image.isNull()) {
+                textPenSet = false;
                 drawMissingBarcode(p, loaded.barcodeAreas.value(index, QRect(item.x, item.y, 40, 20)), colour);
                 problems.append(TicketPluginError{
                     item.line, item.column,
                     QStringLiteral("the barcode cannot be drawn with \"%1\": %2").arg(data.left(80), symbol.why)});
                 break;
             }
-            p.drawImage(symbolArea(item, symbol.image), symbol.image);
+            if (symbol.row) {
+                // Every row of the bars is the same row of pixels.
+                const QRect area(item.x, item.y, symbol.image.width(), item.h);
+                if (!area.isEmpty()) {
+                    QBrush bars(symbol.image);
+                    bars.setTransform(QTransform::fromTranslate(item.x, item.y));
+                    p.fillRect(area, bars);
+                }
+            } else {
+                p.drawImage(symbolArea(item, symbol.image), symbol.image);
+            }
             break;
         }
         case TicketItem::Kind::Picture: {

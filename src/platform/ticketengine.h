@@ -3,6 +3,13 @@
 // with their pictures, keeps each one until its file changes, and draws
 // tickets with Qt's painter, the IPA faces and zint barcodes.
 //
+// A ticket is drawn at every stop, so the engine keeps what comes back from
+// one ticket to the next: each line of text shaped once, and the pixels it
+// gave over the pixels under it (drawn again at the same place over the same
+// pixels, it is copied); each barcode's row of bars; the rectangle each level
+// or upright line fills. What it draws is pixel for pixel what drawing every
+// item afresh gives.
+//
 // The four calls the options page and the ticket preview use keep the names
 // and arguments of the plug-in interface:
 //   QV4_GetPlgInfo      the capability record; 0 when the file is no plug-in
@@ -15,6 +22,7 @@
 #pragma once
 
 #include "core/ticket/ticketplugin.h"
+#include "platform/ticketbarcode.h" // makeBarcode
 
 #include <QDateTime>
 #include <QFont>
@@ -29,6 +37,7 @@
 #include <vector>
 
 class QComboBox;
+class QPainter;
 class QWidget;
 
 namespace carnea {
@@ -42,6 +51,9 @@ struct LoadedTicketPlugin
     // Where each barcode stands (by item index), measured on the sample
     // values the plug-in was tried with.
     QHash<int, QRect> barcodeAreas;
+    // The pixels of each level or upright line (by item index) where drawing
+    // it fills exactly one rectangle, laid down as that rectangle.
+    QHash<int, QRect> lineAreas;
 };
 
 class TicketEngine
@@ -86,8 +98,23 @@ private:
     };
     struct Symbol
     {
-        QImage image; // null when the data does not fit the kind
+        // A linear symbol: one row at its drawn width (module pixels a
+        // module), laid down as every row of its bars. A 2D symbol: one pixel
+        // a module, scaled when drawn. Null when the data does not fit the
+        // kind.
+        QImage image;
+        bool row = false;
         QString why;
+    };
+    // What drawing a line of text did to the pixels under it: drawn again at
+    // the same place over the same pixels, it is the same picture, copied.
+    struct TextPatch
+    {
+        QPoint origin;
+        QRgb colour = 0;
+        QRect area; // in the target, clipped to it
+        QImage before;
+        QImage after;
     };
     // A text face of the plug-ins with its measures, and the lines drawn in
     // it so far, each shaped once.
@@ -95,6 +122,8 @@ private:
     {
         int width = 0;
         QList<QGlyphRun> runs;
+        QRect ink; // every pixel the runs may touch, around their origin
+        mutable std::vector<TextPatch> patches;
     };
     struct TextFace
     {
@@ -106,6 +135,8 @@ private:
     using TextFaceKey = quint64; // pixel size, bold and face
     const TextFace &textFace(const TicketItem &item);
     const TextLine &textLine(const TextFace &face, const QString &line);
+    void drawTextLine(QPainter &p, const TextLine &line, QPoint origin, QRgb colour, const QImage &target);
+    void forgetPatches(const TextFace &face);
 
     static Stamp stampOf(const QString &path);
     std::shared_ptr<const LoadedTicketPlugin> read(const QString &path, Entry &entry);
@@ -115,13 +146,9 @@ private:
     // The last symbols made, by kind and data.
     QHash<QString, Symbol> m_barcodes;
     QHash<TextFaceKey, TextFace> m_faces;
+    qsizetype m_patchBytes = 0; // of every TextPatch kept
     int m_reads = 0;
 };
-
-// A linear or 2D symbol of data at one pixel a module, black on white, with
-// its quiet zones; a null image when the kind cannot hold the data (why then
-// says what zint reported).
-QImage makeBarcode(BarcodeKind kind, const QString &data, QString *why = nullptr);
 
 // The fields a ticket of plugin is drawn with, from the arguments of
 // QV4_DrawSeiriken (company is the list position, -1 for none chosen).

@@ -4,9 +4,9 @@
 #include "core/tape/pcmstream.h"
 #include "core/tape/readingsfile.h"
 #include "core/tape/tapefile.h"
-#include "platform/kanareader.h"
-#include "platform/realspeechengine.h"
-#include "platform/speechadjustdialog.h"
+#include "platform/speech/kanareader.h"
+#include "platform/speech/realspeechengine.h"
+#include "platform/speech/speechadjustdialog.h"
 #include "platform/speechsettings.h"
 #include "testsupport.h"
 
@@ -88,6 +88,8 @@ private Q_SLOTS:
     void shouldLetAReadingWinOverTheDictionary();
     void shouldReadTownsAsTheAreaReadsThem_data();
     void shouldReadTownsAsTheAreaReadsThem();
+    void shouldReadStopNamesAsTheirAreaDoes_data();
+    void shouldReadStopNamesAsTheirAreaDoes();
     void shouldNeverHandTheVoiceAKanji_data();
     void shouldNeverHandTheVoiceAKanji();
     void shouldSpeakAKanjiTextAsLongAsItsKana();
@@ -148,6 +150,24 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("方 of a person after の")
         << QStringLiteral("お乗り換えの方はお知らせください") << QStringLiteral("オノリカエノカタワオシラセクダサイ");
     QTest::newRow("お客様") << QStringLiteral("お客様にお願いします") << QStringLiteral("オキャクサマニオネガイシマス");
+    QTest::newRow("ヶ between the parts of a name") << QStringLiteral("つつじヶ丘") << QStringLiteral("ツツジガオカ");
+    QTest::newRow("ケ between kanji") << QStringLiteral("霞ケ関") << QStringLiteral("カスミガセキ");
+    QTest::newRow("a numeral counted with ッ") << QStringLiteral("健軍四ッ角") << QStringLiteral("ケングンヨツカド");
+    QTest::newRow("館 after a name") << QStringLiteral("おれんじ館") << QStringLiteral("オレンジカン");
+    QTest::newRow("下 after a word") << QStringLiteral("会社下") << QStringLiteral("カイシャシタ");
+    QTest::newRow("上 ending a name after a town") << QStringLiteral("賞田上") << QStringLiteral("ショウダカミ");
+    QTest::newRow("中 ending a name after 団地")
+        << QStringLiteral("東が丘団地中") << QStringLiteral("ヒガシガオカダンチナカ");
+    QTest::newRow("坂 after a name, voiced") << QStringLiteral("かんかん坂入口") << QStringLiteral("カンカンザカイリグチ");
+    QTest::newRow("坂 of a town after a name, voiced") << QStringLiteral("仙台坂上") << QStringLiteral("センダイザカウエ");
+    QTest::newRow("館前 after a name") << QStringLiteral("みらい館前") << QStringLiteral("ミライカンマエ");
+    QTest::newRow("口 after の") << QStringLiteral("井手の口") << QStringLiteral("イデノクチ");
+    QTest::newRow("IC of a motorway") << QStringLiteral("人吉ＩＣ前") << QStringLiteral("ヒトヨシインターチェンジマエ");
+    QTest::newRow("a school by its first character") << QStringLiteral("赤坂小前") << QStringLiteral("アカサカショーマエ");
+    QTest::newRow("番町 after a number") << QStringLiteral("東五番町") << QStringLiteral("ヒガシゴバンチョー");
+    QTest::newRow("前 ending a name and its note")
+        << QStringLiteral("アリーナ前（市民会館前）") << QStringLiteral("アリーナマエシミンカイカンマエ");
+    QTest::newRow("町 as most of the country reads it") << QStringLiteral("檜町") << QStringLiteral("ヒノキチョー");
 }
 
 void TestRealSpeechEngine::shouldReadKanjiAsWords()
@@ -191,6 +211,36 @@ void TestRealSpeechEngine::shouldReadTownsAsTheAreaReadsThem()
     m_engine->setVoiceArea(voiceArea);
     m_engine->setRouteArea(routeArea);
     QCOMPARE(m_engine->kana(QStringLiteral("本町一丁目")), kana);
+}
+
+void TestRealSpeechEngine::shouldReadStopNamesAsTheirAreaDoes_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kana");
+    // 口 keeps the voicing the whole name gives it after the town 京町.
+    QTest::newRow("a word after a town") << QStringLiteral("熊本県") << QStringLiteral("京町口")
+                                         << QStringLiteral("キョウマチグチ");
+    // 町 as most towns of the area read it: マチ in Kumamoto, チョウ in Hokkaido.
+    QTest::newRow("町 in Kumamoto") << QStringLiteral("熊本県") << QStringLiteral("檜町")
+                                    << QStringLiteral("ヒノキマチ");
+    QTest::newRow("町 in Hokkaido") << QStringLiteral("北海道") << QStringLiteral("檜町")
+                                    << QStringLiteral("ヒノキチョー");
+    // A town of a district, named without its district.
+    QTest::newRow("a town of a district") << QStringLiteral("熊本県") << QStringLiteral("山都町役場入口")
+                                          << QStringLiteral("ヤマトチョウヤクバイリグチ");
+    // A town the prefecture does not have, read one way in the whole country.
+    QTest::newRow("a town of elsewhere") << QStringLiteral("熊本県") << QStringLiteral("喜多美町")
+                                         << QStringLiteral("キタミチョウ");
+}
+
+void TestRealSpeechEngine::shouldReadStopNamesAsTheirAreaDoes()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, text);
+    QFETCH(QString, kana);
+    m_engine->setVoiceArea(area);
+    QCOMPARE(m_engine->kana(text), kana);
 }
 
 void TestRealSpeechEngine::shouldNeverHandTheVoiceAKanji_data()

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <future>
 
 namespace carnea::gtfs {
 namespace {
@@ -182,6 +183,9 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     const std::unique_ptr<FeedSource> source = open(a.feed, err);
     if (!source)
         return kBadData;
+    // The place names, which the area takes at the end, are made ready while
+    // the feed is read.
+    std::future<const PlaceNames *> placeNames = std::async(std::launch::async, [] { return &PlaceNames::builtIn(); });
     Feed feed;
     Problems problems;
     if (!readFeed(*source, feed, problems)) {
@@ -231,7 +235,7 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     // The area of the place names for the voice, beside the announcements;
     // written also when none is found, so that no earlier route's stays.
     QString areaFrom;
-    const QString area = routeArea(feed, PlaceNames::builtIn(), &areaFrom);
+    const QString area = routeArea(feed, *placeNames.get(), &areaFrom);
     const QString areaPath = dir.filePath(QString::fromUtf16(kAreaFileName));
     const QByteArray areaText = (QStringLiteral("# The area of the route's place names for the voice, written by "
                                                 "carnea-gtfs import\n")

@@ -149,6 +149,8 @@ FeedStream ZipSource::openFile(const QString &name, qint64 cap)
         return f;
     }
     f.device = std::make_unique<ZipEntryDevice>(zf);
+    if (st.valid & ZIP_STAT_SIZE)
+        f.size = qint64(st.size);
     return f;
 }
 

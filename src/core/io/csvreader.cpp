@@ -4,11 +4,39 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace carnea::csv {
 namespace {
 
 // What a device is read in.
-constexpr qint64 kPiece = 64 * 1024;
+constexpr qint64 kPiece = 256 * 1024;
+
+// The first position from i on, before n, that holds one of the bytes a, b
+// and c; n when none does. Sixteen bytes at a time where the processor can.
+qsizetype findAny(const char *p, qsizetype i, qsizetype n, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)), _mm_cmpeq_epi8(x, vc));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (i < n && p[i] != a && p[i] != b && p[i] != c)
+        ++i;
+    return i;
+}
 
 QString sizeText(qint64 bytes)
 {
@@ -37,15 +65,6 @@ Reader::Reader(QIODevice &device, Limits limits)
 {
 }
 
-QByteArrayView Reader::field(qsizetype i) const
-{
-    if (i < 0 || i >= size())
-        return {};
-    const qsizetype begin = i == 0 ? 0 : m_ends[static_cast<size_t>(i - 1)];
-    const qsizetype end = m_ends[static_cast<size_t>(i)];
-    return QByteArrayView(m_buffer.constData() + begin, end - begin);
-}
-
 QStringList Reader::texts() const
 {
     QStringList out;
@@ -55,11 +74,20 @@ QStringList Reader::texts() const
     return out;
 }
 
+void Reader::put(const char *bytes, qsizetype count)
+{
+    if (m_used + count > m_buffer.size())
+        m_buffer.resize(std::max(m_used + count, 2 * m_buffer.size() + 256));
+    std::memcpy(m_buffer.data() + m_used, bytes, size_t(count));
+    m_used += count;
+}
+
 void Reader::fail(const QString &text)
 {
     m_error = text;
     m_buffer.clear();
-    m_ends.clear();
+    m_used = 0;
+    m_fields.clear();
     m_pos = m_text.size();
     m_atEnd = true;
 }
@@ -97,6 +125,14 @@ bool Reader::refill()
     return true;
 }
 
+bool Reader::recordTooLong(qsizetype at)
+{
+    if (at - m_start <= m_limits.maxRecordBytes) [[likely]]
+        return false;
+    fail(QStringLiteral("line %1: a record longer than %2").arg(m_line).arg(sizeText(m_limits.maxRecordBytes)));
+    return true;
+}
+
 Reader::Step Reader::parseRecord()
 {
     const char *p = m_text.data();
@@ -106,95 +142,135 @@ Reader::Step Reader::parseRecord()
     const bool more = m_device && !m_atEnd;
     if (m_pos >= n || (m_first && more))
         return more ? Step::NeedMore : Step::End;
-    m_buffer.resize(0); // keeps the buffer's memory for the next record
-    m_ends.clear();
+    m_used = 0; // keeps the buffer's memory for the next record
+    m_fields.clear();
     m_line = m_nextLine;
-    bool content = false;     // a quote or a comma makes a record of a line
-    bool quoted = false;      // the current field began with a quote
-    qsizetype fieldStart = 0; // where the current field begins in m_buffer
-    const qsizetype start = m_pos;
-    qsizetype i = m_pos;
+    m_start = m_pos;
     const qsizetype longest = m_limits.maxRecordBytes;
-    const auto tooLong = [&] {
-        if (i - start <= longest) [[likely]]
-            return false;
-        fail(QStringLiteral("line %1: a record longer than %2").arg(m_line).arg(sizeText(longest)));
-        return true;
-    };
-    bool endOfRecord = false;
-    while (i < n && !endOfRecord) {
-        const char c = p[i];
-        if (c == '"' && !quoted && m_buffer.size() == fieldStart) {
-            quoted = true;
+    // Checked inline: recordTooLong() only makes the error.
+    const auto tooLong = [&](qsizetype at) { return at - m_start > longest && recordTooLong(at); };
+    bool content = false; // a quote or a comma makes a record of a line
+    qsizetype i = m_pos;
+    for (;;) {
+        // The field that starts at i: most are the bytes up to the next
+        // comma or line break, or the bytes between two quotes, and are
+        // left where they are.
+        if (i < n && p[i] == '"') {
             content = true;
-            ++i;
-            // The quoted part: up to the closing quote.
+            qsizetype j = i + 1;
+            int lines = 0;
             for (;;) {
-                if (i >= n) {
-                    if (more)
-                        return tooLong() ? Step::Failed : Step::NeedMore;
-                    fail(QStringLiteral("line %1: a quoted field is not closed").arg(m_line));
-                    return Step::Failed;
-                }
-                const char q = p[i];
-                if (q == '"') {
-                    if (i + 1 >= n && more)
-                        return tooLong() ? Step::Failed : Step::NeedMore;
-                    if (i + 1 < n && p[i + 1] == '"') {
-                        m_buffer.append('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+                j = findAny(p, j, n, '"', '\r', '\n');
+                if (j >= n || p[j] == '"')
                     break;
-                }
-                if (q == '\r' && i + 1 >= n && more)
-                    return tooLong() ? Step::Failed : Step::NeedMore;
-                if (q == '\n' || (q == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
-                    ++m_nextLine;
-                m_buffer.append(q);
-                ++i;
+                if (p[j] == '\n' || (j + 1 < n && p[j + 1] != '\n'))
+                    ++lines;
+                ++j;
             }
-            if (tooLong())
+            if (j >= n || (j + 1 >= n && more)) {
+                // The closing quote, or what follows it, is still to come.
+                // (A quote never closed and longer than a record may be
+                // is refused as that, in a text as from a device.)
+                if (tooLong(j))
+                    return Step::Failed;
+                if (more)
+                    return Step::NeedMore;
+                fail(QStringLiteral("line %1: a quoted field is not closed").arg(m_line));
                 return Step::Failed;
-            continue;
+            }
+            const qsizetype after = j + 1;
+            if (after >= n || p[after] == ',' || p[after] == '\r' || p[after] == '\n') {
+                m_fields.push_back(Span{i + 1, j - i - 1, false});
+                m_nextLine += lines;
+                i = after;
+            } else {
+                // A doubled quote, or text after the closing quote: the
+                // field is made up in the buffer.
+                Span field{};
+                const Step step = copyQuotedField(i, field);
+                if (step != Step::Record)
+                    return step;
+                m_fields.push_back(field);
+            }
+            if (tooLong(i))
+                return Step::Failed;
+        } else {
+            // A quote inside an unquoted field is an ordinary byte.
+            const qsizetype j = findAny(p, i, n, ',', '\r', '\n');
+            m_fields.push_back(Span{i, j - i, false});
+            i = j;
+            if (tooLong(i))
+                return Step::Failed;
         }
-        if (c == ',') {
-            m_ends.push_back(m_buffer.size());
-            if (qsizetype(m_ends.size()) >= m_limits.maxFields) {
+        if (i < n && p[i] == ',') {
+            if (qsizetype(m_fields.size()) >= m_limits.maxFields) {
                 fail(QStringLiteral("line %1: more than %2 fields").arg(m_line).arg(m_limits.maxFields));
                 return Step::Failed;
             }
-            fieldStart = m_buffer.size();
-            quoted = false;
             content = true;
             ++i;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 >= n && more)
-                return tooLong() ? Step::Failed : Step::NeedMore;
-            i += (c == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
-            ++m_nextLine;
-            endOfRecord = true;
-        } else {
-            // A run of ordinary bytes at once.
-            qsizetype j = i + 1;
-            while (j < n && p[j] != ',' && p[j] != '\r' && p[j] != '\n' && p[j] != '"')
-                ++j;
-            if (j < n && p[j] == '"') {
-                // A quote inside an unquoted field is kept as it is.
-                ++j;
-            }
-            m_buffer.append(p + i, j - i);
-            i = j;
+            continue;
         }
-        if (!endOfRecord && tooLong())
-            return Step::Failed;
+        if (i >= n) {
+            if (more)
+                return Step::NeedMore;
+            break;
+        }
+        // A line break: CR LF, LF or a lone CR.
+        if (p[i] == '\r' && i + 1 >= n && more)
+            return Step::NeedMore;
+        i += (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+        ++m_nextLine;
+        break;
     }
-    if (!endOfRecord && more)
-        return Step::NeedMore;
     m_pos = i;
-    m_ends.push_back(m_buffer.size());
-    return content || !m_buffer.isEmpty() ? Step::Record : Step::Blank;
+    const bool blank = !content && m_fields.size() == 1 && m_fields.front().size == 0;
+    return blank ? Step::Blank : Step::Record;
+}
+
+Reader::Step Reader::copyQuotedField(qsizetype &i, Span &field)
+{
+    const char *p = m_text.data();
+    const qsizetype n = m_text.size();
+    const bool more = m_device && !m_atEnd;
+    const qsizetype at = m_used;
+    qsizetype k = i + 1;
+    // The quoted part: up to the closing quote; "" is one quote.
+    for (;;) {
+        if (k >= n) {
+            if (recordTooLong(k))
+                return Step::Failed;
+            if (more)
+                return Step::NeedMore;
+            fail(QStringLiteral("line %1: a quoted field is not closed").arg(m_line));
+            return Step::Failed;
+        }
+        const char q = p[k];
+        if (q == '"') {
+            if (k + 1 >= n && more)
+                return Step::NeedMore;
+            if (k + 1 < n && p[k + 1] == '"') {
+                put('"');
+                k += 2;
+                continue;
+            }
+            ++k;
+            break;
+        }
+        if (q == '\r' && k + 1 >= n && more)
+            return Step::NeedMore;
+        if (q == '\n' || (q == '\r' && (k + 1 >= n || p[k + 1] != '\n')))
+            ++m_nextLine;
+        put(q);
+        ++k;
+    }
+    // After the closing quote every byte up to the end of the field is kept
+    // as it is, quotes too.
+    const qsizetype e = findAny(p, k, n, ',', '\r', '\n');
+    put(p + k, e - k);
+    field = Span{at, m_used - at, true};
+    i = e;
+    return Step::Record;
 }
 
 bool Reader::next()
@@ -221,7 +297,8 @@ bool Reader::next()
         break;
     }
     m_buffer.clear();
-    m_ends.clear();
+    m_used = 0;
+    m_fields.clear();
     return false;
 }
 

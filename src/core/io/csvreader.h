@@ -13,7 +13,8 @@
 //
 // The reader works on bytes and looks only at the ASCII bytes for comma,
 // quote, CR and LF, so it reads UTF-8 as well as CP932 text. Fields are views
-// into a buffer of the reader, valid until the next call of next().
+// into the text (or, for a field with doubled quotes, into a buffer of the
+// reader), valid until the next call of next().
 //
 // Text in memory is read in place. A device is read a piece at a time: only
 // the record being read is held, so memory grows with the longest record,
@@ -42,6 +43,15 @@ struct Limits
 
 class Reader
 {
+    // A field of the current record: bytes of the text, or of the buffer
+    // for a field with doubled quotes or text after its closing quote.
+    struct Span
+    {
+        qsizetype at;
+        qsizetype size;
+        bool copied;
+    };
+
 public:
     explicit Reader(QByteArrayView text, Limits limits = {});
     // device must stay open and outlive the reader.
@@ -51,15 +61,24 @@ public:
     // (then hasError() is true and nothing more is read).
     bool next();
 
-    qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
+    qsizetype size() const { return static_cast<qsizetype>(m_fields.size()); }
     // Field i of the current record (empty past its last field).
-    QByteArrayView field(qsizetype i) const;
+    QByteArrayView field(qsizetype i) const
+    {
+        if (i < 0 || i >= size())
+            return {};
+        const Span &f = m_fields[static_cast<size_t>(i)];
+        return QByteArrayView((f.copied ? m_buffer.constData() : m_text.data()) + f.at, f.size);
+    }
     // Field i decoded as UTF-8.
     QString text(qsizetype i) const { return QString::fromUtf8(field(i)); }
     // Every field of the current record, decoded as UTF-8.
     QStringList texts() const;
-    // The bytes of the current record's fields one after the other.
-    QByteArrayView fieldBytes() const { return m_buffer; }
+    // The current record as it stands in the text: from its first byte to
+    // its line break (included), quotes and commas and all.
+    QByteArrayView recordBytes() const { return m_text.sliced(m_start, m_pos - m_start); }
+    // Where the current record begins in the text (a text read in place).
+    qsizetype recordOffset() const { return m_start; }
 
     // The line (counted from 1) on which the current record starts.
     int line() const { return m_line; }
@@ -75,15 +94,25 @@ public:
 private:
     enum class Step { Record, Blank, NeedMore, End, Failed };
     Step parseRecord();
+    // False while the record from m_start to at is within its limit;
+    // otherwise the error.
+    bool recordTooLong(qsizetype at);
+    // The quoted field at i into the buffer; i moves past it.
+    Step copyQuotedField(qsizetype &i, Span &field);
     bool refill();
     void fail(const QString &text);
+    // Adds bytes to the current record's fields.
+    void put(const char *bytes, qsizetype count);
+    void put(char c) { put(&c, 1); }
 
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     int m_nextLine = 1;
     int m_line = 0;
-    QByteArray m_buffer;
-    std::vector<qsizetype> m_ends;
+    qsizetype m_start = 0; // where the current record begins in m_text
+    std::vector<Span> m_fields;
+    QByteArray m_buffer; // fields that are not as they stand in the text: its first m_used bytes
+    qsizetype m_used = 0;
     QString m_error;
     Limits m_limits;
     // Reading a device: the bytes not yet taken, from the current record on.

@@ -1,44 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/io/utf8.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace carnea {
 
 qsizetype firstInvalidUtf8(QByteArrayView data)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype n = data.size();
+    const auto continuation = [p](qsizetype at) { return (p[at] & 0xC0) == 0x80; };
     qsizetype i = 0;
     while (i < n) {
         const unsigned char c = p[i];
-        int extra = 0;
-        char32_t cp = 0;
         if (c < 0x80) {
             ++i;
+            // A run of ASCII sixteen bytes at a time.
+#if defined(__SSE2__)
+            while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))) == 0)
+                i += 16;
+#else
+            while (i + 16 <= n) {
+                quint64 words[2];
+                std::memcpy(words, p + i, sizeof words);
+                if ((words[0] | words[1]) & 0x8080808080808080ULL)
+                    break;
+                i += 16;
+            }
+#endif
             continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
+        }
+        // The second byte's range rules out overlong forms (E0, F0),
+        // surrogates (ED) and values past U+10FFFF (F4).
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= n || !continuation(i + 1))
+                return i;
+            i += 2;
         } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
+            if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2))
+                return i;
+            if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] >= 0xA0))
+                return i;
+            i += 3;
         } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
+            if (i + 3 >= n || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3))
+                return i;
+            if ((c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] >= 0x90))
+                return i;
+            i += 4;
         } else {
             return i;
         }
-        if (i + extra >= n)
-            return i;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF.
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF
-            || (cp >= 0xD800 && cp <= 0xDFFF))
-            return i;
-        i += extra + 1;
     }
     return -1;
 }

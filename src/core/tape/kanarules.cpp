@@ -27,9 +27,10 @@ struct Counter
 };
 
 // Longest first.
-const std::array<Counter, 9> kCounters = {{
+const std::array<Counter, 10> kCounters = {{
     {u"丁目", u"チョーメ", CounterSound::Choo, true},
     {u"番地", u"バンチ", CounterSound::Plain, true},
+    {u"番町", u"バンチョー", CounterSound::Plain, true}, // 五番町: most towns of the name say チョウ
     {u"地割", u"チワリ", CounterSound::Plain, true},
     {u"丁", u"チョー", CounterSound::Choo, false},
     {u"号", u"ゴー", CounterSound::Plain, true},
@@ -296,6 +297,10 @@ FixedReading readNumberAt(const QString &text, qsizetype i)
 FixedReading readLatinAt(const QString &text, qsizetype i)
 {
     FixedReading out;
+    // IC after a name is the interchange of a motorway (人吉IC前).
+    if (i > 0 && QStringView(text).mid(i).startsWith(u"IC") && (isKanji(text[i - 1]) || isKatakana(text[i - 1]))
+        && (i + 2 == text.size() || !text[i + 2].isLetter() || isKanji(text[i + 2])))
+        return {2, QStringLiteral("インターチェンジ")};
     for (qsizetype j = i; j < text.size(); ++j) {
         const char16_t c = text[j].toUpper().unicode();
         if (c < u'A' || c > u'Z')
@@ -315,10 +320,27 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
         return {3, QStringLiteral("オオドーリ")};
     if (rest.startsWith(u"大通"))
         return {2, QStringLiteral("オオドーリ")};
+    // A numeral with ツ is counted the Japanese way: 四ッ角 ヨツカド, 三ツ
+    // ミツ, 一ツ ヒトツ.
+    if (rest.size() >= 2 && kanjiDigit(rest[0]) > 0 && QStringView(u"ッツつ").contains(rest[1])) {
+        static const std::array<const char16_t *, 10> native = {
+            u"", u"ヒトツ", u"フタツ", u"ミツ", u"ヨツ", u"イツツ", u"ムツ", u"ナナツ", u"ヤツ", u"ココノツ"};
+        const QString kana = QString::fromUtf16(native[size_t(kanjiDigit(rest[0]))]);
+        if (rest.size() >= 3 && rest[2] == u'角')
+            return {3, kana + QStringLiteral("カド")};
+        return {2, kana};
+    }
     if (!afterName)
         return {};
+    // ヶ and ケ between the parts of a name are ガ (つつじヶ丘 ツツジガオカ,
+    // 霞ケ関); after a numeral they count (一ヶ所), and the dictionary reads those.
+    const bool nextIsKanji = rest.size() >= 2 && isKanji(rest[1]);
+    if ((rest[0] == u'ヶ' || rest[0] == u'ヵ' || (rest[0] == u'ケ' && isKanji(before))) && nextIsKanji
+        && !isKanjiNumeral(before))
+        return {1, QStringLiteral("ガ")};
     static const QList<QPair<QString, QString>> quarters = {
         {QStringLiteral("入口"), QStringLiteral("イリグチ")},
+        {QStringLiteral("館前"), QStringLiteral("カンマエ")}, // 児童館前 (not the town タテマエ)
         {QStringLiteral("大橋"), QStringLiteral("オオハシ")},
         {QStringLiteral("出張所"), QStringLiteral("シュッチョージョ")},
         {QStringLiteral("集会所"), QStringLiteral("シューカイジョ")},
@@ -334,6 +356,18 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
         if (rest.startsWith(written))
             return {written.size(), kana};
     }
+    // A school by its first character after a place: 赤坂小前 アカサカショーマエ,
+    // 二中前, 西高入口, 五福校前 (not the word 小前 コマエ).
+    if (rest.size() >= 2 && QStringView(u"小中高校").contains(rest[0]) && isKanji(before)
+        && !(rest[0] == u'校' && before == u'学')) {
+        const QStringView after = rest.mid(1);
+        const bool endsWithMae = after.startsWith(u'前') && (after.size() == 1 || !isKanji(after[1]));
+        if (endsWithMae || after.startsWith(u"入口")) {
+            static const QString schools[] = {QStringLiteral("ショー"), QStringLiteral("チュー"),
+                                              QStringLiteral("コー"), QStringLiteral("コー")};
+            return {1, schools[QStringView(u"小中高校").indexOf(rest[0])]};
+        }
+    }
     // A temple after a name is read ジ (大悲寺 ダイヒジ).
     if (rest.startsWith(u'寺') && isKanji(before) && !QStringView(u"山小古尼").contains(before))
         return {1, QStringLiteral("ジ")};
@@ -346,6 +380,42 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
     const bool ends = rest.size() == 1 || !isKanji(rest[1]);
     if (rest.startsWith(u'通') && ends && !QStringView(u"交普流直共開文").contains(text[i - 1]))
         return {1, QStringLiteral("ドーリ")};
+    return {};
+}
+
+QString readSuffixWord(QStringView word, QStringView pronunciation, QChar before, QChar after)
+{
+    const bool afterName = isKanji(before) || isKatakana(before) || (before >= u'ぁ' && before <= u'ゖ');
+    if (!afterName || word.isEmpty())
+        return {};
+    const bool ends = after.isNull() || !(isKanji(after) || isKatakana(after) || (after >= u'ぁ' && after <= u'ゖ'));
+    // A word of its own after a name, as stop names use it.
+    static const QList<QPair<QString, QString>> suffixes = {
+        {QStringLiteral("館"), QStringLiteral("カン")},  // おれんじ館 (not タテ)
+        {QStringLiteral("店"), QStringLiteral("テン")},  // 内牧店 (not ミセ)
+        {QStringLiteral("口"), QStringLiteral("グチ")},  // 京町口, 高輪口
+        {QStringLiteral("台"), QStringLiteral("ダイ")},  // 岩倉台
+        {QStringLiteral("下"), QStringLiteral("シタ")},  // 会社下 (not カ)
+        {QStringLiteral("坂"), QStringLiteral("ザカ")},  // かんかん坂
+        {QStringLiteral("坂下"), QStringLiteral("ザカシタ")},
+        {QStringLiteral("坂上"), QStringLiteral("ザカウエ")},
+        {QStringLiteral("渕"), QStringLiteral("ブチ")},
+        {QStringLiteral("淵"), QStringLiteral("ブチ")},
+        {QStringLiteral("舘"), QStringLiteral("ダテ")}, // 戸舘 (the place's own form of 館)
+    };
+    // 口 after の is クチ (井手の口), after a name グチ.
+    if (word == u"口" && (before == u'の' || before == u'ノ'))
+        return QStringLiteral("クチ");
+    for (const auto &[written, kana] : suffixes) {
+        if (word == written)
+            return kana;
+    }
+    // 上 after a name is ウエ (仙台坂上), not the ジョー of 屋上.
+    if (word == u"上" && pronunciation == u"ジョー")
+        return QStringLiteral("ウエ");
+    // 前 that ends a name is マエ (アリーナ前), not the ゼン of 前市長.
+    if (word == u"前" && ends)
+        return QStringLiteral("マエ");
     return {};
 }
 

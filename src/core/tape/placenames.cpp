@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace carnea {
 namespace {
@@ -101,10 +102,10 @@ PlaceNames PlaceNames::parse(const QByteArray &text)
 const PlaceNames &PlaceNames::builtIn()
 {
     static const PlaceNames names = [] {
-        const QResource data(QStringLiteral(":/carnea/placenames.qz"));
+        const QResource data(QStringLiteral(":/carnea/placenames.txt"));
         if (!data.isValid())
             return PlaceNames();
-        return parse(qUncompress(data.uncompressedData()));
+        return parse(data.uncompressedData());
     }();
     return names;
 }
@@ -169,6 +170,30 @@ std::vector<quint32> PlaceNames::sortedTowns(qsizetype first, qsizetype end) con
     return towns;
 }
 
+QString PlaceNames::townSuffixKana(qsizetype first, qsizetype end) const
+{
+    const QByteArray cho = QStringLiteral("チョウ").toUtf8();
+    const QByteArray machi = QStringLiteral("マチ").toUtf8();
+    const QByteArray town = QStringLiteral("町").toUtf8();
+    int choCount = 0, machiCount = 0;
+    for (qsizetype t = first; t < end; ++t) {
+        if (!view(m_towns[size_t(t)].name).endsWith(town))
+            continue;
+        const QByteArrayView kana = view(m_towns[size_t(t)].kana);
+        choCount += kana.endsWith(cho) ? 1 : 0;
+        machiCount += kana.endsWith(machi) ? 1 : 0;
+    }
+    // Three in five at least, of enough towns to tell.
+    const int all = choCount + machiCount;
+    if (all < 10)
+        return QString();
+    if (5 * choCount >= 3 * all)
+        return QStringLiteral("チョー");
+    if (5 * machiCount >= 3 * all)
+        return QStringLiteral("マチ");
+    return QString();
+}
+
 PlaceNameTable PlaceNames::table(const QString &area) const
 {
     PlaceNameTable out;
@@ -182,9 +207,11 @@ PlaceNameTable PlaceNames::table(const QString &area) const
         end = pref.first < pref.end ? m_municipalities[pref.end - 1].end : 0;
     }
     // The towns of the area in order of name and kana, each run of one name
-    // weighed at once: the whole country takes the names read one way only,
-    // a prefecture each name as most of its towns of that name read it.
+    // weighed at once: the whole country takes a name as three in five of
+    // its towns of that name read it at least, a prefecture as most of its
+    // towns of that name read it.
     const std::vector<quint32> towns = sortedTowns(first, end);
+    out.m_townSuffix = townSuffixKana(first, end);
     std::vector<PlaceNameTable::Entry> chosen;
     auto sameName = [this](quint32 a, quint32 b) { return view(m_towns[a].name) == view(m_towns[b].name); };
     auto sameKana = [this](quint32 a, quint32 b) { return view(m_towns[a].kana) == view(m_towns[b].kana); };
@@ -203,40 +230,57 @@ PlaceNameTable PlaceNames::table(const QString &area) const
             }
             j = k;
         }
-        const bool take = p < 0 ? readings == 1 : 2 * most > int(j - i);
+        // The country: three in five towns of the name at least.
+        const bool take = p < 0 ? 5 * most >= 3 * int(j - i) : 2 * most > int(j - i);
         if (take)
             chosen.push_back({m_towns[towns[i]].name, m_towns[kana].kana});
         i = j;
     }
+    auto byName = [this](const PlaceNameTable::Entry &a, const PlaceNameTable::Entry &b) {
+        return compareBytes(view(a.name), view(b.name)) < 0;
+    };
+    // Both sorted by name; where a name is in both, over's entry.
+    auto mergeOver = [&byName](const std::vector<PlaceNameTable::Entry> &over,
+                               const std::vector<PlaceNameTable::Entry> &under) {
+        std::vector<PlaceNameTable::Entry> merged;
+        merged.reserve(over.size() + under.size());
+        auto o = over.begin();
+        auto u = under.begin();
+        while (o != over.end() || u != under.end()) {
+            if (u == under.end() || (o != over.end() && byName(*o, *u))) {
+                merged.push_back(*o++);
+            } else if (o == over.end() || byName(*u, *o)) {
+                merged.push_back(*u++);
+            } else {
+                merged.push_back(*o++);
+                ++u;
+            }
+        }
+        return merged;
+    };
+    // A name the prefecture does not have is read as the whole country reads
+    // it, where it reads it one way.
+    if (p >= 0)
+        chosen = mergeOver(chosen, cachedTable(QString())->m_entries);
     // A municipality's own towns come before the prefecture's reading.
     if (p >= 0) {
         std::vector<PlaceNameTable::Entry> own;
-        for (const int m : municipalitiesOf(p, rest)) {
+        const QList<int> municipalities = municipalitiesOf(p, rest);
+        if (!municipalities.isEmpty()) {
+            const QString own = townSuffixKana(m_municipalities[municipalities.first()].first,
+                                               m_municipalities[municipalities.last()].end);
+            if (!own.isEmpty())
+                out.m_townSuffix = own;
+        }
+        for (const int m : municipalities) {
             for (qsizetype t = m_municipalities[m].first; t < m_municipalities[m].end; ++t)
                 own.push_back({m_towns[size_t(t)].name, m_towns[size_t(t)].kana});
         }
-        auto byName = [this](const PlaceNameTable::Entry &a, const PlaceNameTable::Entry &b) {
-            return compareBytes(view(a.name), view(b.name)) < 0;
-        };
         std::stable_sort(own.begin(), own.end(), byName);
         own.erase(std::unique(own.begin(), own.end(),
                               [this](const auto &a, const auto &b) { return view(a.name) == view(b.name); }),
                   own.end());
-        std::vector<PlaceNameTable::Entry> merged;
-        merged.reserve(own.size() + chosen.size());
-        auto o = own.begin();
-        auto c = chosen.begin();
-        while (o != own.end() || c != chosen.end()) {
-            if (c == chosen.end() || (o != own.end() && byName(*o, *c))) {
-                merged.push_back(*o++);
-            } else if (o == own.end() || byName(*c, *o)) {
-                merged.push_back(*c++);
-            } else {
-                merged.push_back(*o++); // the same name: the municipality's
-                ++c;
-            }
-        }
-        chosen = std::move(merged);
+        chosen = mergeOver(own, chosen); // the same name: the municipality's
     }
     out.m_entries = std::move(chosen);
     return out;
@@ -244,44 +288,69 @@ PlaceNameTable PlaceNames::table(const QString &area) const
 
 std::shared_ptr<const PlaceNameTable> PlaceNames::cachedTable(const QString &area) const
 {
+    {
+        std::lock_guard lock(m_cache->mutex);
+        if (const auto found = m_cache->tables.value(area))
+            return found;
+    }
+    // Made without the lock: a prefecture's table takes the country's.
+    auto made = std::make_shared<const PlaceNameTable>(table(area));
     std::lock_guard lock(m_cache->mutex);
     std::shared_ptr<const PlaceNameTable> &slot = m_cache->tables[area];
     if (!slot)
-        slot = std::make_shared<const PlaceNameTable>(table(area));
+        slot = std::move(made);
     return slot;
 }
 
 QString PlaceNames::guessArea(const QStringList &names) const
 {
-    const std::vector<quint32> towns = sortedTowns(0, qsizetype(m_towns.size()));
+    // Every start of a name that may be a town, each looked up once: one
+    // pass over the country's towns gathers the municipalities of each.
+    std::deque<QByteArray> keys; // stay where they are: keyIndex views them
+    QHash<QByteArrayView, int> keyIndex;
+    std::vector<int> starts; // the key of each start of each name, in order
+    for (const QString &name : names) {
+        for (qsizetype length = kShortest; length <= kLongest && length <= name.size(); ++length) {
+            QByteArray key = name.left(length).toUtf8();
+            auto it = keyIndex.constFind(QByteArrayView(key));
+            if (it == keyIndex.cend()) {
+                keys.push_back(std::move(key));
+                it = keyIndex.insert(QByteArrayView(keys.back()), int(keys.size()) - 1);
+            }
+            starts.push_back(*it);
+        }
+    }
+    std::vector<QList<int>> municipalitiesOf(keys.size());
+    if (!keyIndex.isEmpty()) {
+        for (const Town &town : m_towns) {
+            const auto it = keyIndex.constFind(view(town.name));
+            if (it != keyIndex.cend())
+                municipalitiesOf[size_t(*it)].append(town.municipality);
+        }
+    }
     // Each town a name starts with counts for the places it is found in, the
     // more the fewer those are: 駅前 is everywhere and tells nothing, 勝平
     // tells. (Town names inside a stop name are too often parts of words.)
+    std::vector<QList<int>> prefecturesOf(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        QList<int> &municipalities = municipalitiesOf[k];
+        std::sort(municipalities.begin(), municipalities.end());
+        municipalities.erase(std::unique(municipalities.begin(), municipalities.end()), municipalities.end());
+        QList<int> &prefectures = prefecturesOf[k];
+        for (const int m : municipalities)
+            prefectures.append(m_municipalities[m].prefecture);
+        std::sort(prefectures.begin(), prefectures.end());
+        prefectures.erase(std::unique(prefectures.begin(), prefectures.end()), prefectures.end());
+    }
     QHash<int, double> byMunicipality;
     QHash<int, double> byPrefecture;
-    for (const QString &name : names) {
-        for (qsizetype length = kShortest; length <= kLongest && length <= name.size(); ++length) {
-            const QByteArray key = name.left(length).toUtf8();
-            auto lower = std::lower_bound(towns.begin(), towns.end(), key, [this](quint32 t, const QByteArray &k) {
-                return compareBytes(view(m_towns[t].name), k) < 0;
-            });
-            QList<int> municipalities;
-            for (auto it = lower; it != towns.end() && view(m_towns[*it].name) == QByteArrayView(key); ++it)
-                municipalities.append(m_towns[*it].municipality);
-            if (municipalities.isEmpty())
-                continue;
-            std::sort(municipalities.begin(), municipalities.end());
-            municipalities.erase(std::unique(municipalities.begin(), municipalities.end()), municipalities.end());
-            QList<int> prefectures;
-            for (const int m : municipalities)
-                prefectures.append(m_municipalities[m].prefecture);
-            std::sort(prefectures.begin(), prefectures.end());
-            prefectures.erase(std::unique(prefectures.begin(), prefectures.end()), prefectures.end());
-            for (const int m : municipalities)
-                byMunicipality[m] += 1.0 / double(municipalities.size());
-            for (const int p : prefectures)
-                byPrefecture[p] += 1.0 / double(prefectures.size());
-        }
+    for (const int k : starts) {
+        const QList<int> &municipalities = municipalitiesOf[size_t(k)];
+        const QList<int> &prefectures = prefecturesOf[size_t(k)];
+        for (const int m : municipalities)
+            byMunicipality[m] += 1.0 / double(municipalities.size());
+        for (const int p : prefectures)
+            byPrefecture[p] += 1.0 / double(prefectures.size());
     }
     auto best = [](const QHash<int, double> &scores, double *second) {
         int key = -1;

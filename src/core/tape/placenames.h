@@ -8,7 +8,10 @@
 // - with a municipality, its own towns first, then those of its prefecture;
 // - with a prefecture, each town name the way most of the prefecture's
 //   towns of that name read it;
-// - with no area, only names read one way in the whole country.
+// - with a prefecture, the names it has not as the whole country reads them;
+// - with no area, each name as three in five of the country's towns of
+//   that name read it at least (names read too many ways are left to the
+//   dictionary).
 //
 // Municipalities count as towns too, with and without 市, 町, 村 (室蘭市,
 // 室蘭). Names of one character are never looked up: alone they are words.
@@ -46,6 +49,9 @@ public:
     [[nodiscard]] FixedReading match(const QString &text, qsizetype i, const QList<bool> *wordEnds = nullptr) const;
     [[nodiscard]] qsizetype size() const { return qsizetype(m_entries.size()); }
     [[nodiscard]] QString kanaOf(const QString &town) const;
+    // How the area's towns read 町 after their name, when most of them read
+    // it one way (チョウ in Hokkaido, マチ in Kumamoto); empty when they differ.
+    [[nodiscard]] const QString &townSuffixKana() const { return m_townSuffix; }
 
 private:
     friend class PlaceNames;
@@ -57,6 +63,7 @@ private:
 
     QByteArray m_text; // shared with the data
     std::vector<Entry> m_entries;
+    QString m_townSuffix;
 };
 
 class PlaceNames
@@ -69,7 +76,7 @@ public:
 
     // The table of area; an area that names no prefecture (or no
     // municipality of it) gives what the prefecture part gives, the empty
-    // area the names read one way in the whole country.
+    // area the names most of the country reads one way (three in five).
     [[nodiscard]] PlaceNameTable table(const QString &area) const;
     // The same, made once per area for the life of the data (any thread).
     [[nodiscard]] std::shared_ptr<const PlaceNameTable> cachedTable(const QString &area) const;
@@ -108,6 +115,8 @@ private:
     QByteArrayView view(TextSpan span) const { return QByteArrayView(m_text).sliced(span.at, span.size); }
     // The towns in [first, end) in order of name, then kana.
     std::vector<quint32> sortedTowns(qsizetype first, qsizetype end) const;
+    // How most towns in [first, end) whose name ends in 町 read it.
+    QString townSuffixKana(qsizetype first, qsizetype end) const;
 
     struct Cache
     {

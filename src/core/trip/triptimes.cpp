@@ -69,6 +69,17 @@ QString timeText(int seconds)
 
 std::optional<int> parseTime(QByteArrayView text)
 {
+    // Most times are HH:MM:SS.
+    const auto digit = [&](qsizetype i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digit(0) && digit(1) && digit(3) && digit(4) && digit(6)
+        && digit(7)) {
+        const int h = (text[0] - '0') * 10 + (text[1] - '0');
+        const int m = (text[3] - '0') * 10 + (text[4] - '0');
+        const int s = (text[6] - '0') * 10 + (text[7] - '0');
+        if (m > 59 || s > 59)
+            return std::nullopt;
+        return h * 3600 + m * 60 + s;
+    }
     const qsizetype firstColon = text.indexOf(':');
     if (firstColon < 1 || firstColon > 4 || text.size() != firstColon + 6 || text[firstColon + 3] != ':')
         return std::nullopt;

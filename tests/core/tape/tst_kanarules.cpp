@@ -151,6 +151,13 @@ void TestKanaRules::shouldReadPartsOfPlaceNames_data()
     QTest::newRow("高橋 stays") << QStringLiteral("高橋") << 1 << 0 << QString();
     QTest::newRow("寺 after a name") << QStringLiteral("大悲寺前") << 2 << 1 << QStringLiteral("ジ");
     QTest::newRow("出張所") << QStringLiteral("飯田川出張所前") << 3 << 3 << QStringLiteral("シュッチョージョ");
+    QTest::newRow("ヶ between names") << QStringLiteral("あさひヶ丘") << 3 << 1 << QStringLiteral("ガ");
+    QTest::newRow("ヶ after a numeral stays") << QStringLiteral("一ヶ所") << 1 << 0 << QString();
+    QTest::newRow("ケ between katakana stays") << QStringLiteral("ケーキ") << 0 << 0 << QString();
+    QTest::newRow("小 of a school") << QStringLiteral("赤坂小前") << 2 << 1 << QStringLiteral("ショー");
+    QTest::newRow("校 of 小学校 stays") << QStringLiteral("旭川小学校前") << 4 << 0 << QString();
+    QTest::newRow("a numeral with ッ") << QStringLiteral("四ッ角") << 0 << 3 << QStringLiteral("ヨツカド");
+    QTest::newRow("a numeral with ツ") << QStringLiteral("三ツ屋") << 0 << 2 << QStringLiteral("ミツ");
 }
 
 void TestKanaRules::shouldReadPartsOfPlaceNames()

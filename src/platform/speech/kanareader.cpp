@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/kanareader.h"
+#include "platform/speech/kanareader.h"
 
 #include "core/tape/kanarules.h"
+#include "platform/speechmodule.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -39,23 +40,7 @@ struct KanaReader::Tagger
     }
 };
 
-QString KanaReader::dictionaryDir()
-{
-    // The UTF-8 build of the IPA dictionary; the system's default dictionary
-    // may be the EUC-JP one.
-    const char *const candidates[] = {
-        "/var/lib/mecab/dic/ipadic-utf8",
-        "/usr/lib/x86_64-linux-gnu/mecab/dic/ipadic-utf8",
-        "/usr/lib/mecab/dic/ipadic-utf8",
-        "/usr/share/mecab/dic/ipadic-utf8",
-    };
-    for (const char *c : candidates) {
-        const QString dir = QString::fromLatin1(c);
-        if (QFileInfo(dir + QStringLiteral("/sys.dic")).isFile())
-            return dir;
-    }
-    return QString();
-}
+QString KanaReader::dictionaryDir() { return mecabDictionaryDir(); }
 
 std::unique_ptr<KanaReader> KanaReader::create(QString *error)
 {
@@ -124,10 +109,19 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
 
     // Where the dictionary sees words begin and end: a town name must not
     // take the head of a word (新屋 of 新屋敷).
-    const QList<bool> wordEdges = this->wordEdges(normal);
+    const QList<Word> words = this->words(normal);
+    QList<bool> wordEdges(normal.size() + 1, false);
+    wordEdges[0] = true;
+    wordEdges[normal.size()] = true;
+    for (const Word &w : words) {
+        wordEdges[w.start] = true;
+        wordEdges[w.end] = true;
+    }
+    const QString townSuffix = towns ? towns->townSuffixKana() : QString();
     QString out;
-    QString plain;
+    qsizetype plainStart = 0;
     qsizetype fixedEnd = 0; // where the last fixed reading ended
+    qsizetype townEnd = -1; // where the last town ended
     for (qsizetype i = 0; i < normal.size();) {
         const Reading *match = nullptr;
         for (const Reading *r : byLength) {
@@ -141,34 +135,50 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
             fixed = {match->written.size(), match->reading};
         if (fixed.length == 0)
             fixed = readNamePartAt(normal, i);
+        // 上 中 下 that end a name after a town, a housing estate or a block
+        // are its upper, middle and lower part (賞田上 ショウダカミ, 団地中
+        // ダンチナカ); after other words they are places by them (会社下 シタ).
+        const bool endsName = i + 1 == normal.size() || !normal[i + 1].isLetter();
+        if (fixed.length == 0 && endsName && QStringView(u"上中下").contains(normal[i])
+            && (i == townEnd || QStringView(normal).left(i).endsWith(u"団地")
+                || QStringView(normal).left(i).endsWith(u"丁目"))) {
+            static const QString parts[] = {QStringLiteral("カミ"), QStringLiteral("ナカ"), QStringLiteral("シモ")};
+            fixed = {1, parts[QStringView(u"上中下").indexOf(normal[i])]};
+        }
         // A town name starts and ends a word: not in the middle of a run of
         // kanji the dictionary is to read (交番前 holds no town 番前).
-        if (fixed.length == 0 && towns && (i == fixedEnd || wordEdges.at(i)))
+        if (fixed.length == 0 && towns && (i == fixedEnd || wordEdges.at(i))) {
             fixed = towns->match(normal, i, &wordEdges);
+            // 坂 after a name is voiced, as a town of its own too (仙台坂上
+            // センダイザカウエ).
+            if (fixed.length > 0 && normal[i] == u'坂' && i > 0 && normal[i - 1].isLetter()
+                && fixed.kana.startsWith(u'サ'))
+                fixed.kana[0] = u'ザ';
+            if (fixed.length > 0)
+                townEnd = i + fixed.length;
+        }
         if (fixed.length == 0)
             fixed = readNumberAt(normal, i);
         if (fixed.length == 0)
             fixed = readLatinAt(normal, i);
         if (fixed.length == 0) {
-            plain += normal[i];
             ++i;
             continue;
         }
-        out += readPlain(plain);
-        plain.clear();
+        out += readSpan(normal, words, plainStart, i, townSuffix);
         out += fixed.kana;
         i += fixed.length;
-        fixedEnd = i;
+        fixedEnd = plainStart = i;
     }
-    out += readPlain(plain);
+    out += readSpan(normal, words, plainStart, normal.size(), townSuffix);
     return speakableKana(out);
 }
 
-QList<bool> KanaReader::wordEdges(const QString &text) const
+QList<KanaReader::Word> KanaReader::words(const QString &text) const
 {
-    QList<bool> edges(text.size() + 1, false);
-    edges[0] = true;
-    edges[text.size()] = true;
+    QList<Word> out;
+    if (text.isEmpty())
+        return out;
     const QByteArray utf8 = text.toUtf8();
     // The index in text of every byte offset where a character starts.
     QList<qsizetype> indexOfByte(utf8.size() + 1, -1);
@@ -190,47 +200,74 @@ QList<bool> KanaReader::wordEdges(const QString &text) const
             continue;
         const qsizetype start = node->surface - utf8.constData();
         const qsizetype end = start + node->length;
-        if (start >= 0 && start <= utf8.size() && indexOfByte[start] >= 0)
-            edges[indexOfByte[start]] = true;
-        if (end >= 0 && end <= utf8.size() && indexOfByte[end] >= 0)
-            edges[indexOfByte[end]] = true;
+        if (start < 0 || end > utf8.size() || indexOfByte[start] < 0 || indexOfByte[end] < 0)
+            continue;
+        Word w{indexOfByte[start], indexOfByte[end], QString()};
+        if (node->stat == MECAB_NOR_NODE) {
+            // The pronunciation is the ninth feature.
+            const QByteArrayView feature(node->feature);
+            qsizetype at = 0;
+            for (int field = 0; field < kPronunciationField && at >= 0; ++field) {
+                at = feature.indexOf(',', at);
+                if (at >= 0)
+                    ++at;
+            }
+            if (at >= 0) {
+                const qsizetype comma = feature.indexOf(',', at);
+                const QByteArrayView p = feature.sliced(at, (comma < 0 ? feature.size() : comma) - at);
+                if (p != "*")
+                    w.pronunciation = QString::fromUtf8(p);
+            }
+        }
+        out.append(w);
     }
-    return edges;
+    return out;
 }
 
 QString KanaReader::readPlain(const QString &text) const
 {
-    if (text.isEmpty())
-        return QString();
-    const QByteArray utf8 = text.toUtf8();
-    QList<QPair<QString, QString>> words; // surface, pronunciation (empty: none)
-    {
-        std::lock_guard lock(m_tagger->mutex);
-        const mecab_node_t *node = mecab_sparse_tonode(m_tagger->mecab, utf8.constData());
-        for (; node; node = node->next) {
-            if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
-                continue;
-            const QString surface = QString::fromUtf8(node->surface, node->length);
-            const QStringList features = QString::fromUtf8(node->feature).split(u',');
-            QString pronunciation;
-            if (node->stat == MECAB_NOR_NODE && features.size() > kPronunciationField
-                && features[kPronunciationField] != QStringLiteral("*"))
-                pronunciation = features[kPronunciationField];
-            words.append({surface, pronunciation});
-        }
-    }
+    // The dictionary covers every character but spaces; the words are said
+    // joined.
     QString out;
-    for (const auto &[surface, pronunciation] : words)
-        out += readWord(surface, pronunciation, !pronunciation.isEmpty());
+    for (const Word &w : words(text))
+        out += readWord(text, w);
     return out;
 }
 
-QString KanaReader::readWord(const QString &surface, const QString &pronunciation, bool known) const
+QString KanaReader::readSpan(const QString &text, const QList<Word> &words, qsizetype start, qsizetype end,
+                             const QString &townSuffix) const
 {
-    if (known)
-        return pronunciation;
+    // 町 that the dictionary found as a word of its own after a name reads
+    // as the area's towns read it.
+    auto isTownSuffix = [&townSuffix](const QString &text, const Word &w) {
+        return !townSuffix.isEmpty() && w.end == w.start + 1 && text[w.start] == u'町' && w.start > 0
+            && !text[w.start - 1].isSpace() && !text[w.start - 1].isPunct();
+    };
+    QString out;
+    qsizetype done = start; // read up to here
+    for (const Word &w : words) {
+        if (w.start < done || w.end > end)
+            continue;
+        if (w.start > done)
+            out += readPlain(text.mid(done, w.start - done)); // no whole word covers it
+        const QString suffix =
+            readSuffixWord(QStringView(text).mid(w.start, w.end - w.start), w.pronunciation,
+                           w.start > 0 ? text[w.start - 1] : QChar(), w.end < text.size() ? text[w.end] : QChar());
+        out += !suffix.isEmpty() ? suffix : isTownSuffix(text, w) ? townSuffix : readWord(text, w);
+        done = w.end;
+    }
+    if (done < end)
+        out += readPlain(text.mid(done, end - done));
+    return out;
+}
+
+QString KanaReader::readWord(const QString &text, const Word &word) const
+{
+    if (!word.pronunciation.isEmpty())
+        return word.pronunciation;
     // Character by character: a kanji the dictionary knows on its own is read
     // so, one it does not know is left out; the rest is sorted out later.
+    const QString surface = text.mid(word.start, word.end - word.start);
     QString out;
     const QList<uint> chars = surface.toUcs4();
     for (const uint c : chars) {

@@ -33,8 +33,8 @@ public:
     KanaReader &operator=(const KanaReader &) = delete;
 
     // The kana of text, with the town readings of area (a prefecture, or a
-    // prefecture and a municipality; empty: only the names read one way in
-    // the whole country). Any thread, one call at a time.
+    // prefecture and a municipality; empty: each name as most of the
+    // country's towns of that name read it). Any thread, one call at a time.
     // When wait is false and the town readings of area are still being made
     // (they take a moment at their first use), the text is read without them.
     QString reading(const QString &text, const QList<Reading> &readings = {}, const QString &area = {},
@@ -48,11 +48,22 @@ public:
 private:
     struct Tagger;
     explicit KanaReader(std::unique_ptr<Tagger> tagger);
+    // A word of the dictionary's reading of a text: where it lies in the
+    // text, and its pronunciation (empty: the dictionary has none).
+    struct Word
+    {
+        qsizetype start = 0, end = 0;
+        QString pronunciation;
+    };
+    QList<Word> words(const QString &text) const;
     QString readPlain(const QString &text) const;
-    // For each position of text and its end: whether a word of the
-    // dictionary begins or ends there.
-    QList<bool> wordEdges(const QString &text) const;
-    QString readWord(const QString &surface, const QString &pronunciation, bool known) const;
+    // The text in [start, end) read with the words the dictionary found in
+    // the whole text, so that a word keeps the reading its neighbours give
+    // it (口 of 京町口 グチ) when the part before it was read otherwise; what
+    // no whole word covers is read on its own.
+    QString readSpan(const QString &text, const QList<Word> &words, qsizetype start, qsizetype end,
+                     const QString &townSuffix = {}) const;
+    QString readWord(const QString &text, const Word &word) const;
 
     std::unique_ptr<Tagger> m_tagger;
     const PlaceNameTable *places(const QString &area, bool wait) const;
