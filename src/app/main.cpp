@@ -5,6 +5,7 @@
 #include "app/boardzoom.h"
 #include "app/fareoperation.h"
 #include "app/facechooser.h"
+#include "app/firstexposure.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "app/lcdboard.h"
@@ -24,7 +25,6 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
-#include <QTimer>
 
 #include <utility>
 
@@ -128,8 +128,8 @@ int main(int argc, char *argv[])
     if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
         qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));
     // Open the audio device once the windows stand, so that the first chime
-    // does not wait for the sound server.
-    QTimer::singleShot(0, &app, [] { carnea::mdlSndAPI::backend(); });
+    // does not wait for the sound server, nor the windows for the device.
+    carnea::afterFirstExposure(QApplication::topLevelWidgets(), [] { carnea::mdlSndAPI::backend(); });
     const int status = app.exec();
     // The decoding threads end before Qt goes.
     carnea::mdlSndAPI::setBackend(nullptr);
