@@ -176,7 +176,20 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
 
     // Where the dictionary sees words begin and end: a town name must not
     // take the head of a word (新屋 of 新屋敷).
-    const QList<Word> words = this->words(normal);
+    // A part in brackets or after a space is a name of its own
+    // (東麻布一丁目（東京タワー下）): the dictionary reads each part alone.
+    QList<Word> words;
+    for (qsizetype at = 0; at < normal.size();) {
+        qsizetype end = at;
+        while (end < normal.size() && !QStringView(u"()[] ・/").contains(normal[end]))
+            ++end;
+        for (Word w : this->words(normal.mid(at, end - at))) {
+            w.start += at;
+            w.end += at;
+            words.append(w);
+        }
+        at = end + 1;
+    }
     QList<bool> wordEdges(normal.size() + 1, false);
     wordEdges[0] = true;
     wordEdges[normal.size()] = true;
