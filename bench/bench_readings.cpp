@@ -14,7 +14,7 @@
 #include "core/io/regularfile.h"
 #include "core/tape/placenames.h"
 #include "core/tape/readingsfile.h"
-#include "platform/kanareader.h"
+#include "platform/speech/kanareader.h"
 
 #include <QCoreApplication>
 #include <QResource>

@@ -7,7 +7,7 @@
 #include "core/io/cp932.h"
 #include "core/tape/pcmstream.h"
 #include "core/settings/settingsrecord.h"
-#include "platform/realspeechengine.h"
+#include "platform/speech/realspeechengine.h"
 #include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"
 #include "sound/mixingaudiobackend.h"

@@ -1,6 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by every folder of the tree.
 
+# The program's modules: shared libraries of its own that it loads at their
+# first use (platform/programmodule.h), from lib/carnea of the build tree and
+# from the installed lib/carnea, found from the program's bin folder.
+set(CARNEA_MODULE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/lib/carnea)
+set(CARNEA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/carnea)
+file(RELATIVE_PATH CARNEA_MODULES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/carnea)
+
 # Warnings on and fatal for our own code (never for Qt's generated files).
 function(carnea_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
@@ -93,4 +100,24 @@ function(carnea_user_tool target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   carnea_man_page(${page} INSTALLED ${output}.1)
   set_property(GLOBAL APPEND PROPERTY CARNEA_USER_PROGRAMS ${target})
+endfunction()
+
+# A module of the program: a shared library named carnea_<name>.so made of
+# the given sources and libraries, built into lib/carnea and installed into
+# the installed lib/carnea. What it links statically stays inside it (its
+# symbols are not exported): it brings its own copy and shares nothing by
+# name with the program but its entry function. (The static libraries are
+# position-independent already: Qt asks -fPIC of all code that uses it.)
+function(carnea_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target carnea_${name})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CARNEA_MODULE_OUTPUT_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  carnea_warnings(${target})
+  install(TARGETS ${target} LIBRARY DESTINATION ${CARNEA_MODULE_INSTALL_DIR})
+  set_property(GLOBAL APPEND PROPERTY CARNEA_MODULES ${target})
 endfunction()

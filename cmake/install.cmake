@@ -86,5 +86,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
 # manager; fonts-noto-cjk (89 MB): the liquid-crystal face's Chinese and
 # Korean names (without it the face draws in IPA Gothic, Japanese whole).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8, xdg-utils, fonts-noto-cjk")
+  "timgm6mb-soundfont, qt6-translations-l10n, mecab-ipadic-utf8, open-jtalk-mecab-naist-jdic, xdg-utils, fonts-noto-cjk")
 include(CPack)

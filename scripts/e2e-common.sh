@@ -11,7 +11,8 @@
 #   e2e_wm                             openbox in the background
 #   e2e_portable_copy FOLDER           the program copied into FOLDER as a
 #                                      portable copy (its marker file beside
-#                                      it), so its settings file lies there
+#                                      it, its modules in FOLDER/lib/carnea),
+#                                      so its settings file lies there
 #   fail MESSAGE                       prints "FAIL: MESSAGE", keeps the work
 #                                      folder's pictures and logs in
 #                                      $CARNEA_E2E_KEEP when set, exits 1
@@ -77,6 +78,10 @@ e2e_wm() {
 e2e_portable_copy() {
   cp "$bin/$name" "$1/$name"
   : >"$1/$name.portable"
+  if [ -d "$build/lib/carnea" ]; then
+    mkdir -p "$1/lib"
+    cp -R "$build/lib/carnea" "$1/lib/"
+  fi
 }
 
 fail() {

@@ -5,6 +5,7 @@
 #include "app/boardzoom.h"
 #include "app/fareoperation.h"
 #include "app/facechooser.h"
+#include "app/firstexposure.h"
 #include "app/form1.h"
 #include "app/frmctl.h"
 #include "app/lcdboard.h"
@@ -14,7 +15,7 @@
 #include "core/base/installation.h"
 #include "core/io/writefile.h"
 #include "platform/companion.h"
-#include "platform/kanareader.h"
+#include "platform/speechmodule.h"
 #include "platform/qtmessageservice.h"
 #include "platform/terminationsignals.h"
 #include "sound/audiobackend.h"
@@ -24,7 +25,6 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
-#include <QTimer>
 
 #include <utility>
 
@@ -104,10 +104,10 @@ int main(int argc, char *argv[])
     carnea::LcdFace lcdFace;
     carnea::LcdBoard lcdBoard(carnea.settings(), carnea.fareTable(), carnea.routeState(), carnea.fareOperation(),
                               carnea.ctl(), lcdFace);
-    std::unique_ptr<carnea::KanaReader> kanaReader;
+    std::unique_ptr<carnea::NameReader> kanaReader;
     lcdBoard.setVoiceReader([&kanaReader, tried = false](const QString &name) mutable {
         if (!std::exchange(tried, true))
-            kanaReader = carnea::KanaReader::create();
+            kanaReader = carnea::createNameReader();
         return kanaReader ? kanaReader->reading(name) : QString();
     });
     carnea::FaceChooser faces(carnea.form1(), lcdFace, &zoom, carnea::BoardZoom::defaultViewFile());
@@ -128,8 +128,8 @@ int main(int argc, char *argv[])
     if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
         qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));
     // Open the audio device once the windows stand, so that the first chime
-    // does not wait for the sound server.
-    QTimer::singleShot(0, &app, [] { carnea::mdlSndAPI::backend(); });
+    // does not wait for the sound server, nor the windows for the device.
+    carnea::afterFirstExposure(QApplication::topLevelWidgets(), [] { carnea::mdlSndAPI::backend(); });
     const int status = app.exec();
     // The decoding threads end before Qt goes.
     carnea::mdlSndAPI::setBackend(nullptr);

@@ -36,4 +36,11 @@ enum class PictureVerdict {
 // before anything is decoded.
 PictureVerdict decodeWholePicture(const QByteArray &data, QImage &out, int maxSide = 0);
 
+// What the JPEG module (carnea_jpeg.so, platform/jpeg/) hands over.
+struct JpegModuleApi
+{
+    // Whether every scan of the JPEG in data holds all its blocks.
+    bool (*scansWhole)(const QByteArray &data);
+};
+
 } // namespace carnea

@@ -8,7 +8,19 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace carnea {
+
+SpeechVoice SpeechVoice::clamped() const
+{
+    SpeechVoice v;
+    v.speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
+    v.pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+    v.volume = std::clamp(volume, kMinVolume, kMaxVolume);
+    return v;
+}
+
 namespace {
 
 constexpr qint64 kSpeechSettingsCap = 64 * 1024;

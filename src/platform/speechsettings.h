@@ -15,7 +15,7 @@
 // or the prefecture and the municipality, whose town names are read as there.
 #pragma once
 
-#include "platform/espeaksynth.h"
+#include "platform/speechvoice.h"
 
 #include <QString>
 

@@ -292,7 +292,6 @@ const TicketEngine::TextLine &TicketEngine::textLine(const TextFace &face, const
     }
     layout.endLayout();
     shaped.runs = layout.glyphRuns();
-    shaped.ink = inkOf(shaped.runs);
     return *face.lines.insert(line, shaped);
 }
 
@@ -307,26 +306,30 @@ void TicketEngine::forgetPatches(const TextFace &face)
 
 void TicketEngine::drawTextLine(QPainter &p, const TextLine &line, QPoint origin, QRgb colour, const QImage &target)
 {
-    const QRect area = line.ink.translated(origin) & target.rect();
+    // Only opaque targets at their own scale are patched (a patch is then
+    // laid down by copying it), and only lines drawn before.
+    const bool patched = target.format() == QImage::Format_RGB32 && target.devicePixelRatio() == 1.0;
+    if (!patched || !line.drawn) {
+        line.drawn = true;
+        for (const QGlyphRun &run : line.runs)
+            p.drawGlyphRun(origin, run);
+        return;
+    }
+    if (!line.ink)
+        line.ink = inkOf(line.runs);
+    const QRect area = line.ink->translated(origin) & target.rect();
     if (area.isEmpty())
         return; // drawn, it would all be clipped away
-    // Only opaque targets at their own scale are patched: a patch is then
-    // laid down by copying it.
-    const bool patched = target.format() == QImage::Format_RGB32 && target.devicePixelRatio() == 1.0;
-    if (patched) {
-        for (const TextPatch &patch : line.patches) {
-            if (patch.origin == origin && patch.colour == colour && patch.area == area
-                && samePixels(target, area, patch.before)) {
-                p.drawImage(area.topLeft(), patch.after);
-                return;
-            }
+    for (const TextPatch &patch : line.patches) {
+        if (patch.origin == origin && patch.colour == colour && patch.area == area
+            && samePixels(target, area, patch.before)) {
+            p.drawImage(area.topLeft(), patch.after);
+            return;
         }
     }
-    const QImage before = patched ? target.copy(area) : QImage();
+    const QImage before = target.copy(area);
     for (const QGlyphRun &run : line.runs)
         p.drawGlyphRun(origin, run);
-    if (!patched)
-        return;
     // The few backgrounds a line is drawn on (a ticket's own items under it)
     // are kept; the oldest goes first.
     if (line.patches.size() >= kPatchesPerLine) {

@@ -4,9 +4,9 @@
 // tickets with Qt's painter, the IPA faces and zint barcodes.
 //
 // A ticket is drawn at every stop, so the engine keeps what comes back from
-// one ticket to the next: each line of text shaped once, and the pixels it
-// gave over the pixels under it (drawn again at the same place over the same
-// pixels, it is copied); each barcode's row of bars; the rectangle each level
+// one ticket to the next: each line of text shaped once, and from its second
+// drawing on the pixels it gave over the pixels under it (drawn again at the
+// same place over the same pixels, it is copied); each barcode's row of bars; the rectangle each level
 // or upright line fills. What it draws is pixel for pixel what drawing every
 // item afresh gives.
 //
@@ -34,6 +34,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -122,7 +123,11 @@ private:
     {
         int width = 0;
         QList<QGlyphRun> runs;
-        QRect ink; // every pixel the runs may touch, around their origin
+        // Every pixel the runs may touch, around their origin: found when the
+        // line is drawn the second time, as a line drawn only once (a time
+        // of day) is never patched.
+        mutable std::optional<QRect> ink;
+        mutable bool drawn = false;
         mutable std::vector<TextPatch> patches;
     };
     struct TextFace

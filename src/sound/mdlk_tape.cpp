@@ -5,7 +5,7 @@
 #include "core/io/regularfile.h"
 #include "core/settings/settingsrecord.h"
 #include "platform/companion.h"
-#include "platform/realspeechengine.h"
+#include "platform/speechmodule.h"
 #include "platform/speechsettings.h"
 #include "sound/mdlsndapi.h"
 #include "sound/speechoutput.h"
@@ -25,7 +25,7 @@ std::unique_ptr<SpeechEngine> createRealEngine()
 {
     QString error;
     std::unique_ptr<SpeechEngine> engine =
-        RealSpeechEngine::create(std::make_unique<BackendSpeechOutput>(), defaultSpeechSettingsPath(), &error);
+        createSpeechEngine(std::make_unique<BackendSpeechOutput>(), defaultSpeechSettingsPath(), &error);
     if (!engine)
         qInfo("speech: %s", qPrintable(error));
     return engine;
@@ -37,7 +37,7 @@ mdlK_Tape::mdlK_Tape(const SettingsRecord &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_factory(createRealEngine)
-    , m_canMake(&RealSpeechEngine::canCreate)
+    , m_canMake(&speechEngineInstalled)
     , m_osInfo([] { return GetOsInfo(); })
 {
 }

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/sdlaudiobackend.h"
 
+#include "platform/programmodule.h"
 #include "sound/soundsource.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
-
-#include <SDL.h>
 
 namespace carnea {
 namespace {
@@ -20,49 +19,32 @@ constexpr int kRequestsWhenReady = 3;
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create()
 {
-    const QByteArray app = QCoreApplication::applicationName().toUtf8();
-    if (!app.isEmpty())
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "sound slots");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        qInfo("audio: no SDL audio driver (%s)", SDL_GetError());
-        return nullptr;
-    }
+    QString error;
+    const AudioDeviceApi *api = ProgramModule::load<AudioDeviceApi>(QStringLiteral("sdl"), &error);
+    if (!api)
+        return nullptr; // said by the module loader
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend);
-    SDL_AudioSpec want{};
-    want.freq = kOutputRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = kOutputChannels;
-    want.samples = 1024;
-    want.callback = &SdlAudioBackend::callback;
-    want.userdata = backend.get();
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the device wants.
-    backend->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (backend->m_device == 0) {
-        qInfo("audio: no audio device opens (%s)", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    backend->m_api = api;
+    const AudioDeviceApi::Opened opened =
+        api->open(QCoreApplication::applicationName().toUtf8(), kOutputRate, kOutputChannels, 1024,
+                  &SdlAudioBackend::callback, backend.get(), &error);
+    if (opened.device == 0) {
+        qInfo("audio: %s", qPrintable(error));
         return nullptr;
     }
+    backend->m_device = opened.device;
     // One buffer being played and one queued in the server, roughly.
-    backend->m_latencyMs = 2 * qint64(have.samples) * 1000 / qMax(1, have.freq);
-    SDL_PauseAudioDevice(backend->m_device, 0);
+    backend->m_latencyMs = 2 * qint64(opened.frames) * 1000 / qMax(1, opened.rate);
     return backend;
 }
 
 SdlAudioBackend::~SdlAudioBackend()
 {
-    if (m_device) {
-        SDL_CloseAudioDevice(m_device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (m_device)
+        m_api->close(m_device);
 }
 
-QString SdlAudioBackend::driverName() const
-{
-    const char *name = SDL_GetCurrentAudioDriver();
-    return name ? QString::fromUtf8(name) : QString();
-}
+QString SdlAudioBackend::driverName() const { return m_api->driverName(); }
 
 bool SdlAudioBackend::waitUntilReady(qint64 timeoutMs)
 {

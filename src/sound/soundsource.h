@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoders: a sound file as a stream of 44.1 kHz stereo float frames.
 // WAV and MP3 come through libsndfile (MP3 by its mpg123 decoder), MIDI is
-// rendered by FluidSynth with the General MIDI SoundFont of the system.
+// rendered by FluidSynth with the General MIDI SoundFont of the system; each
+// lives in a module of the program (platform/programmodule.h: carnea_wave.so
+// in sound/wave/, carnea_midi.so in sound/midi/), loaded at the first sound
+// of its kind. Without its module a kind of sound does not open.
 #pragma once
 
 #include "sound/audiobackend.h"
@@ -51,6 +54,13 @@ public:
     // Plays a stream as it is written; its length is unknown until the writer
     // has finished, and a stream plays only once.
     static std::unique_ptr<SoundSource> fromStream(std::shared_ptr<PcmStream> stream);
+};
+
+// What a decoder module hands over.
+struct DecoderModuleApi
+{
+    // As SoundSource::open for the module's kind of sound.
+    std::unique_ptr<SoundSource> (*open)(const QString &path);
 };
 
 // The General MIDI SoundFont to render MIDI with; empty when none is

@@ -4,9 +4,9 @@
 #include "core/tape/pcmstream.h"
 #include "core/tape/readingsfile.h"
 #include "core/tape/tapefile.h"
-#include "platform/kanareader.h"
-#include "platform/realspeechengine.h"
-#include "platform/speechadjustdialog.h"
+#include "platform/speech/kanareader.h"
+#include "platform/speech/realspeechengine.h"
+#include "platform/speech/speechadjustdialog.h"
 #include "platform/speechsettings.h"
 #include "testsupport.h"
 
@@ -163,6 +163,11 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("館前 after a name") << QStringLiteral("みらい館前") << QStringLiteral("ミライカンマエ");
     QTest::newRow("口 after の") << QStringLiteral("井手の口") << QStringLiteral("イデノクチ");
     QTest::newRow("IC of a motorway") << QStringLiteral("人吉ＩＣ前") << QStringLiteral("ヒトヨシインターチェンジマエ");
+    QTest::newRow("a name of Open JTalk's dictionary")
+        << QStringLiteral("崇城大学前") << QStringLiteral("ソージョーダイガクマエ");
+    QTest::newRow("a note in brackets read as a name of its own")
+        << QStringLiteral("東麻布一丁目（東京タワー下）") << QStringLiteral("ヒガシアザブイッチョーメトーキョータワーシタ");
+    QTest::newRow("館 after の") << QStringLiteral("文化の館") << QStringLiteral("ブンカノヤカタ");
     QTest::newRow("a school by its first character") << QStringLiteral("赤坂小前") << QStringLiteral("アカサカショーマエ");
     QTest::newRow("番町 after a number") << QStringLiteral("東五番町") << QStringLiteral("ヒガシゴバンチョー");
     QTest::newRow("前 ending a name and its note")

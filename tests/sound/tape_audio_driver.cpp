@@ -13,7 +13,7 @@
 // Usage: tape_audio_driver SAMPLES_DIR
 #include "core/tape/pcmstream.h"
 #include "core/settings/settingsrecord.h"
-#include "platform/realspeechengine.h"
+#include "platform/speech/realspeechengine.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlk_tape.h"
 #include "sound/mdlsndapi.h"

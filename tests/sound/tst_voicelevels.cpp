@@ -5,7 +5,7 @@
 // full scale.
 #include "core/tape/pcmstream.h"
 #include "core/tape/peaklimiter.h"
-#include "platform/realspeechengine.h"
+#include "platform/speech/realspeechengine.h"
 #include "platform/speechsettings.h"
 #include "sound/mixingaudiobackend.h"
 #include "support_sounds.h"

@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under a prefix: every program for users with its
 # man page, nothing else in bin, the desktop entry, the AppStream data, the
-# icon, the samples and the package's documents.
+# icon, the samples, the package's documents and the program's modules, in
+# the folder where the installed program looks for them.
 #
 #   cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -DPROGRAMS=<names>
-#         -DAPP_ID=<id> -P check_install.cmake
-if(NOT APP_ID OR NOT PROGRAMS)
-  message(FATAL_ERROR "APP_ID and PROGRAMS are needed")
+#         -DAPP_ID=<id> -DMODULES=<file names> -DMODULE_DIR=<lib/carnea>
+#         -DMODULES_FROM_BIN=<../lib/carnea> -P check_install.cmake
+if(NOT APP_ID OR NOT PROGRAMS OR NOT MODULES OR NOT MODULE_DIR OR NOT MODULES_FROM_BIN)
+  message(FATAL_ERROR "APP_ID, PROGRAMS, MODULES, MODULE_DIR and MODULES_FROM_BIN are needed")
 endif()
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -29,6 +31,13 @@ set(expected
 foreach(program ${PROGRAMS})
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
+foreach(module ${MODULES})
+  list(APPEND expected ${MODULE_DIR}/${module})
+  # Where the installed program looks (platform/programmodule.h).
+  if(NOT EXISTS ${PREFIX}/bin/${MODULES_FROM_BIN}/${module})
+    message(FATAL_ERROR "the installed program does not find its module ${module} in bin/${MODULES_FROM_BIN}")
+  endif()
+endforeach()
 foreach(path ${expected})
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
@@ -45,7 +54,8 @@ if(NOT installed_programs STREQUAL wanted)
 endif()
 file(GLOB_RECURSE everything RELATIVE ${PREFIX} ${PREFIX}/*)
 foreach(path ${everything})
-  if(NOT path MATCHES "^(bin|share/(applications|metainfo|icons|carnea|doc/carnea|man/man1))/")
+  string(FIND "${path}" "${MODULE_DIR}/" in_modules)
+  if(NOT in_modules EQUAL 0 AND NOT path MATCHES "^(bin|share/(applications|metainfo|icons|carnea|doc/carnea|man/man1))/")
     message(FATAL_ERROR "installed outside the program's places: ${path}")
   endif()
 endforeach()

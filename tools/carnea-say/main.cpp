@@ -8,7 +8,7 @@
 #include "core/tape/pcmstream.h"
 #include "core/tape/placenames.h"
 #include "core/tape/readingsfile.h"
-#include "platform/realspeechengine.h"
+#include "platform/speech/realspeechengine.h"
 #include "platform/speechsettings.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"

@@ -22,7 +22,7 @@
 #include "core/base/messages.h"
 #include "core/fare/stopnames.h"
 #include "core/io/writefile.h"
-#include "platform/kanareader.h"
+#include "platform/speech/kanareader.h"
 #include "platform/savepicture.h"
 #include "sound/audiobackend.h"
 #include "sound/mdlsndapi.h"

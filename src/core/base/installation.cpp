@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef CARNEA_MODULES_FROM_BIN
+#define CARNEA_MODULES_FROM_BIN "../lib/carnea"
+#endif
 #ifndef CARNEA_SAMPLES_FROM_BIN
 #define CARNEA_SAMPLES_FROM_BIN "../share/carnea/samples"
 #endif
@@ -34,11 +37,26 @@ QString Installation::portableMarker() const
 
 bool Installation::keepsSettingsBesideProgram() const
 {
+    return !m_programDir.isEmpty() && (inBuildTree() || QFileInfo(portableMarker()).isFile());
+}
+
+bool Installation::inBuildTree() const
+{
+    return QFileInfo(QDir(m_programDir).filePath(QStringLiteral("../CMakeCache.txt"))).isFile();
+}
+
+QString Installation::moduleFolder() const
+{
     if (m_programDir.isEmpty())
-        return false;
+        return QString();
     const QDir dir(m_programDir);
-    return QFileInfo(dir.filePath(QStringLiteral("../CMakeCache.txt"))).isFile()
-        || QFileInfo(portableMarker()).isFile();
+    // A portable copy's folder may lie anywhere (in /tmp too), so its modules
+    // lie inside it, never in the folder above, which others may write.
+    if (inBuildTree())
+        return QDir::cleanPath(dir.filePath(QStringLiteral("../lib/carnea")));
+    if (QFileInfo(portableMarker()).isFile())
+        return QDir::cleanPath(dir.filePath(QStringLiteral("lib/carnea")));
+    return QDir::cleanPath(dir.filePath(QStringLiteral(CARNEA_MODULES_FROM_BIN)));
 }
 
 QString Installation::samplesFolder() const

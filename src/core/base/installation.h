@@ -6,7 +6,11 @@
 //     everywhere else the settings file lives in the user's configuration
 //     folder, never beside a program installed for every user;
 //   - the data folders a new user starts with: the samples installed with
-//     the program (share/carnea/samples beside the bin folder), when there.
+//     the program (share/carnea/samples beside the bin folder), when there;
+//   - the folder of the program's modules (the parts loaded at their first
+//     use): lib/carnea of the build tree, lib/carnea inside a portable copy's
+//     folder, or the installed lib/carnea beside the bin folder. Only these:
+//     nothing from the environment or the settings names another.
 #pragma once
 
 #include <QString>
@@ -30,8 +34,14 @@ public:
     // The installed samples folder (with a trailing separator), or empty when
     // the program was not installed with its samples.
     [[nodiscard]] QString samplesFolder() const;
+    // The folder the program's modules are loaded from (whether or not it
+    // exists); empty when the program's folder is not known.
+    [[nodiscard]] QString moduleFolder() const;
 
 private:
+    // A CMakeCache.txt in the folder above the program's.
+    [[nodiscard]] bool inBuildTree() const;
+
     QString m_programDir;
     QString m_baseName;
 };

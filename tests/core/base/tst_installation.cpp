@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the running program stands: settings beside it only in its build tree
-// or a portable copy; the installed samples as a new user's data folders.
+// or a portable copy; the installed samples as a new user's data folders; the
+// modules from lib/carnea of the build tree, inside a portable copy's folder
+// (never the folder above it) or beside the installed bin folder.
 #include "core/base/installation.h"
 
 #include <QDir>
@@ -19,21 +21,27 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files"); // made under the temporary root
         QTest::addColumn<bool>("beside");
         QTest::addColumn<bool>("samples");
-        QTest::newRow("build tree") << QStringList{QStringLiteral("CMakeCache.txt")} << true << false;
-        QTest::newRow("portable copy") << QStringList{QStringLiteral("bin/carnea.portable")} << true << false;
-        QTest::newRow("marker of another name") << QStringList{QStringLiteral("bin/other.portable")} << false << false;
+        QTest::addColumn<QString>("modules"); // under the temporary root
+        const QString installed = QStringLiteral(CARNEA_MODULES_FROM_BIN_IN_TEST);
+        QTest::newRow("build tree") << QStringList{QStringLiteral("CMakeCache.txt")} << true << false
+                                    << QStringLiteral("lib/carnea");
+        QTest::newRow("portable copy") << QStringList{QStringLiteral("bin/carnea.portable")} << true << false
+                                       << QStringLiteral("bin/lib/carnea");
+        QTest::newRow("marker of another name")
+            << QStringList{QStringLiteral("bin/other.portable")} << false << false << installed;
         QTest::newRow("installed with its samples")
-            << QStringList{QStringLiteral("share/carnea/samples/12.hy3")} << false << true;
-        QTest::newRow("installed without samples") << QStringList{} << false << false;
+            << QStringList{QStringLiteral("share/carnea/samples/12.hy3")} << false << true << installed;
+        QTest::newRow("installed without samples") << QStringList{} << false << false << installed;
         QTest::newRow("portable copy beside samples")
             << QStringList{QStringLiteral("bin/carnea.portable"), QStringLiteral("share/carnea/samples/12.hy3")} << true
-            << false;
+            << false << QStringLiteral("bin/lib/carnea");
     }
     void whereTheProgramStands()
     {
         QFETCH(QStringList, files);
         QFETCH(bool, beside);
         QFETCH(bool, samples);
+        QFETCH(QString, modules);
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
         for (const QString &f : files) {
@@ -46,6 +54,7 @@ private Q_SLOTS:
         QCOMPARE(program.keepsSettingsBesideProgram(), beside);
         QCOMPARE(program.samplesFolder(),
                  samples ? QDir::cleanPath(root.filePath(QStringLiteral("share/carnea/samples"))) + u'/' : QString());
+        QCOMPARE(program.moduleFolder(), QDir::cleanPath(root.filePath(modules)));
     }
 };
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speechadjustdialog.h"
+#include "platform/speech/speechadjustdialog.h"
 
 #include "core/tape/placenames.h"
 

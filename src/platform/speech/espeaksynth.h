@@ -6,6 +6,8 @@
 // All synthesisers of the process share that one thread.
 #pragma once
 
+#include "platform/speechvoice.h"
+
 #include <QString>
 
 #include <memory>
@@ -14,22 +16,6 @@
 namespace carnea {
 
 class PcmStream;
-
-// How the voice speaks; the values eSpeak NG takes.
-struct SpeechVoice
-{
-    static constexpr int kMinSpeed = 80, kMaxSpeed = 450, kDefaultSpeed = 150; // words a minute
-    static constexpr int kMinPitch = 0, kMaxPitch = 100, kDefaultPitch = 50;
-    static constexpr int kMinVolume = 0, kMaxVolume = 200, kDefaultVolume = 100;
-
-    int speed = kDefaultSpeed;
-    int pitch = kDefaultPitch;
-    int volume = kDefaultVolume;
-
-    // The same with every value inside its range.
-    [[nodiscard]] SpeechVoice clamped() const;
-    friend bool operator==(const SpeechVoice &, const SpeechVoice &) = default;
-};
 
 // How a voice's volume is made: eSpeak NG's own volume, and the gain the
 // samples then get before the peak limiter (core/tape/peaklimiter.h).

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/kanareader.h"
+#include "platform/speech/kanareader.h"
 
+#include "core/io/regularfile.h"
+#include "core/io/writefile.h"
 #include "core/tape/kanarules.h"
+#include "platform/speechmodule.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QStringList>
 
@@ -39,38 +44,85 @@ struct KanaReader::Tagger
     }
 };
 
-QString KanaReader::dictionaryDir()
+namespace {
+
+// Open JTalk's dictionary (NAIST-jdic made for speech) knows more place
+// names than the IPA dictionary and keeps the pronunciation in the same
+// place. Debian installs it without the dicrc MeCab reads beside a
+// dictionary, so the reader keeps a folder of its own in the cache that
+// links to the dictionary's files and holds a dicrc.
+const char kSpeechDictionary[] = "/var/lib/mecab/dic/open-jtalk/naist-jdic";
+const char *const kSpeechDictionaryFiles[] = {"char.bin", "matrix.bin", "sys.dic", "unk.dic"};
+const char kSpeechDicrc[] = "cost-factor = 800\n"
+                            "bos-feature = BOS/EOS,*,*,*,*,*,*,*,*\n"
+                            "eval-size = 8\n"
+                            "unk-eval-size = 4\n"
+                            "config-charset = UTF-8\n";
+
+QString speechDictionaryDir()
 {
-    // The UTF-8 build of the IPA dictionary; the system's default dictionary
-    // may be the EUC-JP one.
-    const char *const candidates[] = {
-        "/var/lib/mecab/dic/ipadic-utf8",
-        "/usr/lib/x86_64-linux-gnu/mecab/dic/ipadic-utf8",
-        "/usr/lib/mecab/dic/ipadic-utf8",
-        "/usr/share/mecab/dic/ipadic-utf8",
-    };
-    for (const char *c : candidates) {
-        const QString dir = QString::fromLatin1(c);
-        if (QFileInfo(dir + QStringLiteral("/sys.dic")).isFile())
-            return dir;
+    const QString system = QString::fromLatin1(kSpeechDictionary);
+    if (!QFileInfo(system + QStringLiteral("/sys.dic")).isFile())
+        return QString();
+    if (QFileInfo(system + QStringLiteral("/dicrc")).isFile())
+        return system;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return QString();
+    const QString dir = cache + QStringLiteral("/carnea/mecab-open-jtalk");
+    if (!QDir().mkpath(dir))
+        return QString();
+    for (const char *name : kSpeechDictionaryFiles) {
+        const QString source = system + u'/' + QLatin1String(name);
+        const QString link = dir + u'/' + QLatin1String(name);
+        if (QFileInfo(link).symLinkTarget() == source)
+            continue;
+        QFile::remove(link);
+        if (!QFile::link(source, link) && QFileInfo(link).symLinkTarget() != source)
+            return QString();
     }
-    return QString();
+    const QString dicrc = dir + QStringLiteral("/dicrc");
+    const FileReadResult old = readRegularFile(dicrc, 4096);
+    if (!(old.ok() && old.data == QByteArrayView(kSpeechDicrc)) && !writeFileSafely(dicrc, kSpeechDicrc).ok())
+        return QString();
+    return dir;
 }
 
-std::unique_ptr<KanaReader> KanaReader::create(QString *error)
+mecab_t *startMecab(const QString &dir)
 {
-    const QString dir = dictionaryDir();
-    if (dir.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("no UTF-8 IPA dictionary for MeCab (mecab-ipadic-utf8)");
-        return nullptr;
-    }
     QByteArray arg0("carnea");
     QByteArray arg1("-d");
     QByteArray arg2 = QFile::encodeName(dir);
     char *argv[] = {arg0.data(), arg1.data(), arg2.data()};
+    return mecab_new(3, argv);
+}
+
+} // namespace
+
+QString KanaReader::dictionaryDir()
+{
+    const QString speech = speechDictionaryDir();
+    if (!speech.isEmpty())
+        return speech;
+    return mecabDictionaryDir();
+}
+
+std::unique_ptr<KanaReader> KanaReader::create(QString *error)
+{
     auto tagger = std::make_unique<Tagger>();
-    tagger->mecab = mecab_new(3, argv);
+    // Open JTalk's dictionary where it starts, else the IPA dictionary.
+    const QString speech = speechDictionaryDir();
+    if (!speech.isEmpty())
+        tagger->mecab = startMecab(speech);
+    if (!tagger->mecab) {
+        const QString dir = mecabDictionaryDir();
+        if (dir.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("no dictionary for MeCab (open-jtalk-mecab-naist-jdic or mecab-ipadic-utf8)");
+            return nullptr;
+        }
+        tagger->mecab = startMecab(dir);
+    }
     if (!tagger->mecab) {
         if (error)
             *error = QStringLiteral("MeCab does not start: %1").arg(QString::fromLocal8Bit(mecab_strerror(nullptr)));
@@ -124,7 +176,20 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
 
     // Where the dictionary sees words begin and end: a town name must not
     // take the head of a word (新屋 of 新屋敷).
-    const QList<Word> words = this->words(normal);
+    // A part in brackets or after a space is a name of its own
+    // (東麻布一丁目（東京タワー下）): the dictionary reads each part alone.
+    QList<Word> words;
+    for (qsizetype at = 0; at < normal.size();) {
+        qsizetype end = at;
+        while (end < normal.size() && !QStringView(u"()[] ・/").contains(normal[end]))
+            ++end;
+        for (Word w : this->words(normal.mid(at, end - at))) {
+            w.start += at;
+            w.end += at;
+            words.append(w);
+        }
+        at = end + 1;
+    }
     QList<bool> wordEdges(normal.size() + 1, false);
     wordEdges[0] = true;
     wordEdges[normal.size()] = true;

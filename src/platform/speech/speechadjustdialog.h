@@ -5,7 +5,7 @@
 // speaks a sample sentence with them.
 #pragma once
 
-#include "platform/espeaksynth.h"
+#include "platform/speech/espeaksynth.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/espeaksynth.h"
+#include "platform/speech/espeaksynth.h"
 
 #include "core/tape/kanarules.h"
 
@@ -61,15 +61,6 @@ EspeakLevel espeakLevelOf(int volume)
     const int v = std::clamp(volume, SpeechVoice::kMinVolume, SpeechVoice::kMaxVolume);
     const int espeak = (v + 1) / 2;
     return EspeakLevel{espeak, espeak > 0 ? float(v) / float(espeak) : 1.0f};
-}
-
-SpeechVoice SpeechVoice::clamped() const
-{
-    SpeechVoice v;
-    v.speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
-    v.pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
-    v.volume = std::clamp(volume, kMinVolume, kMaxVolume);
-    return v;
 }
 
 struct EspeakSynth::Worker

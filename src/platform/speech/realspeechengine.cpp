@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/realspeechengine.h"
+#include "platform/speech/realspeechengine.h"
 
 #include "core/tape/kanarules.h"
 #include "core/tape/pcmstream.h"
-#include "platform/speechadjustdialog.h"
+#include "platform/speech/speechadjustdialog.h"
 #include "platform/speechsettings.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace carnea {
-
-SpeechEngine::~SpeechEngine() = default;
-void SpeechEngine::setReadings(const QList<Reading> &) { }
-void SpeechEngine::setRouteArea(const QString &) { }
-SpeechOutput::~SpeechOutput() = default;
 
 bool RealSpeechEngine::canCreate() { return !KanaReader::dictionaryDir().isEmpty() && EspeakSynth::dataPresent(); }
 

@@ -3,8 +3,9 @@
 // readings file come first (longest written form first), then the town names
 // of the area (core/tape/placenames.h), then numbers with their counters and
 // Latin letters by rule (core/tape/kanarules.h); the rest goes through
-// MeCab with the IPA dictionary, of which we take the pronunciation (ツギワ
-// for 次は, so particles sound as spoken), not the reading (ツギハ). A word the
+// MeCab with Open JTalk's dictionary where it is installed (it knows more
+// place names), else the IPA dictionary, of which we take the pronunciation
+// (ツギワ for 次は, so particles sound as spoken), not the reading (ツギハ). A word the
 // dictionary has no pronunciation for is read character by character where
 // the dictionary knows the characters; kana, digits and Latin letters pass as
 // they are; anything else (an unknown kanji, symbols) is left out, so the
@@ -42,7 +43,8 @@ public:
     // Starts making the town readings of area on another thread.
     void prepareArea(const QString &area) const;
 
-    // The dictionary folder in use.
+    // The dictionary folder in use: Open JTalk's (as a folder of the cache
+    // that links to it) where it is installed, else the IPA dictionary's.
     static QString dictionaryDir();
 
 private:

@@ -6,8 +6,8 @@
 // they are made. No text leaves the process.
 #pragma once
 
-#include "platform/espeaksynth.h"
-#include "platform/kanareader.h"
+#include "platform/speech/espeaksynth.h"
+#include "platform/speech/kanareader.h"
 #include "platform/speechengine.h"
 
 #include <QList>

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's modules: the speech module is found in lib/carnea of the
+// build tree and makes a working engine and name reader through the
+// program's own interfaces; a module that is not there is a clear error, not
+// a crash, and is never looked for anywhere else.
+#include "core/tape/pcmstream.h"
+#include "platform/programmodule.h"
+#include "platform/speechmodule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+using namespace carnea;
+
+namespace {
+
+class KeptOutput : public SpeechOutput
+{
+public:
+    explicit KeptOutput(std::vector<std::shared_ptr<PcmStream>> &streams)
+        : m_streams(streams)
+    {
+    }
+    bool start(std::shared_ptr<PcmStream> stream) override
+    {
+        m_streams.push_back(std::move(stream));
+        return true;
+    }
+    void stop() override { }
+
+private:
+    std::vector<std::shared_ptr<PcmStream>> &m_streams;
+};
+
+} // namespace
+
+class TestProgramModule : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shouldFindTheSpeechModuleInTheBuildTree()
+    {
+        const QString expected =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/carnea/carnea_speech.so"));
+        QCOMPARE(ProgramModule::path(QStringLiteral("speech")), expected);
+        QVERIFY(ProgramModule::present(QStringLiteral("speech")));
+        QVERIFY(speechEngineInstalled());
+    }
+
+    void shouldReadNamesThroughTheModule()
+    {
+        QString error;
+        const std::unique_ptr<NameReader> reader = createNameReader(&error);
+        QVERIFY2(reader, qPrintable(error));
+        QCOMPARE(reader->reading(QStringLiteral("次は")), QStringLiteral("ツギワ"));
+    }
+
+    void shouldSpeakThroughTheModule()
+    {
+        QTemporaryDir dir;
+        std::vector<std::shared_ptr<PcmStream>> streams;
+        QString error;
+        std::unique_ptr<SpeechEngine> engine = createSpeechEngine(std::make_unique<KeptOutput>(streams),
+                                                                  dir.filePath(QStringLiteral("speech.ini")), &error);
+        QVERIFY2(engine, qPrintable(error));
+        QCOMPARE(engine->Speak(QStringLiteral("次は駅前です")), 0);
+        QCOMPARE(streams.size(), size_t(1));
+        for (int i = 0; i < 1000 && !streams[0]->finished(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QVERIFY(streams[0]->finished());
+        QVERIFY(streams[0]->written() > 0);
+    }
+
+    void shouldRefuseAModuleThatIsNotThere()
+    {
+        QVERIFY(!ProgramModule::present(QStringLiteral("nothing")));
+        QString error;
+        QVERIFY(!ProgramModule::load<int>(QStringLiteral("nothing"), &error));
+        QVERIFY2(error.contains(QStringLiteral("not installed")), qPrintable(error));
+        // Asked again: the same answer, kept from the first time.
+        QString again;
+        QVERIFY(!ProgramModule::load<int>(QStringLiteral("nothing"), &again));
+        QCOMPARE(again, error);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramModule)
+#include "tst_programmodule.moc"
