@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -45,18 +46,22 @@ public:
     void warnings(Problems &problems) const;
 
 private:
-    static QString key(const QString &route, const QString &origin, const QString &destination)
+    // The three fields of a rule as one key, in the file's UTF-8.
+    static QByteArray key(QByteArrayView route, QByteArrayView origin, QByteArrayView destination)
     {
-        return route + QChar(0x1F) + origin + QChar(0x1F) + destination;
+        QByteArray k;
+        k.reserve(route.size() + origin.size() + destination.size() + 2);
+        k.append(route).append('\x1F').append(origin).append('\x1F').append(destination);
+        return k;
     }
     struct Note
     {
         int line;
         QString text;
     };
-    QHash<QString, int> m_prices;        // key -> price of the first rule with that key
-    QHash<QString, QList<Note>> m_notes; // key -> what was wrong with rules of that key
-    QSet<QString> m_lookedAt;
+    QHash<QByteArray, int> m_prices;        // key -> price of the first rule with that key
+    QHash<QByteArray, QList<Note>> m_notes; // key -> what was wrong with rules of that key
+    QSet<QByteArray> m_lookedAt;
     int m_otherRoutesWrong = 0; // wrong rules of other routes
 };
 
@@ -79,8 +84,9 @@ bool parsePrice(const QString &text, int &price)
 
 bool FareRules::read(FeedSource &source, const QString &routeId, Problems &problems)
 {
-    QHash<QString, int> priceOf;
-    QHash<size_t, int> priceOfFingerprint; // the same by qHash of the fare_id's bytes
+    // fare_id -> price, by the bytes of the fare_id
+    std::deque<QByteArray> fareIds;
+    QHash<QByteArrayView, int> priceOf;
     {
         Table t(source, QStringLiteral("fare_attributes.txt"));
         if (!t.open({"fare_id", "price"}, problems))
@@ -96,12 +102,12 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                                              .arg(t.text(price), t.text(id)));
                 continue;
             }
-            if (priceOf.contains(t.text(id))) {
+            if (priceOf.contains(t.at(id))) {
                 problems.errors.append(t.where() + QStringLiteral(": fare_id %1 appears twice").arg(t.text(id)));
                 continue;
             }
-            priceOf.insert(t.text(id), p);
-            priceOfFingerprint.insert(qHash(t.at(id)), p);
+            fareIds.push_back(t.at(id).toByteArray());
+            priceOf.insert(QByteArrayView(fareIds.back()), p);
         }
     }
     if (!problems.ok())
@@ -132,7 +138,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
             const QByteArrayView fare = t.at(id);
             if (fare != QByteArrayView(lastFare) || lastFare.isNull()) {
                 lastFare = fare.toByteArray();
-                lastPrice = priceOfFingerprint.value(qHash(fare), -1);
+                lastPrice = priceOf.value(fare, -1);
             }
             if (lastPrice < 0) {
                 ++m_otherRoutesWrong;
@@ -146,8 +152,8 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                 ++m_otherRoutesWrong;
             continue;
         }
-        const QString k = key(t.text(route), t.text(origin), t.text(destination));
-        const auto price = priceOf.constFind(t.text(id));
+        const QByteArray k = key(t.at(route), t.at(origin), t.at(destination));
+        const auto price = priceOf.constFind(t.at(id));
         if (price == priceOf.cend()) {
             m_notes[k].append({t.line(),
                                t.where()
@@ -176,12 +182,15 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
 
 std::optional<int> FareRules::fare(const QString &route, const QString &origin, const QString &destination)
 {
-    for (const QString &r : {route, QString()}) {
-        if (r.isNull() && route.isEmpty())
-            continue; // a route without an id has only the general rules, looked up next
-        const QString keys[] = {key(r, origin, destination), key(r, origin, QString()), key(r, QString(), destination),
-                                key(r, QString(), QString())};
-        for (const QString &k : keys) {
+    const QByteArray ownRoute = route.toUtf8();
+    const QByteArray from = origin.toUtf8();
+    const QByteArray to = destination.toUtf8();
+    for (const bool general : {false, true}) {
+        if (general && route.isEmpty())
+            continue; // a route without an id has only the general rules, looked up already
+        const QByteArrayView r = general ? QByteArrayView() : QByteArrayView(ownRoute);
+        const QByteArray keys[] = {key(r, from, to), key(r, from, {}), key(r, {}, to), key(r, {}, {})};
+        for (const QByteArray &k : keys) {
             if (m_notes.contains(k))
                 m_lookedAt.insert(k);
             const auto it = m_prices.constFind(k);

@@ -87,7 +87,7 @@ void Reader::fail(const QString &text)
     m_error = text;
     m_buffer.clear();
     m_used = 0;
-    m_fields.clear();
+    m_count = 0;
     m_pos = m_text.size();
     m_atEnd = true;
 }
@@ -143,7 +143,7 @@ Reader::Step Reader::parseRecord()
     if (m_pos >= n || (m_first && more))
         return more ? Step::NeedMore : Step::End;
     m_used = 0; // keeps the buffer's memory for the next record
-    m_fields.clear();
+    m_count = 0;
     m_line = m_nextLine;
     m_start = m_pos;
     const qsizetype longest = m_limits.maxRecordBytes;
@@ -180,7 +180,7 @@ Reader::Step Reader::parseRecord()
             }
             const qsizetype after = j + 1;
             if (after >= n || p[after] == ',' || p[after] == '\r' || p[after] == '\n') {
-                m_fields.push_back(Span{i + 1, j - i - 1, false});
+                addField(Span{i + 1, j - i - 1, false});
                 m_nextLine += lines;
                 i = after;
             } else {
@@ -190,20 +190,20 @@ Reader::Step Reader::parseRecord()
                 const Step step = copyQuotedField(i, field);
                 if (step != Step::Record)
                     return step;
-                m_fields.push_back(field);
+                addField(field);
             }
             if (tooLong(i))
                 return Step::Failed;
         } else {
             // A quote inside an unquoted field is an ordinary byte.
             const qsizetype j = findAny(p, i, n, ',', '\r', '\n');
-            m_fields.push_back(Span{i, j - i, false});
+            addField(Span{i, j - i, false});
             i = j;
             if (tooLong(i))
                 return Step::Failed;
         }
         if (i < n && p[i] == ',') {
-            if (qsizetype(m_fields.size()) >= m_limits.maxFields) {
+            if (m_count >= m_limits.maxFields) {
                 fail(QStringLiteral("line %1: more than %2 fields").arg(m_line).arg(m_limits.maxFields));
                 return Step::Failed;
             }
@@ -224,7 +224,7 @@ Reader::Step Reader::parseRecord()
         break;
     }
     m_pos = i;
-    const bool blank = !content && m_fields.size() == 1 && m_fields.front().size == 0;
+    const bool blank = !content && m_count == 1 && m_fields.front().size == 0;
     return blank ? Step::Blank : Step::Record;
 }
 
@@ -298,7 +298,7 @@ bool Reader::next()
     }
     m_buffer.clear();
     m_used = 0;
-    m_fields.clear();
+    m_count = 0;
     return false;
 }
 

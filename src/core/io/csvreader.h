@@ -61,7 +61,7 @@ public:
     // (then hasError() is true and nothing more is read).
     bool next();
 
-    qsizetype size() const { return static_cast<qsizetype>(m_fields.size()); }
+    qsizetype size() const { return m_count; }
     // Field i of the current record (empty past its last field).
     QByteArrayView field(qsizetype i) const
     {
@@ -110,7 +110,16 @@ private:
     int m_nextLine = 1;
     int m_line = 0;
     qsizetype m_start = 0; // where the current record begins in m_text
+    // The fields of the current record: the first m_count (the vector only
+    // grows, so that adding a field is a store).
     std::vector<Span> m_fields;
+    qsizetype m_count = 0;
+    void addField(const Span &f)
+    {
+        if (size_t(m_count) == m_fields.size()) [[unlikely]]
+            m_fields.resize(m_fields.size() * 2 + 16);
+        m_fields[size_t(m_count++)] = f;
+    }
     QByteArray m_buffer; // fields that are not as they stand in the text: its first m_used bytes
     qsizetype m_used = 0;
     QString m_error;

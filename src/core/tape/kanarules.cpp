@@ -385,9 +385,13 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
 
 QString readSuffixWord(QStringView word, QStringView pronunciation, QChar before, QChar after)
 {
-    const bool afterName = isKanji(before) || isKatakana(before) || (before >= u'ぁ' && before <= u'ゖ');
+    const bool afterName =
+        isKanji(before) || isKatakana(before) || before == u'ー' || (before >= u'ぁ' && before <= u'ゖ');
     if (!afterName || word.isEmpty())
         return {};
+    // 館 after の is ヤカタ (文化の館), after a name カン.
+    if (word == u"館" && (before == u'の' || before == u'ノ'))
+        return QStringLiteral("ヤカタ");
     const bool ends = after.isNull() || !(isKanji(after) || isKatakana(after) || (after >= u'ぁ' && after <= u'ゖ'));
     // A word of its own after a name, as stop names use it.
     static const QList<QPair<QString, QString>> suffixes = {

@@ -95,6 +95,9 @@ private Q_SLOTS:
         QTest::newRow("quoted line breaks count lines")
             << QByteArray("\"a\r\nb\nc\",d\ne\n") << QByteArrayList{"1:a\r\nb\nc|d", "4:e"};
         QTest::newRow("quoted empty field is a record") << QByteArray("\"\"\n") << QByteArrayList{"1:"};
+        QTest::newRow("fields as they stand and made up, by turns")
+            << QByteArray("\"a\"\"b\",c,\"d\"e,\"f\",\"\"\"\"\r\ng,\"h\"\"\"\n")
+            << QByteArrayList{"1:a\"b|c|de|f|\"", "2:g|h\""};
         QTest::newRow("quote inside a plain field is kept") << QByteArray("ab\"c,d\n") << QByteArrayList{"1:ab\"c|d"};
         QTest::newRow("text after the closing quote is kept")
             << QByteArray("\"ab\"cd,e\n") << QByteArrayList{"1:abcd|e"};

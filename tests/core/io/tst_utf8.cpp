@@ -27,6 +27,14 @@ private Q_SLOTS:
         QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << qsizetype(0);
         QTest::newRow("cut at the end") << QByteArray("\xE6\x9D\xB1\xE6\x9D") << qsizetype(3);
         QTest::newRow("CP932 text") << QByteArray("\x93\x8C") << qsizetype(0);
+        // Long runs of ASCII are taken sixteen bytes at a time: a wrong byte
+        // in, right after or at the end of such a run is still found.
+        QTest::newRow("wrong byte after a long ASCII run") << QByteArray(40, 'a') + "\x80" << qsizetype(40);
+        QTest::newRow("wrong byte inside a block of sixteen")
+            << QByteArray(20, 'a') + "\xFF" + QByteArray(20, 'b') << qsizetype(20);
+        QTest::newRow("runs and sequences by turns") << QByteArray(17, 'a') + "\xE6\x9D\xB1" + QByteArray(31, 'b')
+                + "\xF0\x9F\x9A\x8C" + QByteArray(16, 'c')
+                + "\xE6\x9D" << qsizetype(17 + 3 + 31 + 4 + 16);
     }
     void firstInvalidByte()
     {
