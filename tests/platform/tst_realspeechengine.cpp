@@ -163,8 +163,8 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("館前 after a name") << QStringLiteral("みらい館前") << QStringLiteral("ミライカンマエ");
     QTest::newRow("口 after の") << QStringLiteral("井手の口") << QStringLiteral("イデノクチ");
     QTest::newRow("IC of a motorway") << QStringLiteral("人吉ＩＣ前") << QStringLiteral("ヒトヨシインターチェンジマエ");
-    QTest::newRow("a name of Open JTalk's dictionary")
-        << QStringLiteral("崇城大学前") << QStringLiteral("ソージョーダイガクマエ");
+    QTest::newRow("a word only Open JTalk's dictionary knows")
+        << QStringLiteral("人吉産交") << QStringLiteral("ヒトヨシサンコー");
     QTest::newRow("a note in brackets read as a name of its own")
         << QStringLiteral("東麻布一丁目（東京タワー下）") << QStringLiteral("ヒガシアザブイッチョーメトーキョータワーシタ");
     QTest::newRow("館 after の") << QStringLiteral("文化の館") << QStringLiteral("ブンカノヤカタ");

@@ -36,21 +36,28 @@ bool isKatakanaLetter(char16_t c) { return c >= 0x30A1 && c <= 0x30F4; }
 struct KanaReader::Tagger
 {
     mecab_t *mecab = nullptr;
-    mutable std::mutex mutex; // a tagger is used by one thread at a time
+    // Open JTalk's dictionary, for the words the IPA dictionary does not
+    // know (none when it is not installed).
+    mecab_t *speech = nullptr;
+    mutable std::mutex mutex; // the taggers are used by one thread at a time
     ~Tagger()
     {
         if (mecab)
             mecab_destroy(mecab);
+        if (speech)
+            mecab_destroy(speech);
     }
 };
 
 namespace {
 
-// Open JTalk's dictionary (NAIST-jdic made for speech) knows more place
-// names than the IPA dictionary and keeps the pronunciation in the same
-// place. Debian installs it without the dicrc MeCab reads beside a
-// dictionary, so the reader keeps a folder of its own in the cache that
-// links to the dictionary's files and holds a dicrc.
+// Open JTalk's dictionary (NAIST-jdic made for speech) knows words the IPA
+// dictionary does not (産交, 交鶴) and keeps the pronunciation in the same
+// place; it reads the words the IPA dictionary has no pronunciation for
+// (as the reader's only dictionary it reads more names wrong than right).
+// Debian installs it without the dicrc MeCab reads beside a dictionary, so
+// the reader keeps a folder of its own in the cache that links to the
+// dictionary's files and holds a dicrc.
 const char kSpeechDictionary[] = "/var/lib/mecab/dic/open-jtalk/naist-jdic";
 const char *const kSpeechDictionaryFiles[] = {"char.bin", "matrix.bin", "sys.dic", "unk.dic"};
 const char kSpeechDicrc[] = "cost-factor = 800\n"
@@ -99,35 +106,26 @@ mecab_t *startMecab(const QString &dir)
 
 } // namespace
 
-QString KanaReader::dictionaryDir()
-{
-    const QString speech = speechDictionaryDir();
-    if (!speech.isEmpty())
-        return speech;
-    return mecabDictionaryDir();
-}
+QString KanaReader::dictionaryDir() { return mecabDictionaryDir(); }
 
 std::unique_ptr<KanaReader> KanaReader::create(QString *error)
 {
-    auto tagger = std::make_unique<Tagger>();
-    // Open JTalk's dictionary where it starts, else the IPA dictionary.
-    const QString speech = speechDictionaryDir();
-    if (!speech.isEmpty())
-        tagger->mecab = startMecab(speech);
-    if (!tagger->mecab) {
-        const QString dir = mecabDictionaryDir();
-        if (dir.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("no dictionary for MeCab (open-jtalk-mecab-naist-jdic or mecab-ipadic-utf8)");
-            return nullptr;
-        }
-        tagger->mecab = startMecab(dir);
+    const QString dir = mecabDictionaryDir();
+    if (dir.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no UTF-8 IPA dictionary for MeCab (mecab-ipadic-utf8)");
+        return nullptr;
     }
+    auto tagger = std::make_unique<Tagger>();
+    tagger->mecab = startMecab(dir);
     if (!tagger->mecab) {
         if (error)
             *error = QStringLiteral("MeCab does not start: %1").arg(QString::fromLocal8Bit(mecab_strerror(nullptr)));
         return nullptr;
     }
+    const QString speech = speechDictionaryDir();
+    if (!speech.isEmpty())
+        tagger->speech = startMecab(speech); // none: the IPA dictionary alone
     return std::unique_ptr<KanaReader>(new KanaReader(std::move(tagger)));
 }
 
@@ -254,7 +252,7 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
     return speakableKana(out);
 }
 
-QList<KanaReader::Word> KanaReader::words(const QString &text) const
+QList<KanaReader::Word> KanaReader::words(const QString &text, bool speech) const
 {
     QList<Word> out;
     if (text.isEmpty())
@@ -275,7 +273,10 @@ QList<KanaReader::Word> KanaReader::words(const QString &text) const
     }
     indexOfByte[qMin<qsizetype>(byte, utf8.size())] = text.size();
     std::lock_guard lock(m_tagger->mutex);
-    for (const mecab_node_t *node = mecab_sparse_tonode(m_tagger->mecab, utf8.constData()); node; node = node->next) {
+    mecab_t *mecab = speech ? m_tagger->speech : m_tagger->mecab;
+    if (!mecab)
+        return out;
+    for (const mecab_node_t *node = mecab_sparse_tonode(mecab, utf8.constData()); node; node = node->next) {
         if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
             continue;
         const qsizetype start = node->surface - utf8.constData();
@@ -345,9 +346,23 @@ QString KanaReader::readWord(const QString &text, const Word &word) const
 {
     if (!word.pronunciation.isEmpty())
         return word.pronunciation;
+    const QString surface = text.mid(word.start, word.end - word.start);
+    // Open JTalk's dictionary, where it knows every part of the word (交鶴:
+    // 交 コウ, 鶴 ツル).
+    if (m_tagger->speech) {
+        const QList<Word> parts = words(surface, true);
+        const bool allKnown = !parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [](const Word &w) {
+            return !w.pronunciation.isEmpty();
+        });
+        if (allKnown) {
+            QString out;
+            for (const Word &w : parts)
+                out += w.pronunciation;
+            return out;
+        }
+    }
     // Character by character: a kanji the dictionary knows on its own is read
     // so, one it does not know is left out; the rest is sorted out later.
-    const QString surface = text.mid(word.start, word.end - word.start);
     QString out;
     const QList<uint> chars = surface.toUcs4();
     for (const uint c : chars) {

@@ -3,9 +3,10 @@
 // readings file come first (longest written form first), then the town names
 // of the area (core/tape/placenames.h), then numbers with their counters and
 // Latin letters by rule (core/tape/kanarules.h); the rest goes through
-// MeCab with Open JTalk's dictionary where it is installed (it knows more
-// place names), else the IPA dictionary, of which we take the pronunciation
-// (ツギワ for 次は, so particles sound as spoken), not the reading (ツギハ). A word the
+// MeCab with the IPA dictionary, of which we take the pronunciation (ツギワ
+// for 次は, so particles sound as spoken), not the reading (ツギハ). A word
+// the IPA dictionary does not know is read with Open JTalk's dictionary
+// where that is installed and knows it. A word the
 // dictionary has no pronunciation for is read character by character where
 // the dictionary knows the characters; kana, digits and Latin letters pass as
 // they are; anything else (an unknown kanji, symbols) is left out, so the
@@ -43,8 +44,7 @@ public:
     // Starts making the town readings of area on another thread.
     void prepareArea(const QString &area) const;
 
-    // The dictionary folder in use: Open JTalk's (as a folder of the cache
-    // that links to it) where it is installed, else the IPA dictionary's.
+    // The folder of the IPA dictionary.
     static QString dictionaryDir();
 
 private:
@@ -57,7 +57,8 @@ private:
         qsizetype start = 0, end = 0;
         QString pronunciation;
     };
-    QList<Word> words(const QString &text) const;
+    // With speech, as Open JTalk's dictionary finds them (none without it).
+    QList<Word> words(const QString &text, bool speech = false) const;
     QString readPlain(const QString &text) const;
     // The text in [start, end) read with the words the dictionary found in
     // the whole text, so that a word keeps the reading its neighbours give
