@@ -124,10 +124,6 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     int skippedContains = 0;
     const QByteArray ownRoute = routeId.toUtf8();
     QHash<size_t, int> otherPrices; // rule fingerprint -> price of the first such rule
-    // Rules that follow each other often share their fare: its price is
-    // looked up only for a new fare_id.
-    QByteArray lastFare;
-    int lastPrice = -1; // -1: not in fare_attributes.txt
     while (t.next(problems)) {
         if (!t.at(contains).isEmpty()) {
             ++skippedContains;
@@ -135,20 +131,16 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
         }
         const QByteArrayView ruleRoute = t.at(route);
         if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
-            const QByteArrayView fare = t.at(id);
-            if (fare != QByteArrayView(lastFare) || lastFare.isNull()) {
-                lastFare = fare.toByteArray();
-                lastPrice = priceOf.value(fare, -1);
-            }
-            if (lastPrice < 0) {
+            const int price = priceOf.value(t.at(id), -1);
+            if (price < 0) {
                 ++m_otherRoutesWrong;
                 continue;
             }
             const size_t rule = ruleFingerprint(ruleRoute, t.at(origin), t.at(destination));
             const auto known = otherPrices.constFind(rule);
             if (known == otherPrices.cend())
-                otherPrices.insert(rule, lastPrice);
-            else if (*known != lastPrice)
+                otherPrices.insert(rule, price);
+            else if (*known != price)
                 ++m_otherRoutesWrong;
             continue;
         }

@@ -36,6 +36,31 @@ bool ProgramModule::present(const QString &name)
     return !file.isEmpty() && QFileInfo(file).isFile();
 }
 
+const void *ProgramModule::loadFile(const QString &name, const QString &file, QString *error)
+{
+    QString why;
+    const void *api = nullptr;
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        why = QStringLiteral("the %1 module is not installed (%2)").arg(name, file);
+    } else {
+        // Kept loaded: what it made may live to the end of the process.
+        QLibrary library(file);
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        using EntryFunction = const ModuleEntry *(*)();
+        const auto entry = reinterpret_cast<EntryFunction>(library.resolve("carnea_module_entry"));
+        const ModuleEntry *module = entry ? entry() : nullptr;
+        if (!entry)
+            why = QStringLiteral("the %1 module does not load: %2").arg(name, library.errorString());
+        else if (!module || module->interface != kModuleInterface || module->qtVersion != QT_VERSION || !module->api)
+            why = QStringLiteral("the %1 module (%2) belongs to another build of the program").arg(name, file);
+        else
+            api = module->api;
+    }
+    if (!api && error)
+        *error = why;
+    return api;
+}
+
 const void *ProgramModule::loadApi(const QString &name, QString *error)
 {
     // Each module is tried once; what it gave (or why not) is kept.
@@ -45,27 +70,7 @@ const void *ProgramModule::loadApi(const QString &name, QString *error)
     auto it = loaded.find(name);
     if (it == loaded.end()) {
         Loaded result;
-        const QString file = path(name);
-        if (file.isEmpty() || !QFileInfo(file).isFile()) {
-            result.error = QStringLiteral("the %1 module is not installed (%2)").arg(name, file);
-        } else {
-            // Kept loaded: what it made may live to the end of the process.
-            auto *library = new QLibrary(file);
-            library->setLoadHints(QLibrary::PreventUnloadHint);
-            using EntryFunction = const ModuleEntry *(*)();
-            const auto entry = reinterpret_cast<EntryFunction>(library->resolve("carnea_module_entry"));
-            const ModuleEntry *module = entry ? entry() : nullptr;
-            if (!entry)
-                result.error = QStringLiteral("the %1 module does not load: %2").arg(name, library->errorString());
-            else if (!module || module->interface != kModuleInterface || module->qtVersion != QT_VERSION
-                     || !module->api)
-                result.error =
-                    QStringLiteral("the %1 module (%2) belongs to another build of the program").arg(name, file);
-            else
-                result.api = module->api;
-            if (!result.api)
-                delete library;
-        }
+        result.api = loadFile(name, path(name), &result.error);
         // Said once: the part stays off from now on.
         if (!result.api)
             qInfo("%s", qPrintable(result.error));

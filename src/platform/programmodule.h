@@ -42,6 +42,10 @@ public:
         return static_cast<const Api *>(loadApi(name, error));
     }
 
+    // The interface of the module file, loaded now and kept loaded (load()
+    // keeps what it gave); nothing (and error set) as load().
+    static const void *loadFile(const QString &name, const QString &file, QString *error = nullptr);
+
 private:
     static const void *loadApi(const QString &name, QString *error);
 };

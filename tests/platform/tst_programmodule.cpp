@@ -2,13 +2,15 @@
 // The program's modules: the speech module is found in lib/carnea of the
 // build tree and makes a working engine and name reader through the
 // program's own interfaces; a module that is not there is a clear error, not
-// a crash, and is never looked for anywhere else.
+// a crash, and is never looked for anywhere else; a file that is no module
+// of this build is refused.
 #include "core/tape/pcmstream.h"
 #include "platform/programmodule.h"
 #include "platform/speechmodule.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,33 @@ private Q_SLOTS:
         QString again;
         QVERIFY(!ProgramModule::load<int>(QStringLiteral("nothing"), &again));
         QCOMPARE(again, error);
+    }
+
+    void shouldRefuseWhatIsNoModuleOfThisBuild_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("another build") << QStringLiteral(CARNEA_TEST_MODULE_OTHER_BUILD)
+                                       << QStringLiteral("belongs to another build");
+        QTest::newRow("no entry") << QStringLiteral(CARNEA_TEST_MODULE_NO_ENTRY) << QStringLiteral("does not load");
+        QTest::newRow("not a shared library") << QStringLiteral("garbage") << QStringLiteral("does not load");
+    }
+    void shouldRefuseWhatIsNoModuleOfThisBuild()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        if (file == QLatin1String("garbage")) {
+            file = dir.filePath(QStringLiteral("carnea_garbage.so"));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("\x7f"
+                      "ELF but nothing after it");
+        }
+        QVERIFY(QFileInfo(file).isFile());
+        QString error;
+        QVERIFY(!ProgramModule::loadFile(QStringLiteral("test"), file, &error));
+        QVERIFY2(error.contains(why), qPrintable(error));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QResource>
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <deque>
 
@@ -320,10 +321,25 @@ QString PlaceNames::guessArea(const QStringList &names) const
             starts.push_back(*it);
         }
     }
+    // A town is looked up only when its name begins as a key does (its
+    // first three bytes, folded into a set of 65,536): most of the
+    // country's towns cost one look at a bit.
+    const auto beginning = [](QByteArrayView text) {
+        unsigned folded = 0;
+        for (qsizetype i = 0; i < 3 && i < text.size(); ++i)
+            folded = folded * 131 + static_cast<unsigned char>(text[i]);
+        return folded & 0xFFFF;
+    };
+    std::bitset<0x10000> keyBeginnings;
+    for (const QByteArray &key : keys)
+        keyBeginnings.set(beginning(key));
     std::vector<QList<int>> municipalitiesOf(keys.size());
     if (!keyIndex.isEmpty()) {
         for (const Town &town : m_towns) {
-            const auto it = keyIndex.constFind(view(town.name));
+            const QByteArrayView name = view(town.name);
+            if (!keyBeginnings.test(beginning(name)))
+                continue;
+            const auto it = keyIndex.constFind(name);
             if (it != keyIndex.cend())
                 municipalitiesOf[size_t(*it)].append(town.municipality);
         }
