@@ -155,6 +155,8 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("a numeral counted with ッ") << QStringLiteral("健軍四ッ角") << QStringLiteral("ケングンヨツカド");
     QTest::newRow("館 after a name") << QStringLiteral("おれんじ館") << QStringLiteral("オレンジカン");
     QTest::newRow("下 after a word") << QStringLiteral("会社下") << QStringLiteral("カイシャシタ");
+    QTest::newRow("下 starting a name") << QStringLiteral("下阿光坊") << QStringLiteral("シモアコウボウ");
+    QTest::newRow("上 starting a name") << QStringLiteral("上坪") << QStringLiteral("カミツボ");
     QTest::newRow("上 ending a name after a town") << QStringLiteral("賞田上") << QStringLiteral("ショウダカミ");
     QTest::newRow("中 ending a name after 団地")
         << QStringLiteral("東が丘団地中") << QStringLiteral("ヒガシガオカダンチナカ");

@@ -392,6 +392,10 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
 
 QString readSuffixWord(QStringView word, QStringView pronunciation, QChar before, QChar after)
 {
+    // 上 and 下 that start a name before a place are its upper and lower
+    // part: 上坪 カミツボ, 下倉敷 シモクラシキ (not ウエ, シタ).
+    if ((word == u"上" || word == u"下") && !before.isLetter() && isKanji(after))
+        return word == u"上" ? QStringLiteral("カミ") : QStringLiteral("シモ");
     const bool afterName =
         isKanji(before) || isKatakana(before) || before == u'ー' || (before >= u'ぁ' && before <= u'ゖ');
     if (!afterName || word.isEmpty())

@@ -48,7 +48,8 @@ FixedReading readNamePartAt(const QString &text, qsizetype i);
 // The reading a stop name gives a word the dictionary found on its own
 // after a name (before, the character before it; after, the one after it
 // or none): 館 カン, 店 テン, 口 グチ, 台 ダイ, 下 シタ, 坂 ザカ, 上 ウエ, 前 マエ
-// at the end. Empty when the dictionary's pronunciation stands.
+// at the end; 上 and 下 that start a name before a kanji カミ, シモ. Empty
+// when the dictionary's pronunciation stands.
 QString readSuffixWord(QStringView word, QStringView pronunciation, QChar before, QChar after);
 
 // Phrases of bus announcements the dictionary reads otherwise, longest first.
