@@ -168,6 +168,7 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("a note in brackets read as a name of its own")
         << QStringLiteral("東麻布一丁目（東京タワー下）") << QStringLiteral("ヒガシアザブイッチョーメトーキョータワーシタ");
     QTest::newRow("館 after の") << QStringLiteral("文化の館") << QStringLiteral("ブンカノヤカタ");
+    QTest::newRow("橋 of a word stays") << QStringLiteral("東跨線橋") << QStringLiteral("ヒガシコセンキョー");
     QTest::newRow("橋 after ノ") << QStringLiteral("二ノ橋") << QStringLiteral("ニノハシ");
     QTest::newRow("a school by its first character") << QStringLiteral("赤坂小前") << QStringLiteral("アカサカショーマエ");
     QTest::newRow("番町 after a number") << QStringLiteral("東五番町") << QStringLiteral("ヒガシゴバンチョー");
