@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResource>
 
 namespace carnea {
 namespace {
@@ -87,7 +88,9 @@ void drawCaptions(QPainter &p)
     p.drawText(QRect(4, top + height / 2, margin - 4, height / 2), Qt::AlignCenter, QStringLiteral("賃"));
 }
 
-QImage drawPanel()
+} // namespace
+
+QImage drawBuiltinPanel()
 {
     QImage image(board::kWindowWidth, board::kWindowHeight, QImage::Format_RGB32);
     image.fill(kSurround);
@@ -110,11 +113,36 @@ QImage drawPanel()
     return image;
 }
 
+namespace {
+
+// The pixels as the build drew them (drawpanel.cpp): rows of 32-bit
+// 0xffRRGGBB values in this machine's byte order, QImage::Format_RGB32,
+// stored uncompressed, so that the picture is used where it lies in the
+// program; a null image when the program was built without them.
+QImage carriedPicture()
+{
+    const QResource resource(QStringLiteral(":/carnea/builtinpanel.rgb32"));
+    const int width = board::kWindowWidth;
+    const int height = board::kWindowHeight;
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression
+        || resource.size() != qint64(width) * height * 4)
+        return {};
+    const uchar *pixels = resource.data();
+    const QImage picture(pixels, width, height, width * 4, QImage::Format_RGB32);
+    // QImage reads 32-bit values in place only from 32-bit aligned memory.
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0)
+        return picture.copy();
+    return picture;
+}
+
 } // namespace
 
 QImage builtinPanelPicture()
 {
-    static const QImage picture = drawPanel();
+    static const QImage picture = [] {
+        const QImage carried = carriedPicture();
+        return carried.isNull() ? drawBuiltinPanel() : carried;
+    }();
     return picture;
 }
 

@@ -6,6 +6,7 @@
 #include "controls/k_degit.h"
 
 #include <QLabel>
+#include <QResource>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void shouldPlaceChildren_data();
     void shouldPlaceChildren();
     void shouldLineThePanelUpWithCellsAndName();
+    void shouldCarryThePanelAsItIsDrawn();
     void shouldWriteLabelTextsAndFaces();
     void shouldLeaveTextsForNoChosenStyle();
     void shouldMoveOnlyOnLeftPressOnItsOwnSurface_data();
@@ -73,6 +75,18 @@ void TestForm1::shouldPlaceChildren()
     if (!rect.isNull())
         QCOMPARE(child->geometry(), rect);
     QCOMPARE(child->isVisible(), shown);
+}
+
+// The program carries the picture the build drew: every pixel as the
+// drawing gives it now, in the board's format, read where it lies.
+void TestForm1::shouldCarryThePanelAsItIsDrawn()
+{
+    const QResource carriedPixels(QStringLiteral(":/carnea/builtinpanel.rgb32"));
+    QVERIFY(carriedPixels.isValid());
+    const QImage carried = builtinPanelPicture();
+    QCOMPARE(carried.format(), QImage::Format_RGB32);
+    QCOMPARE(carried, drawBuiltinPanel());
+    QCOMPARE(carried.constBits(), carriedPixels.data());
 }
 
 void TestForm1::shouldLineThePanelUpWithCellsAndName()

@@ -168,6 +168,8 @@ void TestRealSpeechEngine::shouldReadKanjiAsWords_data()
     QTest::newRow("a note in brackets read as a name of its own")
         << QStringLiteral("東麻布一丁目（東京タワー下）") << QStringLiteral("ヒガシアザブイッチョーメトーキョータワーシタ");
     QTest::newRow("館 after の") << QStringLiteral("文化の館") << QStringLiteral("ブンカノヤカタ");
+    QTest::newRow("橋 of a word stays") << QStringLiteral("東跨線橋") << QStringLiteral("ヒガシコセンキョー");
+    QTest::newRow("橋 after ノ") << QStringLiteral("二ノ橋") << QStringLiteral("ニノハシ");
     QTest::newRow("a school by its first character") << QStringLiteral("赤坂小前") << QStringLiteral("アカサカショーマエ");
     QTest::newRow("番町 after a number") << QStringLiteral("東五番町") << QStringLiteral("ヒガシゴバンチョー");
     QTest::newRow("前 ending a name and its note")
@@ -231,6 +233,8 @@ void TestRealSpeechEngine::shouldReadStopNamesAsTheirAreaDoes_data()
                                     << QStringLiteral("ヒノキマチ");
     QTest::newRow("町 in Hokkaido") << QStringLiteral("北海道") << QStringLiteral("檜町")
                                     << QStringLiteral("ヒノキチョー");
+    QTest::newRow("BC of a bus centre") << QStringLiteral("岡山県") << QStringLiteral("表町BC")
+                                        << QStringLiteral("オモテチョウバスセンター");
     // A town of a district, named without its district.
     QTest::newRow("a town of a district") << QStringLiteral("熊本県") << QStringLiteral("山都町役場入口")
                                           << QStringLiteral("ヤマトチョウヤクバイリグチ");

@@ -297,10 +297,14 @@ FixedReading readNumberAt(const QString &text, qsizetype i)
 FixedReading readLatinAt(const QString &text, qsizetype i)
 {
     FixedReading out;
-    // IC after a name is the interchange of a motorway (人吉IC前).
-    if (i > 0 && QStringView(text).mid(i).startsWith(u"IC") && (isKanji(text[i - 1]) || isKatakana(text[i - 1]))
-        && (i + 2 == text.size() || !text[i + 2].isLetter() || isKanji(text[i + 2])))
+    // IC after a name is the interchange of a motorway (人吉IC前), BC the
+    // bus centre (表町BC).
+    const bool afterName = i > 0 && (isKanji(text[i - 1]) || isKatakana(text[i - 1]));
+    const bool endsWord = i + 2 == text.size() || !text[i + 2].isLetter() || isKanji(text[i + 2]);
+    if (afterName && endsWord && QStringView(text).mid(i).startsWith(u"IC"))
         return {2, QStringLiteral("インターチェンジ")};
+    if (afterName && endsWord && QStringView(text).mid(i).startsWith(u"BC"))
+        return {2, QStringLiteral("バスセンター")};
     for (qsizetype j = i; j < text.size(); ++j) {
         const char16_t c = text[j].toUpper().unicode();
         if (c < u'A' || c > u'Z')
@@ -371,6 +375,9 @@ FixedReading readNamePartAt(const QString &text, qsizetype i)
     // A temple after a name is read ジ (大悲寺 ダイヒジ).
     if (rest.startsWith(u'寺') && isKanji(before) && !QStringView(u"山小古尼").contains(before))
         return {1, QStringLiteral("ジ")};
+    // A bridge after の is ハシ (二ノ橋 ニノハシ), not the キョウ of 鉄橋.
+    if (rest.startsWith(u'橋') && (before == u'の' || before == u'ノ'))
+        return {1, QStringLiteral("ハシ")};
     // A bridge after a name is voiced (牛島橋 ウシジマバシ), but not 大橋 or 高橋.
     if (rest.startsWith(u'橋') && isKanji(before) && before != u'大' && before != u'高')
         return {1, QStringLiteral("バシ")};

@@ -211,8 +211,13 @@ QString KanaReader::reading(const QString &text, const QList<Reading> &readings,
         FixedReading fixed;
         if (match)
             fixed = {match->written.size(), match->reading};
-        if (fixed.length == 0)
+        if (fixed.length == 0) {
             fixed = readNamePartAt(normal, i);
+            // A character read by rule (橋 バシ, 寺 ジ) starts a word: the
+            // dictionary's words keep their reading (鉄橋 テッキョウ).
+            if (fixed.length == 1 && i != fixedEnd && !wordEdges.at(i))
+                fixed = {};
+        }
         // 上 中 下 that end a name after a town, a housing estate or a block
         // are its upper, middle and lower part (賞田上 ショウダカミ, 団地中
         // ダンチナカ); after other words they are places by them (会社下 シタ).
