@@ -416,6 +416,8 @@ public:
             m_index.insert(QByteArrayView(m_ids[i]), int(i));
     }
     int value(QByteArrayView id) const { return m_index.value(id, -1); }
+    // The value's id as the file has it.
+    QByteArrayView id(int value) const { return m_ids[size_t(value)]; }
 
 private:
     std::vector<QByteArray> m_ids;
@@ -451,6 +453,11 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
     // Rows of one trip usually follow each other: look up only a new trip_id.
     QByteArray lastTrip;
     int lastTripIndex = -1;
+    // The trips of a pattern follow each other too: a stop_id is compared
+    // with the stop at the same place of the trip before before it is
+    // looked up.
+    std::vector<int> stopsBefore;
+    std::vector<int> stopsNow;
     int unknownTrips = 0;
     std::vector<QString> headsigns(feed.trips.size());
     std::vector<qint64> headsignSequence(feed.trips.size(), -1);
@@ -459,13 +466,19 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         if (tripId != lastTrip || lastTrip.isEmpty()) {
             lastTrip = tripId.toByteArray();
             lastTripIndex = tripIds.value(lastTrip);
+            stopsBefore.swap(stopsNow);
+            stopsNow.clear();
         }
         if (lastTripIndex < 0) {
             ++unknownTrips;
             continue;
         }
         const QByteArrayView stopId = t.at(stopCol);
-        const int stopIndex = stopIds.value(stopId);
+        const size_t place = stopsNow.size();
+        const bool asBefore =
+            place < stopsBefore.size() && stopsBefore[place] >= 0 && stopIds.id(stopsBefore[place]) == stopId;
+        const int stopIndex = asBefore ? stopsBefore[place] : stopIds.value(stopId);
+        stopsNow.push_back(stopIndex);
         qint64 sequence = 0;
         if (stopIndex < 0) {
             problems.errors.append(t.where()
