@@ -143,6 +143,10 @@ def main():
     if folder is not None:
         before_text = folder.queryText().getText(0, -1)
         click(folder)
+        # The key strokes go where the focus is: wait until the box has it
+        # (on a loaded machine the click can take longer than its pause).
+        wait_for(lambda: True if folder.getState().contains(pyatspi.STATE_FOCUSED) else None,
+                 "the fare data folder box did not take the focus")
         subprocess.run(["xdotool", "key", "End"], check=True)
         subprocess.run(["xdotool", "type", "--delay", "50", "ú"], check=True)
         box = wait_for(lambda: next((w for w in windows(app) if w.name == name and showing(w)), None),
