@@ -18,11 +18,18 @@ qsizetype firstInvalidUtf8(QByteArrayView data)
     while (i < n) {
         const unsigned char c = p[i];
         if (c < 0x80) {
+            // A run of ASCII sixteen bytes at a time, up to the first byte
+            // that is not ASCII.
             ++i;
-            // A run of ASCII sixteen bytes at a time.
 #if defined(__SSE2__)
-            while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))) == 0)
+            while (i + 16 <= n) {
+                const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+                if (high != 0) {
+                    i += __builtin_ctz(unsigned(high));
+                    break;
+                }
                 i += 16;
+            }
 #else
             while (i + 16 <= n) {
                 quint64 words[2];
