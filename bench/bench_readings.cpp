@@ -12,6 +12,7 @@
 // reading counts as right when it sounds the same: long vowels and the
 // spellings the voice says alike (トウ トー, ヅ ズ) are folded on both sides.
 #include "core/io/regularfile.h"
+#include "core/tape/kanjireadings.h"
 #include "core/tape/placenames.h"
 #include "core/tape/readingsfile.h"
 #include "platform/speech/kanareader.h"
@@ -30,12 +31,13 @@ using namespace carnea;
 namespace {
 
 // Names of the kinds real routes have (numbers and counters, towns, Latin
-// initials, long compounds).
+// initials, long compounds, kanji no dictionary has a reading for).
 const QStringList kNames = {
     QStringLiteral("本町一丁目"),     QStringLiteral("高砂5丁目"),        QStringLiteral("JR北駅"),
     QStringLiteral("市民病院前"),     QStringLiteral("新屋日吉町"),       QStringLiteral("北7条西4丁目"),
     QStringLiteral("県立大学正門前"), QStringLiteral("勝平交番前"),       QStringLiteral("大通下丁"),
     QStringLiteral("秋田駅西口"),     QStringLiteral("ニュータウン中央"), QStringLiteral("森林公園キャンプ場入口"),
+    QStringLiteral("峙原入口"),
 };
 
 KanaReader &reader()
@@ -52,6 +54,15 @@ void BM_LoadPlaceNames(benchmark::State &state)
     state.counters["towns"] = double(PlaceNames::builtIn().townCount());
 }
 BENCHMARK(BM_LoadPlaceNames)->Unit(benchmark::kMillisecond);
+
+void BM_LoadKanjiReadings(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            KanjiReadings::parse(QResource(QStringLiteral(":/carnea/kanjireadings.txt")).uncompressedData()).size());
+    state.counters["kanji"] = double(KanjiReadings::builtIn().size());
+}
+BENCHMARK(BM_LoadKanjiReadings)->Unit(benchmark::kMillisecond);
 
 void BM_ReadName(benchmark::State &state, const QString &area)
 {

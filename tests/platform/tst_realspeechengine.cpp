@@ -90,6 +90,8 @@ private Q_SLOTS:
     void shouldReadTownsAsTheAreaReadsThem();
     void shouldReadStopNamesAsTheirAreaDoes_data();
     void shouldReadStopNamesAsTheirAreaDoes();
+    void shouldSayEveryKanjiOfAName_data();
+    void shouldSayEveryKanjiOfAName();
     void shouldNeverHandTheVoiceAKanji_data();
     void shouldNeverHandTheVoiceAKanji();
     void shouldSpeakAKanjiTextAsLongAsItsKana();
@@ -251,6 +253,29 @@ void TestRealSpeechEngine::shouldReadStopNamesAsTheirAreaDoes()
     QFETCH(QString, text);
     QFETCH(QString, kana);
     m_engine->setVoiceArea(area);
+    QCOMPARE(m_engine->kana(text), kana);
+}
+
+void TestRealSpeechEngine::shouldSayEveryKanjiOfAName_data()
+{
+    // Names with kanji neither dictionary has a reading for: each is read by
+    // the table of single kanji, none is left out.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kana");
+    QTest::newRow("in a run of kanji: on") << QStringLiteral("峙原") << QStringLiteral("ジハラ");
+    QTest::newRow("after a word of the dictionary") << QStringLiteral("中掫") << QStringLiteral("チューソウ");
+    QTest::newRow("before words of the dictionary")
+        << QStringLiteral("峙原入口") << QStringLiteral("ジハライリグチ");
+    QTest::newRow("without an on reading: kun") << QStringLiteral("仮俣") << QStringLiteral("カリマタ");
+    QTest::newRow("a name of one kanji: kun") << QStringLiteral("俣") << QStringLiteral("マタ");
+    QTest::newRow("beside kana: kun") << QStringLiteral("峙の森") << QStringLiteral("ソバダツノモリ");
+    QTest::newRow("by its variant, beyond the BMP") << QStringLiteral("𠮷田") << QStringLiteral("キチタ");
+}
+
+void TestRealSpeechEngine::shouldSayEveryKanjiOfAName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kana);
     QCOMPARE(m_engine->kana(text), kana);
 }
 

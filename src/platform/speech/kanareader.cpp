@@ -4,6 +4,7 @@
 #include "core/io/regularfile.h"
 #include "core/io/writefile.h"
 #include "core/tape/kanarules.h"
+#include "core/tape/kanjireadings.h"
 #include "platform/speechmodule.h"
 
 #include <QDir>
@@ -27,6 +28,24 @@ bool isKanji(char32_t c)
 {
     return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)
         || (c >= 0x20000 && c <= 0x3FFFF) || c == 0x3005; // 々
+}
+
+// The character that starts at i of text.
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+        return QChar::surrogateToUcs4(c, text[i + 1].unicode());
+    return c;
+}
+
+// Whether the character at i of text (or the one whose low surrogate is at i)
+// is a kanji.
+bool isKanjiAt(QStringView text, qsizetype i)
+{
+    if (QChar::isLowSurrogate(text[i].unicode()) && i > 0)
+        --i;
+    return isKanji(codePointAt(text, i));
 }
 
 bool isKatakanaLetter(char16_t c) { return c >= 0x30A1 && c <= 0x30F4; }
@@ -126,6 +145,9 @@ std::unique_ptr<KanaReader> KanaReader::create(QString *error)
     const QString speech = speechDictionaryDir();
     if (!speech.isEmpty())
         tagger->speech = startMecab(speech); // none: the IPA dictionary alone
+    // The table of single kanji takes a few milliseconds to read: on another
+    // thread, before the first name needs it.
+    QThreadPool::globalInstance()->start([] { KanjiReadings::builtIn(); });
     return std::unique_ptr<KanaReader>(new KanaReader(std::move(tagger)));
 }
 
@@ -310,13 +332,16 @@ QList<KanaReader::Word> KanaReader::words(const QString &text, bool speech) cons
     return out;
 }
 
-QString KanaReader::readPlain(const QString &text) const
+QString KanaReader::readPlain(const QString &text, qsizetype start, qsizetype end, bool byTable) const
 {
     // The dictionary covers every character but spaces; the words are said
     // joined.
     QString out;
-    for (const Word &w : words(text))
-        out += readWord(text, w);
+    for (Word w : words(text.mid(start, end - start))) {
+        w.start += start;
+        w.end += start;
+        out += readWord(text, w, byTable);
+    }
     return out;
 }
 
@@ -335,7 +360,7 @@ QString KanaReader::readSpan(const QString &text, const QList<Word> &words, qsiz
         if (w.start < done || w.end > end)
             continue;
         if (w.start > done)
-            out += readPlain(text.mid(done, w.start - done)); // no whole word covers it
+            out += readPlain(text, done, w.start); // no whole word covers it
         const QString suffix =
             readSuffixWord(QStringView(text).mid(w.start, w.end - w.start), w.pronunciation,
                            w.start > 0 ? text[w.start - 1] : QChar(), w.end < text.size() ? text[w.end] : QChar());
@@ -343,11 +368,11 @@ QString KanaReader::readSpan(const QString &text, const QList<Word> &words, qsiz
         done = w.end;
     }
     if (done < end)
-        out += readPlain(text.mid(done, end - done));
+        out += readPlain(text, done, end);
     return out;
 }
 
-QString KanaReader::readWord(const QString &text, const Word &word) const
+QString KanaReader::readWord(const QString &text, const Word &word, bool byTable) const
 {
     if (!word.pronunciation.isEmpty())
         return word.pronunciation;
@@ -367,18 +392,30 @@ QString KanaReader::readWord(const QString &text, const Word &word) const
         }
     }
     // Character by character: a kanji the dictionary knows on its own is read
-    // so, one it does not know is left out; the rest is sorted out later.
+    // so; one it does not know by the table of single kanji, so that no
+    // character of a name goes unspoken: its kun reading where no kanji
+    // stands beside it in the text (a name of one kanji, or one between
+    // kana), its on reading in a run of kanji. One that has no reading
+    // anywhere is left out. The rest is sorted out later.
     QString out;
-    const QList<uint> chars = surface.toUcs4();
-    for (const uint c : chars) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+    for (qsizetype i = word.start; i < word.end;) {
+        const char32_t c = codePointAt(text, i);
+        const qsizetype size = QChar::requiresSurrogates(c) ? 2 : 1;
+        const QString one = text.mid(i, size);
         if (!isKanji(c)) {
             out += one;
-            continue;
+        } else {
+            QString kana;
+            if (word.end - word.start > size) // else the word was this one kanji already
+                kana = readPlain(one, 0, size, false).remove(one);
+            if (kana.isEmpty() && byTable) {
+                const bool alone =
+                    !(i > 0 && isKanjiAt(text, i - 1)) && !(i + size < text.size() && isKanjiAt(text, i + size));
+                kana = KanjiReadings::builtIn().reading(c, alone);
+            }
+            out += kana;
         }
-        if (surface.size() <= one.size())
-            continue; // the word was this one kanji already
-        out += readPlain(one).remove(one);
+        i += size;
     }
     return out;
 }

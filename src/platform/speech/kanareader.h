@@ -8,10 +8,11 @@
 // the IPA dictionary does not know is read with Open JTalk's dictionary
 // where that is installed and knows it. A word the
 // dictionary has no pronunciation for is read character by character where
-// the dictionary knows the characters; kana, digits and Latin letters pass as
-// they are; anything else (an unknown kanji, symbols) is left out, so the
-// voice is never handed a character it would spell out. Punctuation becomes
-// the pauses 、 and 。.
+// the dictionary knows the characters, and by the table of single kanji
+// (core/tape/kanjireadings.h) where it does not; kana, digits and Latin
+// letters pass as they are; anything else (a kanji not even the table knows,
+// symbols) is left out, so the voice is never handed a character it would
+// spell out. Punctuation becomes the pauses 、 and 。.
 #pragma once
 
 #include "core/tape/placenames.h"
@@ -59,14 +60,18 @@ private:
     };
     // With speech, as Open JTalk's dictionary finds them (none without it).
     QList<Word> words(const QString &text, bool speech = false) const;
-    QString readPlain(const QString &text) const;
+    // The text in [start, end) as the dictionary reads it, its words read
+    // by readWord.
+    QString readPlain(const QString &text, qsizetype start, qsizetype end, bool byTable = true) const;
     // The text in [start, end) read with the words the dictionary found in
     // the whole text, so that a word keeps the reading its neighbours give
     // it (口 of 京町口 グチ) when the part before it was read otherwise; what
     // no whole word covers is read on its own.
     QString readSpan(const QString &text, const QList<Word> &words, qsizetype start, qsizetype end,
                      const QString &townSuffix = {}) const;
-    QString readWord(const QString &text, const Word &word) const;
+    // With byTable, a kanji no dictionary has a reading for is read by the
+    // table of single kanji (core/tape/kanjireadings.h).
+    QString readWord(const QString &text, const Word &word, bool byTable = true) const;
 
     std::unique_ptr<Tagger> m_tagger;
     const PlaceNameTable *places(const QString &area, bool wait) const;
