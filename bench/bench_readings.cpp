@@ -5,7 +5,10 @@
 // list read as their operators read them.
 //
 //   bench_readings                                   the timings
-//   bench_readings --score names.csv [--area AREA]   the score
+//   bench_readings --score names.csv [--area AREA] [--at-least PERCENT]
+//                                                    the score; with
+//                                                    --at-least it fails
+//                                                    below that share
 //
 // names.csv holds one name a line with the operator's reading (kana) after a
 // comma, as GTFS feeds publish them (translations.txt, language ja-Hrkt). A
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace carnea;
@@ -111,7 +115,7 @@ QString soundOf(const QString &reading)
     return out;
 }
 
-int score(const QString &path, const QString &area, bool verbose)
+int score(const QString &path, const QString &area, bool verbose, double atLeast)
 {
     const FileReadResult file = readRegularFile(path, 16 * 1024 * 1024);
     if (!file.ok()) {
@@ -130,8 +134,13 @@ int score(const QString &path, const QString &area, bool verbose)
         else if (verbose)
             std::printf("  %s: %s, not %s\n", qPrintable(fields[0]), qPrintable(said), qPrintable(fields[1]));
     }
+    const double share = total ? 100.0 * right / total : 0.0;
     std::printf("%s, area \"%s\": %d of %d names read right (%.1f %%)\n", qPrintable(path), qPrintable(area), right,
-                total, total ? 100.0 * right / total : 0.0);
+                total, share);
+    if (total == 0 || share < atLeast) {
+        std::fprintf(stderr, "bench_readings: %.1f %% is below the %.1f %% this list must reach\n", share, atLeast);
+        return 1;
+    }
     return 0;
 }
 
@@ -143,13 +152,16 @@ int main(int argc, char **argv)
     if (argc >= 3 && std::strcmp(argv[1], "--score") == 0) {
         QString area;
         bool verbose = false;
+        double atLeast = 0.0;
         for (int i = 3; i < argc; ++i) {
             if (std::strcmp(argv[i], "--area") == 0 && i + 1 < argc)
                 area = QString::fromUtf8(argv[++i]);
+            else if (std::strcmp(argv[i], "--at-least") == 0 && i + 1 < argc)
+                atLeast = std::strtod(argv[++i], nullptr);
             else if (std::strcmp(argv[i], "-v") == 0)
                 verbose = true;
         }
-        return score(QString::fromLocal8Bit(argv[2]), area, verbose);
+        return score(QString::fromLocal8Bit(argv[2]), area, verbose, atLeast);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -134,6 +134,21 @@ bool decodePicture(const QString &path, const QString &relative, QImage &out, QS
 constexpr std::size_t kPatchesPerLine = 4;
 constexpr qsizetype kPatchBudget = 8 * 1024 * 1024;
 
+// The smallest rectangle holding every pixel a drawing on a transparent
+// probe left with any alpha.
+QRect inkedArea(const QImage &probe)
+{
+    QRect covered;
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                covered |= QRect(x, y, 1, 1);
+        }
+    }
+    return covered;
+}
+
 // Every pixel drawing runs at (0, 0) may touch: the glyphs' boxes and what
 // drawing them actually covers, with a margin for the antialiased edges of
 // any kind of target.
@@ -153,14 +168,7 @@ QRect inkOf(const QList<QGlyphRun> &runs)
         for (const QGlyphRun &run : runs)
             q.drawGlyphRun(-box.topLeft(), run);
     }
-    QRect covered;
-    for (int y = 0; y < probe.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
-        for (int x = 0; x < probe.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                covered |= QRect(x, y, 1, 1);
-        }
-    }
+    const QRect covered = inkedArea(probe);
     return (bounds.toAlignedRect() | covered.translated(box.topLeft())).adjusted(-2, -2, 2, 2);
 }
 
@@ -202,14 +210,7 @@ std::optional<QRect> solidLineArea(const TicketItem &item)
         q.translate(-box.topLeft());
         q.drawLine(item.x, item.y, item.x2, item.y2);
     }
-    QRect covered;
-    for (int y = 0; y < probe.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
-        for (int x = 0; x < probe.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                covered |= QRect(x, y, 1, 1);
-        }
-    }
+    const QRect covered = inkedArea(probe);
     for (int y = covered.top(); y <= covered.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
         for (int x = covered.left(); x <= covered.right(); ++x) {

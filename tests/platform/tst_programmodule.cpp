@@ -7,6 +7,7 @@
 #include "core/tape/pcmstream.h"
 #include "platform/programmodule.h"
 #include "platform/speechmodule.h"
+#include "keptoutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,24 +22,6 @@
 using namespace carnea;
 
 namespace {
-
-class KeptOutput : public SpeechOutput
-{
-public:
-    explicit KeptOutput(std::vector<std::shared_ptr<PcmStream>> &streams)
-        : m_streams(streams)
-    {
-    }
-    bool start(std::shared_ptr<PcmStream> stream) override
-    {
-        m_streams.push_back(std::move(stream));
-        return true;
-    }
-    void stop() override { }
-
-private:
-    std::vector<std::shared_ptr<PcmStream>> &m_streams;
-};
 
 } // namespace
 
@@ -68,7 +51,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         std::vector<std::shared_ptr<PcmStream>> streams;
         QString error;
-        std::unique_ptr<SpeechEngine> engine = createSpeechEngine(std::make_unique<KeptOutput>(streams),
+        std::unique_ptr<SpeechEngine> engine = createSpeechEngine(std::make_unique<test::KeptOutput>(streams),
                                                                   dir.filePath(QStringLiteral("speech.ini")), &error);
         QVERIFY2(engine, qPrintable(error));
         QCOMPARE(engine->Speak(QStringLiteral("次は駅前です")), 0);

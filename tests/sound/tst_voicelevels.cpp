@@ -8,6 +8,7 @@
 #include "platform/speech/realspeechengine.h"
 #include "platform/speechsettings.h"
 #include "sound/mixingaudiobackend.h"
+#include "keptoutput.h"
 #include "support_sounds.h"
 
 #include <QElapsedTimer>
@@ -25,25 +26,6 @@ namespace {
 
 const QString kAnnouncement = QStringLiteral("次は、市役所前です。お降りの方はボタンを押してお知らせください。");
 
-// Takes the engine's streams as an output device would.
-class RecordingOutput : public SpeechOutput
-{
-public:
-    explicit RecordingOutput(std::vector<std::shared_ptr<PcmStream>> &streams)
-        : m_streams(streams)
-    {
-    }
-    bool start(std::shared_ptr<PcmStream> stream) override
-    {
-        m_streams.push_back(std::move(stream));
-        return true;
-    }
-    void stop() override { }
-
-private:
-    std::vector<std::shared_ptr<PcmStream>> &m_streams;
-};
-
 struct Speech
 {
     std::vector<float> samples;
@@ -59,7 +41,7 @@ Speech spoken(const SpeechVoice &voice, const QString &text = kAnnouncement)
     if (!writeSpeechSettings(settings, voice))
         return {};
     std::vector<std::shared_ptr<PcmStream>> streams;
-    auto engine = RealSpeechEngine::create(std::make_unique<RecordingOutput>(streams), settings);
+    auto engine = RealSpeechEngine::create(std::make_unique<test::KeptOutput>(streams), settings);
     if (!engine || engine->Speak(text) != 0 || streams.size() != 1)
         return {};
     Speech s;
