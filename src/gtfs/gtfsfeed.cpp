@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace carnea::gtfs {
 
@@ -197,10 +198,35 @@ bool Table::next(Problems &problems)
     return checkText(problems);
 }
 
+void Table::checkAhead()
+{
+    // A line break is never part of a longer UTF-8 sequence, so the bytes up
+    // to one can be checked on their own; the checks of the records within
+    // them would find the same first fault at the same byte.
+    const QByteArrayView ahead = m_reader->bytesFromRecord();
+    qsizetype end = ahead.size();
+    while (end > 0 && ahead[end - 1] != '\n' && ahead[end - 1] != '\r')
+        --end;
+    const QByteArrayView block = ahead.first(end);
+    qsizetype clean = firstInvalidUtf8(block);
+    if (clean < 0)
+        clean = block.size();
+    if (const void *nul = std::memchr(block.data(), 0, size_t(clean)))
+        clean = static_cast<const char *>(nul) - block.data();
+    m_cleanUntil = m_reader->recordPosition() + clean;
+}
+
 bool Table::checkText(Problems &problems)
 {
     // The record as it stands in the file, quotes and commas and all.
     const QByteArrayView bytes = m_reader->recordBytes();
+    if (m_reader->recordPosition() + bytes.size() > m_cleanUntil) {
+        checkAhead();
+        if (m_reader->recordPosition() + bytes.size() <= m_cleanUntil)
+            return true;
+    } else {
+        return true;
+    }
     if (!isValidUtf8(bytes)) {
         problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
         m_ended = true;
