@@ -72,6 +72,50 @@ size_t ruleFingerprint(QByteArrayView route, QByteArrayView origin, QByteArrayVi
     return qHashMulti(0, route, origin, destination);
 }
 
+// The price of the first rule of each fingerprint: open addressing in one
+// array, as the rules of all other routes pass through it.
+class PriceByFingerprint
+{
+public:
+    // The price kept for rule, after keeping price when it is new.
+    int keep(size_t rule, int price)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        Slot &s = find(m_slots, rule);
+        if (s.price < 0) {
+            s = Slot{rule, price};
+            ++m_count;
+        }
+        return s.price;
+    }
+
+private:
+    struct Slot
+    {
+        size_t rule = 0;
+        int price = -1; // -1: empty
+    };
+    static Slot &find(std::vector<Slot> &slots, size_t rule)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = (rule ^ (rule >> 29)) & mask;; i = (i + 1) & mask) {
+            if (slots[i].price < 0 || slots[i].rule == rule)
+                return slots[i];
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> bigger(std::max<size_t>(1024, m_slots.size() * 2));
+        for (const Slot &s : m_slots)
+            if (s.price >= 0)
+                find(bigger, s.rule) = s;
+        m_slots.swap(bigger);
+    }
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
 bool parsePrice(const QString &text, int &price)
 {
     bool ok = false;
@@ -123,7 +167,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     const int contains = t.column("contains_id");
     int skippedContains = 0;
     const QByteArray ownRoute = routeId.toUtf8();
-    QHash<size_t, int> otherPrices; // rule fingerprint -> price of the first such rule
+    PriceByFingerprint otherPrices; // of the first rule of each fingerprint
     while (t.next(problems)) {
         if (!t.at(contains).isEmpty()) {
             ++skippedContains;
@@ -136,11 +180,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                 ++m_otherRoutesWrong;
                 continue;
             }
-            const size_t rule = ruleFingerprint(ruleRoute, t.at(origin), t.at(destination));
-            const auto known = otherPrices.constFind(rule);
-            if (known == otherPrices.cend())
-                otherPrices.insert(rule, price);
-            else if (*known != price)
+            if (otherPrices.keep(ruleFingerprint(ruleRoute, t.at(origin), t.at(destination)), price) != price)
                 ++m_otherRoutesWrong;
             continue;
         }
