@@ -4,6 +4,7 @@
 #include "gtfs/gtfs.h"
 
 #include "core/tape/placenames.h"
+#include "gtfs/fieldindex.h"
 #include "gtfs/gtfstable.h"
 #include "core/io/regularfile.h"
 #include "core/io/utf8.h"
@@ -437,17 +438,17 @@ public:
         m_ids.reserve(items.size());
         for (const Item &item : items)
             m_ids.push_back(item.id.toUtf8());
-        m_index.reserve(qsizetype(m_ids.size()));
+        m_index.reserve(m_ids.size());
         for (size_t i = 0; i < m_ids.size(); ++i)
-            m_index.insert(QByteArrayView(m_ids[i]), int(i));
+            m_index.insert(m_ids[i], int(i));
     }
-    int value(QByteArrayView id) const { return m_index.value(id, -1); }
+    int value(QByteArrayView id) const { return m_index.value(id); }
     // The value's id as the file has it.
     QByteArrayView id(int value) const { return m_ids[size_t(value)]; }
 
 private:
     std::vector<QByteArray> m_ids;
-    QHash<QByteArrayView, int> m_index;
+    FieldIndex m_index;
 };
 
 bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)

@@ -47,7 +47,7 @@ public:
 
     // A field of the row without surrounding spaces (empty for column -1 or
     // a short row).
-    QByteArrayView at(int column) const
+    Q_ALWAYS_INLINE QByteArrayView at(int column) const
     {
         if (column < 0 || !m_reader)
             return QByteArrayView();

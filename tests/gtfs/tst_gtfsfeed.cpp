@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading GTFS feeds: files that cannot be used, huge records and files
 // refused where they begin, caps on what is read, and zip files.
+#include "gtfs/fieldindex.h"
 #include "gtfs/gtfs.h"
 #include "gtfscli.h"
 #include "support_gtfs.h"
@@ -165,6 +166,31 @@ private Q_SLOTS:
         if (errors.isEmpty())
             errors.append(QStringLiteral("stop_times.txt line 3: stop Q9 is not in stops.txt"));
         QCOMPARE(problems.errors, errors);
+    }
+
+    // Ids are found by all their bytes, through the index's growth: ids that
+    // differ only past their first eight bytes or in their length, the
+    // empty id, an id given twice (the first number stays) and ids never
+    // given.
+    void idsFoundByAllTheirBytes()
+    {
+        std::vector<QByteArray> ids;
+        for (int i = 0; i < 5000; ++i) {
+            ids.push_back("1_10000000_" + QByteArray::number(i));
+            ids.push_back("1_10000000_" + QByteArray::number(i) + '\0');
+        }
+        ids.push_back(QByteArray());
+        FieldIndex index;
+        for (size_t i = 0; i < ids.size(); ++i)
+            QVERIFY(index.insert(ids[i], int(i)));
+        QVERIFY(!index.insert(ids[7], 1));
+        for (size_t i = 0; i < ids.size(); ++i)
+            QCOMPARE(index.value(ids[i]), int(i));
+        QVERIFY(index.contains(QByteArrayView()));
+        QCOMPARE(index.value("1_10000000_5000"), -1);
+        QCOMPARE(index.value("1_10000000_"), -1);
+        QCOMPARE(index.value("2_10000000_1"), -1);
+        QVERIFY(fieldHash("ab", fieldHash("c")) != fieldHash("a", fieldHash("bc")));
     }
 
     void capsRefuseLargeFiles()
