@@ -4,6 +4,7 @@
 #include "gtfs/gtfs.h"
 
 #include "core/tape/placenames.h"
+#include "gtfs/fieldindex.h"
 #include "gtfs/gtfstable.h"
 #include "core/io/regularfile.h"
 #include "core/io/utf8.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace carnea::gtfs {
 
@@ -197,10 +199,35 @@ bool Table::next(Problems &problems)
     return checkText(problems);
 }
 
+void Table::checkAhead()
+{
+    // A line break is never part of a longer UTF-8 sequence, so the bytes up
+    // to one can be checked on their own; the checks of the records within
+    // them would find the same first fault at the same byte.
+    const QByteArrayView ahead = m_reader->bytesFromRecord();
+    qsizetype end = ahead.size();
+    while (end > 0 && ahead[end - 1] != '\n' && ahead[end - 1] != '\r')
+        --end;
+    const QByteArrayView block = ahead.first(end);
+    qsizetype clean = firstInvalidUtf8(block);
+    if (clean < 0)
+        clean = block.size();
+    if (const void *nul = std::memchr(block.data(), 0, size_t(clean)))
+        clean = static_cast<const char *>(nul) - block.data();
+    m_cleanUntil = m_reader->recordPosition() + clean;
+}
+
 bool Table::checkText(Problems &problems)
 {
     // The record as it stands in the file, quotes and commas and all.
     const QByteArrayView bytes = m_reader->recordBytes();
+    if (m_reader->recordPosition() + bytes.size() > m_cleanUntil) {
+        checkAhead();
+        if (m_reader->recordPosition() + bytes.size() <= m_cleanUntil)
+            return true;
+    } else {
+        return true;
+    }
     if (!isValidUtf8(bytes)) {
         problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
         m_ended = true;
@@ -411,17 +438,17 @@ public:
         m_ids.reserve(items.size());
         for (const Item &item : items)
             m_ids.push_back(item.id.toUtf8());
-        m_index.reserve(qsizetype(m_ids.size()));
+        m_index.reserve(m_ids.size());
         for (size_t i = 0; i < m_ids.size(); ++i)
-            m_index.insert(QByteArrayView(m_ids[i]), int(i));
+            m_index.insert(m_ids[i], int(i));
     }
-    int value(QByteArrayView id) const { return m_index.value(id, -1); }
+    int value(QByteArrayView id) const { return m_index.value(id); }
     // The value's id as the file has it.
     QByteArrayView id(int value) const { return m_ids[size_t(value)]; }
 
 private:
     std::vector<QByteArray> m_ids;
-    QHash<QByteArrayView, int> m_index;
+    FieldIndex m_index;
 };
 
 bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)

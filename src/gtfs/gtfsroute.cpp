@@ -5,6 +5,7 @@
 #include "core/fare/stopnames.h"
 #include "core/io/cp932.h"
 #include "gtfs/gtfs.h"
+#include "gtfs/fieldindex.h"
 #include "gtfs/gtfstable.h"
 
 #include <QSet>
@@ -69,13 +70,72 @@ private:
 // them.
 size_t ruleFingerprint(QByteArrayView route, QByteArrayView origin, QByteArrayView destination)
 {
-    return qHashMulti(0, route, origin, destination);
+    return size_t(fieldHash(destination, fieldHash(origin, fieldHash(route))));
 }
 
-bool parsePrice(const QString &text, int &price)
+// The price of the first rule of each fingerprint: open addressing in one
+// array, as the rules of all other routes pass through it.
+class PriceByFingerprint
 {
+public:
+    // The price kept for rule, after keeping price when it is new.
+    int keep(size_t rule, int price)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        Slot &s = find(m_slots, rule);
+        if (s.price < 0) {
+            s = Slot{rule, price};
+            ++m_count;
+        }
+        return s.price;
+    }
+
+private:
+    struct Slot
+    {
+        size_t rule = 0;
+        int price = -1; // -1: empty
+    };
+    static Slot &find(std::vector<Slot> &slots, size_t rule)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = (rule ^ (rule >> 29)) & mask;; i = (i + 1) & mask) {
+            if (slots[i].price < 0 || slots[i].rule == rule)
+                return slots[i];
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> bigger(std::max<size_t>(1024, m_slots.size() * 2));
+        for (const Slot &s : m_slots)
+            if (s.price >= 0)
+                find(bigger, s.rule) = s;
+        m_slots.swap(bigger);
+    }
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+bool parsePrice(QByteArrayView text, int &price)
+{
+    // Most prices are whole numbers of a few digits.
+    if (!text.isEmpty() && text.size() <= 5) {
+        int v = 0;
+        bool digits = true;
+        for (const char c : text) {
+            digits = digits && c >= '0' && c <= '9';
+            v = v * 10 + (c - '0');
+        }
+        if (digits) {
+            if (v > 32767)
+                return false;
+            price = v;
+            return true;
+        }
+    }
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = QString::fromUtf8(text).toDouble(&ok);
     if (!ok || !std::isfinite(v) || v < 0 || v > 32767 || v != std::floor(v))
         return false;
     price = static_cast<int>(v);
@@ -86,7 +146,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
 {
     // fare_id -> price, by the bytes of the fare_id
     std::deque<QByteArray> fareIds;
-    QHash<QByteArrayView, int> priceOf;
+    FieldIndex priceOf;
     {
         Table t(source, QStringLiteral("fare_attributes.txt"));
         if (!t.open({"fare_id", "price"}, problems))
@@ -95,7 +155,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
         const int price = t.column("price");
         while (t.next(problems)) {
             int p = 0;
-            if (!parsePrice(t.text(price), p)) {
+            if (!parsePrice(t.at(price), p)) {
                 problems.errors.append(t.where()
                                        + QStringLiteral(": price \"%1\" of fare %2 is not a whole "
                                                         "number from 0 to 32767")
@@ -107,7 +167,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                 continue;
             }
             fareIds.push_back(t.at(id).toByteArray());
-            priceOf.insert(QByteArrayView(fareIds.back()), p);
+            priceOf.insert(fareIds.back(), p);
         }
     }
     if (!problems.ok())
@@ -123,7 +183,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     const int contains = t.column("contains_id");
     int skippedContains = 0;
     const QByteArray ownRoute = routeId.toUtf8();
-    QHash<size_t, int> otherPrices; // rule fingerprint -> price of the first such rule
+    PriceByFingerprint otherPrices; // of the first rule of each fingerprint
     while (t.next(problems)) {
         if (!t.at(contains).isEmpty()) {
             ++skippedContains;
@@ -136,17 +196,13 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                 ++m_otherRoutesWrong;
                 continue;
             }
-            const size_t rule = ruleFingerprint(ruleRoute, t.at(origin), t.at(destination));
-            const auto known = otherPrices.constFind(rule);
-            if (known == otherPrices.cend())
-                otherPrices.insert(rule, price);
-            else if (*known != price)
+            if (otherPrices.keep(ruleFingerprint(ruleRoute, t.at(origin), t.at(destination)), price) != price)
                 ++m_otherRoutesWrong;
             continue;
         }
         const QByteArray k = key(t.at(route), t.at(origin), t.at(destination));
-        const auto price = priceOf.constFind(t.at(id));
-        if (price == priceOf.cend()) {
+        const int price = priceOf.value(t.at(id));
+        if (price < 0) {
             m_notes[k].append({t.line(),
                                t.where()
                                    + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
@@ -156,8 +212,8 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
         }
         const auto known = m_prices.constFind(k);
         if (known == m_prices.cend())
-            m_prices.insert(k, *price);
-        else if (*known != *price)
+            m_prices.insert(k, price);
+        else if (*known != price)
             m_notes[k].append({t.line(),
                                t.where()
                                    + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "

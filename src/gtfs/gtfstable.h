@@ -47,7 +47,7 @@ public:
 
     // A field of the row without surrounding spaces (empty for column -1 or
     // a short row).
-    QByteArrayView at(int column) const
+    Q_ALWAYS_INLINE QByteArrayView at(int column) const
     {
         if (column < 0 || !m_reader)
             return QByteArrayView();
@@ -69,6 +69,10 @@ private:
     bool fail(Problems &problems);
     // The record is UTF-8 without a NUL; otherwise an error and the end.
     bool checkText(Problems &problems);
+    // Looks ahead from the current record over the bytes at hand, up to
+    // the last line break among them, and moves m_cleanUntil to the end of
+    // what is UTF-8 without a NUL.
+    void checkAhead();
 
     FeedSource &m_source;
     QString m_fileName;
@@ -76,6 +80,9 @@ private:
     std::optional<csv::Reader> m_reader;
     std::vector<QByteArray> m_columns;
     qsizetype m_errorsAtOpen = 0;
+    // The bytes of the file before this position are known to be UTF-8
+    // without a NUL: the records within them need no look of their own.
+    qint64 m_cleanUntil = 0;
     bool m_ended = false;
 };
 

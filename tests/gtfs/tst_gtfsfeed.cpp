@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading GTFS feeds: files that cannot be used, huge records and files
 // refused where they begin, caps on what is read, and zip files.
+#include "gtfs/fieldindex.h"
 #include "gtfs/gtfs.h"
 #include "gtfscli.h"
 #include "support_gtfs.h"
@@ -119,6 +120,77 @@ private Q_SLOTS:
         QCOMPARE(problems.errors.size(), 21);
         QCOMPARE(problems.errors.front(), QStringLiteral("stops.txt line 2: stop_id is empty"));
         QCOMPARE(problems.errors.back(), QStringLiteral("stops.txt: further errors left out"));
+    }
+
+    // The text of a file is checked ahead of the rows, a large piece at a
+    // time: a fault far ahead is still reported at its own line and after
+    // the errors of the rows before it, a character across the end of a
+    // piece read is no fault, and a last line without a line break is
+    // checked too.
+    void textCheckedAheadFindsEachFaultAtItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("stops");
+        QTest::addColumn<QByteArray>("times");
+        QTest::addColumn<QStringList>("errors");
+        // Rows of three-byte characters beyond several pieces of 256 KiB,
+        // so that the ends of the pieces fall inside characters.
+        QByteArray names;
+        for (int i = 3; i < 30000; ++i)
+            names += "S" + QByteArray::number(i) + ",駅前" + QByteArray(i % 7, 'x') + "停留所,Z\n";
+        const QByteArray stops = "stop_id,stop_name,zone_id\nS1,A,Z1\nS2,B,Z2\n" + names;
+        const QByteArray times = "trip_id,stop_id,stop_sequence\nT,S1,1\nT,Q9,2\nT,S2,3\n";
+        const int lines = int(names.count('\n')) + 3;
+        QTest::newRow("all good") << stops << times << QStringList();
+        QTest::newRow("a fault far ahead, after another error")
+            << stops << times + QByteArray("T,S2,4\n").repeated(40000) + "T,S\xE9\x81,5\nT,S2,6\n"
+            << QStringList{QStringLiteral("stop_times.txt line 3: stop Q9 is not in stops.txt"),
+                           QStringLiteral("stop_times.txt line 40005: not UTF-8 text")};
+        QTest::newRow("a NUL far ahead")
+            << stops + QByteArray("S0,\0,Z\n", 7) << times
+            << QStringList{QStringLiteral("stops.txt line %1: a NUL character in the text").arg(lines + 1)};
+        QTest::newRow("a last line without its line break")
+            << stops + "S0,\xE3\x81" << times
+            << QStringList{QStringLiteral("stops.txt line %1: not UTF-8 text").arg(lines + 1)};
+    }
+    void textCheckedAheadFindsEachFaultAtItsLine()
+    {
+        QFETCH(QByteArray, stops);
+        QFETCH(QByteArray, times);
+        QFETCH(QStringList, errors);
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("stops.txt"), stops);
+        source.files.insert(QStringLiteral("stop_times.txt"), times);
+        Feed feed;
+        Problems problems;
+        readFeed(source, feed, problems);
+        if (errors.isEmpty())
+            errors.append(QStringLiteral("stop_times.txt line 3: stop Q9 is not in stops.txt"));
+        QCOMPARE(problems.errors, errors);
+    }
+
+    // Ids are found by all their bytes, through the index's growth: ids that
+    // differ only past their first eight bytes or in their length, the
+    // empty id, an id given twice (the first number stays) and ids never
+    // given.
+    void idsFoundByAllTheirBytes()
+    {
+        std::vector<QByteArray> ids;
+        for (int i = 0; i < 5000; ++i) {
+            ids.push_back("1_10000000_" + QByteArray::number(i));
+            ids.push_back("1_10000000_" + QByteArray::number(i) + '\0');
+        }
+        ids.push_back(QByteArray());
+        FieldIndex index;
+        for (size_t i = 0; i < ids.size(); ++i)
+            QVERIFY(index.insert(ids[i], int(i)));
+        QVERIFY(!index.insert(ids[7], 1));
+        for (size_t i = 0; i < ids.size(); ++i)
+            QCOMPARE(index.value(ids[i]), int(i));
+        QVERIFY(index.contains(QByteArrayView()));
+        QCOMPARE(index.value("1_10000000_5000"), -1);
+        QCOMPARE(index.value("1_10000000_"), -1);
+        QCOMPARE(index.value("2_10000000_1"), -1);
+        QVERIFY(fieldHash("ab", fieldHash("c")) != fieldHash("a", fieldHash("bc")));
     }
 
     void capsRefuseLargeFiles()

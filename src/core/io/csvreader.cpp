@@ -19,7 +19,7 @@ constexpr qint64 kPiece = 256 * 1024;
 
 // The first position from i on, before n, that holds one of the bytes a, b
 // and c; n when none does. Sixteen bytes at a time where the processor can.
-qsizetype findAny(const char *p, qsizetype i, qsizetype n, char a, char b, char c)
+Q_ALWAYS_INLINE qsizetype findAny(const char *p, qsizetype i, qsizetype n, char a, char b, char c)
 {
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a);

@@ -79,6 +79,12 @@ public:
     QByteArrayView recordBytes() const { return m_text.sliced(m_start, m_pos - m_start); }
     // Where the current record begins in the text (a text read in place).
     qsizetype recordOffset() const { return m_start; }
+    // Where the current record begins, counted from the first byte of the
+    // text or the device.
+    qint64 recordPosition() const { return (m_device ? m_read - m_text.size() : 0) + m_start; }
+    // The bytes at hand from the current record's first byte on: the record
+    // and what has been read after it.
+    QByteArrayView bytesFromRecord() const { return m_text.sliced(m_start); }
 
     // The line (counted from 1) on which the current record starts.
     int line() const { return m_line; }

@@ -300,7 +300,7 @@ FixedReading readLatinAt(const QString &text, qsizetype i)
     // IC after a name is the interchange of a motorway (人吉IC前), BC the
     // bus centre (表町BC).
     const bool afterName = i > 0 && (isKanji(text[i - 1]) || isKatakana(text[i - 1]));
-    const bool endsWord = i + 2 == text.size() || !text[i + 2].isLetter() || isKanji(text[i + 2]);
+    const bool endsWord = i + 2 >= text.size() || !text[i + 2].isLetter() || isKanji(text[i + 2]);
     if (afterName && endsWord && QStringView(text).mid(i).startsWith(u"IC"))
         return {2, QStringLiteral("インターチェンジ")};
     if (afterName && endsWord && QStringView(text).mid(i).startsWith(u"BC"))

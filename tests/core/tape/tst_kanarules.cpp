@@ -120,6 +120,7 @@ void TestKanaRules::shouldReadLatinLettersByName_data()
     QTest::newRow("NHK") << QStringLiteral("NHK前") << 3 << QStringLiteral("エヌエイチケー");
     QTest::newRow("lower case") << QStringLiteral("jr") << 2 << QStringLiteral("ジェイアール");
     QTest::newRow("none") << QStringLiteral("駅") << 0 << QString();
+    QTest::newRow("one letter, the whole text") << QStringLiteral("A") << 1 << QStringLiteral("エー");
 }
 
 void TestKanaRules::shouldReadLatinLettersByName()
