@@ -6,7 +6,8 @@
 #   e2e_build "${1:-}"                 build, bin and name of the build folder
 #   e2e_in_xvfb 1280x1024 [--dbus] ARGS...
 #                                      runs the script again on a fresh Xvfb
-#                                      screen (and a private session bus)
+#                                      screen that never resets (and a
+#                                      private session bus)
 #   e2e_work                           a fresh folder $work, and the clean-up
 #   e2e_wm                             openbox in the background
 #   e2e_portable_copy FOLDER           the program copied into FOLDER as a
@@ -45,8 +46,11 @@ e2e_in_xvfb() {
     bus=(dbus-run-session --)
     shift
   fi
+  # -noreset: the server otherwise resets when its last client goes (the
+  # program ended with no window manager running), and a program started
+  # during that reset cannot connect: Qt aborts it at start-up.
   if [ -z "${CARNEA_IN_XVFB:-}" ]; then
-    CARNEA_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${geometry}x24" "${bus[@]}" "$0" "$@"
+    CARNEA_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${geometry}x24 -noreset" "${bus[@]}" "$0" "$@"
   fi
 }
 

@@ -31,6 +31,8 @@ AudioBackend &backend()
     return *b;
 }
 
+AudioBackend *madeBackend() { return instance().get(); }
+
 std::unique_ptr<AudioBackend> setBackend(std::unique_ptr<AudioBackend> backend)
 {
     std::unique_ptr<AudioBackend> old = std::move(instance());
@@ -70,9 +72,13 @@ void PlaySnd(const QString &path, const QString &slot, qint16 synchronous, qint1
 
 void CloseAllSnd()
 {
-    AudioBackend &audio = backend();
+    // The program ended before its audio device opened (during start-up)
+    // has no slot open.
+    AudioBackend *audio = madeBackend();
+    if (!audio)
+        return;
     for (const char *slot : {"S1", "S2", "S3", "S4"})
-        audio.close(slotAlias(QLatin1String(slot)));
+        audio->close(slotAlias(QLatin1String(slot)));
 }
 
 } // namespace carnea::mdlSndAPI

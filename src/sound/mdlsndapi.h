@@ -41,6 +41,9 @@ QString slotAlias(const QString &slot);
 // The back end the slots play through, made by createAudioBackend() on first
 // use.
 AudioBackend &backend();
+// The back end if one was made, else nothing: what only stops or closes
+// sounds has nothing to do before the device opened, and does not open it.
+AudioBackend *madeBackend();
 // Replaces the back end (tests, tools); nullptr makes a new one on next use.
 // Returns the old one.
 std::unique_ptr<AudioBackend> setBackend(std::unique_ptr<AudioBackend> backend);

@@ -21,6 +21,10 @@ bool BackendSpeechOutput::start(std::shared_ptr<PcmStream> stream)
     return true;
 }
 
-void BackendSpeechOutput::stop() { mdlSndAPI::backend().stop(alias()); }
+void BackendSpeechOutput::stop()
+{
+    if (AudioBackend *audio = mdlSndAPI::madeBackend())
+        audio->stop(alias());
+}
 
 } // namespace carnea

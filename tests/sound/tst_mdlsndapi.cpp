@@ -5,6 +5,7 @@
 #include "core/base/clock.h"
 #include "sound/mdlsndapi.h"
 #include "sound/nullaudiobackend.h"
+#include "sound/speechoutput.h"
 #include "support_sounds.h"
 #include "testsupport.h"
 
@@ -218,6 +219,16 @@ private Q_SLOTS:
         for (const char *s : {"S1", "S2", "S3", "S4"})
             QVERIFY2(!m_audio->isOpen(mdlSndAPI::slotAlias(QLatin1String(s))), s);
         mdlSndAPI::CloseAllSnd(); // nothing open: no error either
+    }
+
+    void closeAllBeforeTheDeviceOpenedOpensNone()
+    {
+        // The program ended during start-up, before its device opened.
+        mdlSndAPI::setBackend(nullptr);
+        mdlSndAPI::CloseAllSnd();
+        QVERIFY(!mdlSndAPI::madeBackend());
+        BackendSpeechOutput().stop();
+        QVERIFY(!mdlSndAPI::madeBackend());
     }
 
     void pathTheSearchCannotHandleThrows()
