@@ -25,6 +25,7 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include <utility>
 
@@ -121,15 +122,27 @@ int main(int argc, char *argv[])
         faces.setFace(*face, false);
     // Driven from outside through the session bus (docs/automation.md); the
     // board runs on without it when there is no bus or another board has
-    // the name.
+    // the name. The name is asked for once the windows stand (a round trip
+    // to the bus that the first frame does not need; carnea-ctl and the
+    // scripts wait for the name), or after a second if they are not exposed
+    // by then (started on another desktop, say).
     carnea::BoardService service(carnea.ctl(), carnea.fareOperation(), carnea.panelCommands(), carnea.form1(),
                                  carnea.fareTable(), carnea.routeState(), carnea.tape());
     service.setFaces(&faces);
-    if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
-        qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));
+    bool asked = false;
+    const auto registerService = [&service, &asked] {
+        if (std::exchange(asked, true))
+            return;
+        if (QString why; !service.registerOn(QDBusConnection::sessionBus(), &why))
+            qWarning("carnea: not reachable on the session bus: %s", qPrintable(why));
+    };
+    QTimer::singleShot(1000, &service, registerService);
     // Open the audio device once the windows stand, so that the first chime
     // does not wait for the sound server, nor the windows for the device.
-    carnea::afterFirstExposure(QApplication::topLevelWidgets(), [] { carnea::mdlSndAPI::backend(); });
+    carnea::afterFirstExposure(QApplication::topLevelWidgets(), [registerService] {
+        registerService();
+        carnea::mdlSndAPI::backend();
+    });
     const int status = app.exec();
     // The decoding threads end before Qt goes.
     carnea::mdlSndAPI::setBackend(nullptr);

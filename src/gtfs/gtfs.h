@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
     FeedStream open(const QString &name);
     // Bytes read of a file opened here, counted against kTotalCap.
     void countRead(qint64 bytes) { m_used += bytes; }
+    qint64 used() const { return m_used; }
+    qint64 totalCap() const { return m_totalCap; }
 
     // The whole file, within the same caps, counted against kTotalCap.
     FeedFile file(const QString &name);
@@ -196,7 +199,9 @@ struct Feed
 // Reads agency.txt (when present), stops.txt, routes.txt, trips.txt and
 // stop_times.txt and forms the patterns. False with errors when a required
 // file or column is missing or the data cannot be used.
-bool readFeed(FeedSource &source, Feed &feed, Problems &problems);
+// afterTrips, when given, is called once trips.txt is read.
+bool readFeed(FeedSource &source, Feed &feed, Problems &problems,
+              const std::function<void(const Feed &)> &afterTrips = {});
 
 // The area of the feed's place names for the voice (a prefecture, or a
 // prefecture and a municipality): from the agency's address in agency_jp.txt,
@@ -237,8 +242,33 @@ std::vector<trip::TimedStop> tripTimes(const Feed &feed, const Trip &trip, const
 // Imports the stop sequence of trip `trip` (an index into feed.trips) of its
 // route: reads fare_attributes.txt, fare_rules.txt and translations.txt (the
 // readings and the names in other languages).
+//
+// ahead, when given, holds the fare files as they were read ahead; they are
+// taken when they are of the trip's route, were read without an error and
+// fit what source may still read, and read again otherwise.
+class FareFilesAhead;
 bool importTrip(FeedSource &source, const Feed &feed, int trip, TicketMode mode, ImportedRoute &out,
-                Problems &problems);
+                Problems &problems, FareFilesAhead *ahead = nullptr);
+
+// fare_attributes.txt and fare_rules.txt of one route read on a thread of
+// their own, from a source of their own, while the rest of the feed is read
+// (the route is guessed before the stop times tell it).
+class FareFilesAhead
+{
+public:
+    FareFilesAhead(std::unique_ptr<FeedSource> source, const QString &routeId);
+    // Waits for the reading.
+    ~FareFilesAhead();
+    FareFilesAhead(const FareFilesAhead &) = delete;
+    FareFilesAhead &operator=(const FareFilesAhead &) = delete;
+
+    struct State;
+
+private:
+    friend bool importTrip(FeedSource &, const Feed &, int, TicketMode, ImportedRoute &, Problems &,
+                           FareFilesAhead *);
+    std::unique_ptr<State> m_state;
+};
 
 // The announcement data file of entries: one line an entry, the text quoted,
 // CP932, CR LF. A character CP932 lacks is written as "?".

@@ -606,12 +606,16 @@ void formPatterns(Feed &feed)
 
 } // namespace
 
-bool readFeed(FeedSource &source, Feed &feed, Problems &problems)
+bool readFeed(FeedSource &source, Feed &feed, Problems &problems, const std::function<void(const Feed &)> &afterTrips)
 {
     feed = Feed{};
     if (!readAgencies(source, feed, problems) || !readAgencyAddress(source, feed, problems)
         || !readStops(source, feed, problems) || !readRoutes(source, feed, problems)
-        || !readTrips(source, feed, problems) || !readStopTimes(source, feed, problems))
+        || !readTrips(source, feed, problems))
+        return false;
+    if (afterTrips)
+        afterTrips(feed);
+    if (!readStopTimes(source, feed, problems))
         return false;
     formPatterns(feed);
     return true;

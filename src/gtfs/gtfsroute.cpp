@@ -14,6 +14,7 @@
 #include <deque>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace carnea::gtfs {
@@ -439,8 +440,49 @@ QByteArray announcementCsv(const std::vector<AnnouncementEntry> &entries)
     return out;
 }
 
+struct FareFilesAhead::State
+{
+    std::unique_ptr<FeedSource> source;
+    QString routeId;
+    FareRules rules;
+    Problems problems;
+    bool ok = false;
+    std::thread reading;
+
+    // The rules read ahead into rules, when they can stand for reading
+    // them from source now.
+    bool take(const QString &route, FeedSource &into, FareRules &out, Problems &problems, bool &good)
+    {
+        if (reading.joinable())
+            reading.join();
+        if (route != routeId || !problems.ok() || !this->problems.ok()
+            || into.used() + source->used() > into.totalCap() || source->totalCap() != into.totalCap())
+            return false;
+        into.countRead(source->used());
+        problems.warnings.append(this->problems.warnings);
+        out = std::move(rules);
+        good = ok;
+        return true;
+    }
+};
+
+FareFilesAhead::FareFilesAhead(std::unique_ptr<FeedSource> source, const QString &routeId)
+    : m_state(std::make_unique<State>())
+{
+    State &s = *m_state;
+    s.source = std::move(source);
+    s.routeId = routeId;
+    s.reading = std::thread([&s] { s.ok = s.rules.read(*s.source, s.routeId, s.problems); });
+}
+
+FareFilesAhead::~FareFilesAhead()
+{
+    if (m_state->reading.joinable())
+        m_state->reading.join();
+}
+
 bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode mode, ImportedRoute &out,
-                Problems &problems)
+                Problems &problems, FareFilesAhead *ahead)
 {
     out = ImportedRoute{};
     if (tripIndex < 0 || tripIndex >= static_cast<int>(feed.trips.size())) {
@@ -463,8 +505,11 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     }
 
     FareRules rules;
+    bool faresRead = false;
+    if (!(ahead && ahead->m_state->take(route.id, source, rules, problems, faresRead)))
+        faresRead = rules.read(source, route.id, problems);
     Readings readings;
-    if (!rules.read(source, route.id, problems) || !readings.read(source, problems))
+    if (!faresRead || !readings.read(source, problems))
         return false;
 
     // "stop 4 "病院" (ST4)"

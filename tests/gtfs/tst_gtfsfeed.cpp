@@ -211,6 +211,58 @@ private Q_SLOTS:
         QCOMPARE(problems.errors, QStringList{QStringLiteral("routes.txt: larger than 5 bytes")});
     }
 
+    // carnea-gtfs import reads the fare files ahead for the route it guesses;
+    // what it writes and says is what reading them after the stop times
+    // gives, for the route guessed, for another route's pattern, and when
+    // the fare rules hold a fault.
+    void fareFilesReadAheadGiveTheSame_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("trip");
+        QTest::addColumn<QByteArray>("rulesAfter"); // appended to fare_rules.txt
+        QTest::newRow("the route guessed") << QStringLiteral("--trip") << QStringLiteral("T101")
+                                           << QStringLiteral("T101") << QByteArray();
+        QTest::newRow("another route's pattern")
+            << QStringLiteral("--pattern") << QStringLiteral("3") << QStringLiteral("T201") << QByteArray();
+        QTest::newRow("a fault in the fare rules") << QStringLiteral("--trip") << QStringLiteral("T101")
+                                                   << QStringLiteral("T101") << QByteArray("F1,R1,\xE3\x81,Z2\n");
+        QTest::newRow("a rule left out") << QStringLiteral("--trip") << QStringLiteral("T101")
+                                         << QStringLiteral("T101") << QByteArray("NOFARE,R1,Z1,Z2\n");
+        QTest::newRow("a rule with contains_id") << QStringLiteral("--trip") << QStringLiteral("T101")
+                                                 << QStringLiteral("T101") << QByteArray("F170,R1,Z1,Z2,Z3\n");
+    }
+    void fareFilesReadAheadGiveTheSame()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, value);
+        QFETCH(QString, trip);
+        QFETCH(QByteArray, rulesAfter);
+        MemorySource source = fixture();
+        source.files[QStringLiteral("fare_rules.txt")] += rulesAfter;
+        const QString feedDir = m_dir.filePath(QStringLiteral("ahead-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(feedDir));
+        for (auto it = source.files.cbegin(); it != source.files.cend(); ++it)
+            QVERIFY(test::writeFile(feedDir + QLatin1Char('/') + it.key(), it.value()));
+        const Imported direct = importFrom(source, trip);
+        const QString outDir = feedDir + QStringLiteral("-out");
+        QString err;
+        const int rc = cli({QStringLiteral("import"), feedDir, option, value, QStringLiteral("--route-number"),
+                            QStringLiteral("7"), QStringLiteral("-o"), outDir},
+                           nullptr, &err);
+        QStringList said;
+        for (const QString &w : direct.problems.warnings)
+            said.append(QStringLiteral("carnea-gtfs: %1: warning: %2").arg(feedDir, w));
+        for (const QString &e : direct.problems.errors)
+            said.append(QStringLiteral("carnea-gtfs: %1: error: %2").arg(feedDir, e));
+        QCOMPARE(err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), said);
+        QCOMPARE(rc == kGood, direct.ok);
+        if (direct.ok) {
+            QCOMPARE(test::readFile(outDir + QStringLiteral("/7.hy3")), direct.route.hy3);
+            QCOMPARE(test::readFile(outDir + QStringLiteral("/7tp.csv")), direct.route.tapeCsv);
+        }
+    }
+
     void zipFeeds_data()
     {
         QTest::addColumn<QString>("prefix");

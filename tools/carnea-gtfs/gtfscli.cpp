@@ -188,7 +188,25 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     std::future<const PlaceNames *> placeNames = std::async(std::launch::async, [] { return &PlaceNames::builtIn(); });
     Feed feed;
     Problems problems;
-    if (!readFeed(*source, feed, problems)) {
+    // The fare files are read on another thread while the stop times are:
+    // for the route of the trip asked for, or, for a pattern, the first
+    // route that trips.txt names (the one of pattern 1).
+    std::unique_ptr<FareFilesAhead> ahead;
+    const auto readAhead = [&](const Feed &f) {
+        int route = -1;
+        if (!a.trip.isEmpty()) {
+            const int t = f.tripIndex.value(a.trip, -1);
+            route = t >= 0 ? f.trips[size_t(t)].route : -1;
+        } else {
+            for (const Trip &t : f.trips)
+                route = route < 0 ? t.route : std::min(route, t.route);
+        }
+        QString error;
+        std::unique_ptr<FeedSource> own = route >= 0 ? openFeed(a.feed, error) : nullptr;
+        if (own)
+            ahead = std::make_unique<FareFilesAhead>(std::move(own), f.routes[size_t(route)].id);
+    };
+    if (!readFeed(*source, feed, problems, readAhead)) {
         report(a.feed, problems, err);
         return kBadData;
     }
@@ -207,7 +225,7 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
             trip = feed.patterns[static_cast<size_t>(id - 1)].trips.front();
     }
     ImportedRoute route;
-    if (trip < 0 || !importTrip(*source, feed, trip, a.mode, route, problems)) {
+    if (trip < 0 || !importTrip(*source, feed, trip, a.mode, route, problems, ahead.get())) {
         report(a.feed, problems, err);
         return kBadData;
     }
