@@ -7,8 +7,8 @@
 namespace carnea {
 namespace {
 
-// How many times a corner placement is made again once the frame is known.
-constexpr int kCornerRetries = 3;
+// How many times a placement is made again once the frame is known.
+constexpr int kRetries = 3;
 
 } // namespace
 
@@ -29,7 +29,8 @@ bool WindowPlacement::frameKnown() const
 void WindowPlacement::placeAtBottomRight(const QRect &screen)
 {
     m_cornerScreen = QRect();
-    m_cornerRetries = 0;
+    m_frameTarget.reset();
+    m_retries = 0;
     moveToBottomRight(screen);
     if (!frameKnown())
         m_cornerScreen = screen;
@@ -45,38 +46,34 @@ void WindowPlacement::placeFrameAt(const QPoint &topLeft)
 {
     m_cornerScreen = QRect();
     m_frameTarget.reset();
+    m_retries = 0;
     m_window.move(topLeft);
-    if (!frameKnown()) {
+    if (!frameKnown())
         m_frameTarget = topLeft;
-        m_frameClientAt = m_window.geometry().topLeft();
-    }
 }
 
 void WindowPlacement::placeAgainWhenFramed()
 {
-    if (m_frameTarget) {
-        const QPoint target = *m_frameTarget;
-        if (m_window.geometry().topLeft() != m_frameClientAt) {
-            m_frameTarget.reset();
-        } else if (frameKnown()) {
-            m_frameTarget.reset();
-            if (m_window.frameGeometry().topLeft() != target)
-                m_window.move(target);
-        }
-    }
     // Until the frame is known, where the window stands is the window
-    // manager's doing (the settings file places by placeFrameAt, which ends
-    // this, and the user cannot move a window without its frame); then it
-    // is moved until the frame stands in the corner, a few times at most
-    // (a window manager that keeps its own placement is left to it).
-    if (!m_cornerScreen.isValid() || !frameKnown())
+    // manager's doing (the user cannot move a window without its frame, and
+    // a new placement ends the pending one); then it is moved until its
+    // frame stands where it was asked to, a few times at most (a window
+    // manager that keeps its own placement is left to it).
+    if ((!m_frameTarget && !m_cornerScreen.isValid()) || !frameKnown())
         return;
-    if (m_window.frameGeometry().bottomRight() == m_cornerScreen.bottomRight() || m_cornerRetries >= kCornerRetries) {
+    const QRect frame = m_window.frameGeometry();
+    const bool placed = m_frameTarget ? frame.topLeft() == *m_frameTarget
+                                      : frame.bottomRight() == m_cornerScreen.bottomRight();
+    if (placed || m_retries >= kRetries) {
+        m_frameTarget.reset();
         m_cornerScreen = QRect();
         return;
     }
-    ++m_cornerRetries;
-    moveToBottomRight(m_cornerScreen);
+    ++m_retries;
+    if (m_frameTarget)
+        m_window.move(*m_frameTarget);
+    else
+        moveToBottomRight(m_cornerScreen);
 }
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)

@@ -4,11 +4,10 @@
 // shown, so a window placed before that would end up off by the frame's
 // size; the placement is made again as soon as the frame is known (at a
 // paint, a move or an activation of the window), unless something else has
-// moved the window in between (the settings file, the user). A corner
-// placement is made again until the frame stands in the corner: under load
-// the window manager can first put the window where it likes and only then
-// carry out the program's first move, so that the frame ends up off by its
-// border.
+// moved the window in between (a new placement, the user). It is made
+// again until the frame stands where it was asked to: under load the window
+// manager can first put the window where it likes and only then carry out
+// the program's first move, so that the frame ends up off by its border.
 #pragma once
 
 #include <QObject>
@@ -45,14 +44,12 @@ private:
     [[nodiscard]] bool frameKnown() const;
 
     QWidget &m_window;
-    // The screen of a pending corner placement (invalid: none pending) and
-    // how many times it was made again.
+    // The screen of a pending corner placement (invalid: none pending), the
+    // target of a pending top-left placement, and how many times the pending
+    // one was made again.
     QRect m_cornerScreen;
-    int m_cornerRetries = 0;
-    // The target of a pending top-left placement and where the client area
-    // stood after the first.
     std::optional<QPoint> m_frameTarget;
-    QPoint m_frameClientAt;
+    int m_retries = 0;
 };
 
 } // namespace carnea
