@@ -5,6 +5,12 @@
 #include <QWidget>
 
 namespace carnea {
+namespace {
+
+// How many times a corner placement is made again once the frame is known.
+constexpr int kCornerRetries = 3;
+
+} // namespace
 
 WindowPlacement::WindowPlacement(QWidget &window)
     : QObject(&window)
@@ -23,12 +29,16 @@ bool WindowPlacement::frameKnown() const
 void WindowPlacement::placeAtBottomRight(const QRect &screen)
 {
     m_cornerScreen = QRect();
+    m_cornerRetries = 0;
+    moveToBottomRight(screen);
+    if (!frameKnown())
+        m_cornerScreen = screen;
+}
+
+void WindowPlacement::moveToBottomRight(const QRect &screen)
+{
     const QSize outer = m_window.frameGeometry().size();
     m_window.move(screen.left() + screen.width() - outer.width(), screen.top() + screen.height() - outer.height());
-    if (!frameKnown()) {
-        m_cornerScreen = screen;
-        m_cornerClientAt = m_window.geometry().topLeft();
-    }
 }
 
 void WindowPlacement::placeFrameAt(const QPoint &topLeft)
@@ -54,20 +64,19 @@ void WindowPlacement::placeAgainWhenFramed()
                 m_window.move(target);
         }
     }
-    if (!m_cornerScreen.isValid())
+    // Until the frame is known, where the window stands is the window
+    // manager's doing (the settings file places by placeFrameAt, which ends
+    // this, and the user cannot move a window without its frame); then it
+    // is moved until the frame stands in the corner, a few times at most
+    // (a window manager that keeps its own placement is left to it).
+    if (!m_cornerScreen.isValid() || !frameKnown())
         return;
-    // Moved by something else since (the window manager only adds its frame
-    // around the client area, which stays where it was).
-    if (m_window.geometry().topLeft() != m_cornerClientAt) {
+    if (m_window.frameGeometry().bottomRight() == m_cornerScreen.bottomRight() || m_cornerRetries >= kCornerRetries) {
         m_cornerScreen = QRect();
         return;
     }
-    if (!frameKnown())
-        return;
-    const QRect screen = m_cornerScreen;
-    m_cornerScreen = QRect();
-    if (m_window.frameGeometry().bottomRight() != screen.bottomRight())
-        placeAtBottomRight(screen);
+    ++m_cornerRetries;
+    moveToBottomRight(m_cornerScreen);
 }
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,11 @@
 // shown, so a window placed before that would end up off by the frame's
 // size; the placement is made again as soon as the frame is known (at a
 // paint, a move or an activation of the window), unless something else has
-// moved the window in between (the settings file, the user).
+// moved the window in between (the settings file, the user). A corner
+// placement is made again until the frame stands in the corner: under load
+// the window manager can first put the window where it likes and only then
+// carry out the program's first move, so that the frame ends up off by its
+// border.
 #pragma once
 
 #include <QObject>
@@ -37,13 +41,14 @@ protected:
 private:
     // The second placement, once the frame is known.
     void placeAgainWhenFramed();
+    void moveToBottomRight(const QRect &screen);
     [[nodiscard]] bool frameKnown() const;
 
     QWidget &m_window;
     // The screen of a pending corner placement (invalid: none pending) and
-    // where the client area stood after the first.
+    // how many times it was made again.
     QRect m_cornerScreen;
-    QPoint m_cornerClientAt;
+    int m_cornerRetries = 0;
     // The target of a pending top-left placement and where the client area
     // stood after the first.
     std::optional<QPoint> m_frameTarget;
