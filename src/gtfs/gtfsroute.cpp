@@ -14,6 +14,7 @@
 #include <deque>
 #include <cmath>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -447,6 +448,7 @@ struct FareFilesAhead::State
     FareRules rules;
     Problems problems;
     bool ok = false;
+    bool started = false;
     std::thread reading;
 
     // The rules read ahead into rules, when they can stand for reading
@@ -455,7 +457,7 @@ struct FareFilesAhead::State
     {
         if (reading.joinable())
             reading.join();
-        if (route != routeId || !problems.ok() || !this->problems.ok()
+        if (!started || route != routeId || !problems.ok() || !this->problems.ok()
             || into.used() + source->used() > into.totalCap() || source->totalCap() != into.totalCap())
             return false;
         into.countRead(source->used());
@@ -472,7 +474,12 @@ FareFilesAhead::FareFilesAhead(std::unique_ptr<FeedSource> source, const QString
     State &s = *m_state;
     s.source = std::move(source);
     s.routeId = routeId;
-    s.reading = std::thread([&s] { s.ok = s.rules.read(*s.source, s.routeId, s.problems); });
+    try {
+        s.reading = std::thread([&s] { s.ok = s.rules.read(*s.source, s.routeId, s.problems); });
+        s.started = true;
+    } catch (const std::system_error &) {
+        // No thread to be had: the files are read after the stop times.
+    }
 }
 
 FareFilesAhead::~FareFilesAhead()
