@@ -31,8 +31,8 @@ namespace {
 
 class WatchedApplication;
 
-// A speech engine whose end is the release of the tape.
-class WatchedEngine : public SpeechEngine
+// A silent speech engine whose end is the release of the tape.
+class WatchedEngine : public test::SilentSpeechEngine
 {
 public:
     explicit WatchedEngine(WatchedApplication &app)
@@ -40,14 +40,6 @@ public:
     {
     }
     ~WatchedEngine() override;
-    qint32 Speak(const QString &) override { return 0; }
-    qint32 Silence() override { return 0; }
-    qint32 GetStatus(qint32 &state) override
-    {
-        state = 0;
-        return 0;
-    }
-    qint32 AdjustDialog(QWidget *, const QString &) override { return 0; }
 
 private:
     WatchedApplication &m_app;
