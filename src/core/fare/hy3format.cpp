@@ -37,8 +37,10 @@ public:
     const char *keep(qint64 n)
     {
         const qint64 end = m_pos - m_start + n;
-        if (end > m_data.size() && !fill(end))
-            return nullptr;
+        if (end > m_data.size()) [[unlikely]] {
+            if (!fill(end))
+                return nullptr;
+        }
         const char *p = m_data.constData() + (m_pos - m_start);
         m_pos += n;
         return p;
@@ -73,7 +75,9 @@ private:
 
     // Makes data() hold the first `end` bytes, reading what is missing in
     // one call: at least the first read's size, or double what is held.
-    bool fill(qint64 end)
+    // Out of line: an ordinary route is read in the first call, and the
+    // record loop around keep() stays small.
+    [[gnu::noinline]] bool fill(qint64 end)
     {
         const qint64 have = m_data.size();
         const qint64 wanted = qMin(m_size - m_start, qMax(end, qMax(kFirstRead, 2 * have)));
