@@ -31,6 +31,16 @@ public:
     bool failed() const { return m_failed; }
     // Where the next byte lies in data().
     qsizetype offset() const { return qsizetype(m_pos - m_start); }
+    void moveTo(qsizetype offset) { m_pos = m_start + offset; }
+
+    // The bytes from the start of the data to its end.
+    qint64 total() const { return qMax<qint64>(0, m_size - m_start); }
+    // The first held() of them, read so far.
+    const char *bytes() const { return m_data.constData(); }
+    qsizetype held() const { return m_data.size(); }
+    // Makes bytes() hold the first `end` bytes; false when reading failed.
+    // Callers check total() first.
+    bool holdUpTo(qint64 end) { return end <= m_data.size() || fill(end); }
 
     // The next n bytes, kept in data(); null when reading failed. Callers
     // check has() first.
@@ -156,24 +166,63 @@ ScanResult scan(QIODevice &in, int maxRecords)
         const int n = r.count > 0 ? r.count : 0;
         const int kept = maxRecords >= 0 && maxRecords < n ? maxRecords : n;
         names.reserve(static_cast<size_t>(qMin<qint64>(kept, data.left() / kRecordFixedBytes + 1)));
-        for (int e = 1; e <= n; ++e) {
-            auto cut = [&](CutAt where) {
-                r.cutAt = where;
-                r.cutRecord = e;
-            };
+        int e = 1;
+        auto cut = [&](CutAt where) {
+            r.cutAt = where;
+            r.cutRecord = e;
+        };
+        // The records kept, read where they lie: an ordinary route's first
+        // read holds them all. The place and the bytes held stay at hand
+        // here, and change only when more is read.
+        const qint64 total = data.total();
+        const char *bytes = data.bytes();
+        qsizetype held = data.held();
+        qsizetype at = data.offset();
+        auto hold = [&](qsizetype end) {
+            if (end <= held)
+                return true;
+            if (!data.holdUpTo(end))
+                return false;
+            bytes = data.bytes();
+            held = data.held();
+            return true;
+        };
+        for (; e <= kept; ++e) {
+            if (total - at < 2) {
+                cut(CutAt::NameLength);
+                break;
+            }
+            if (!hold(at + 2))
+                break;
+            const quint16 len = qFromLittleEndian<quint16>(bytes + at);
+            const qint64 rest = total - at - 2;
+            if (rest < len) {
+                cut(CutAt::Name);
+                break;
+            }
+            if (rest < len + 2) {
+                cut(CutAt::SeiriNum);
+                break;
+            }
+            if (rest < len + 2 + 2 * kFareColumns) {
+                cut(CutAt::Fares);
+                break;
+            }
+            const qsizetype end = at + 2 + len + 2 + 2 * kFareColumns;
+            if (!hold(end))
+                break;
+            names.emplace_back(at + 2, len);
+            at = end;
+        }
+        keptEnd = at;
+        data.moveTo(at);
+        // The records after those, only measured.
+        for (; e > kept && e <= n; ++e) {
             if (!data.has(2)) {
                 cut(CutAt::NameLength);
                 break;
             }
-            quint16 len = 0;
-            if (e <= kept) {
-                const char *p = data.keep(2);
-                if (!p)
-                    break;
-                len = qFromLittleEndian<quint16>(p);
-            } else {
-                len = data.measure16();
-            }
+            const quint16 len = data.measure16();
             if (!data.has(len)) {
                 cut(CutAt::Name);
                 break;
@@ -186,16 +235,8 @@ ScanResult scan(QIODevice &in, int maxRecords)
                 cut(CutAt::Fares);
                 break;
             }
-            if (e > kept) {
-                data.skip(len + 2 + 2 * kFareColumns);
-                ++r.measuredRecords;
-            } else {
-                const qsizetype at = data.offset();
-                if (!data.keep(len + 2 + 2 * kFareColumns))
-                    break;
-                names.emplace_back(at, len);
-                keptEnd = data.offset();
-            }
+            data.skip(len + 2 + 2 * kFareColumns);
+            ++r.measuredRecords;
             if (data.failed())
                 break;
         }
