@@ -108,6 +108,27 @@ private:
     bool m_failed = false;
 };
 
+// The record whose name length lies at p.
+RecordView viewAt(const char *p)
+{
+    const quint16 len = qFromLittleEndian<quint16>(p);
+    RecordView v;
+    v.name = QByteArrayView(p + 2, len);
+    v.seiriNum = qFromLittleEndian<qint16>(p + 2 + len);
+    v.fares = p + 2 + len + 2;
+    return v;
+}
+
+// Points views, the first records of a file, into its bytes held at base.
+void placeViews(const char *base, std::vector<RecordView> &views)
+{
+    qsizetype at = 2;
+    for (RecordView &v : views) {
+        v = viewAt(base + at);
+        at += kRecordFixedBytes + v.name.size();
+    }
+}
+
 void put16(QByteArray &out, quint16 v)
 {
     char b[2];
@@ -147,9 +168,6 @@ ScanResult scan(QIODevice &in, int maxRecords)
     ScanResult r;
     Reader data(in);
     r.fileBytes = data.left();
-    // Where each kept name lies in the data; the views are made when the
-    // data no longer grows.
-    std::vector<std::pair<qsizetype, quint16>> names;
     qsizetype keptEnd = 0;
     try {
         if (!data.has(2)) {
@@ -165,7 +183,7 @@ ScanResult scan(QIODevice &in, int maxRecords)
         keptEnd = 2;
         const int n = r.count > 0 ? r.count : 0;
         const int kept = maxRecords >= 0 && maxRecords < n ? maxRecords : n;
-        names.reserve(static_cast<size_t>(qMin<qint64>(kept, data.left() / kRecordFixedBytes + 1)));
+        r.records.reserve(static_cast<size_t>(qMin<qint64>(kept, data.left() / kRecordFixedBytes + 1)));
         int e = 1;
         auto cut = [&](CutAt where) {
             r.cutAt = where;
@@ -173,7 +191,8 @@ ScanResult scan(QIODevice &in, int maxRecords)
         };
         // The records kept, read where they lie: an ordinary route's first
         // read holds them all. The place and the bytes held stay at hand
-        // here, and change only when more is read.
+        // here, and change only when more is read; the views made so far
+        // then follow the bytes.
         const qint64 total = data.total();
         const char *bytes = data.bytes();
         qsizetype held = data.held();
@@ -184,6 +203,7 @@ ScanResult scan(QIODevice &in, int maxRecords)
             if (!data.holdUpTo(end))
                 return false;
             bytes = data.bytes();
+            placeViews(bytes, r.records);
             held = data.held();
             return true;
         };
@@ -211,7 +231,7 @@ ScanResult scan(QIODevice &in, int maxRecords)
             const qsizetype end = at + 2 + len + 2 + 2 * kFareColumns;
             if (!hold(end))
                 break;
-            names.emplace_back(at + 2, len);
+            r.records.push_back(viewAt(bytes + at));
             at = end;
         }
         keptEnd = at;
@@ -243,23 +263,17 @@ ScanResult scan(QIODevice &in, int maxRecords)
         if (r.complete())
             r.trailingBytes = data.left();
         r.data = data.takeData(keptEnd);
-        r.records.reserve(names.size());
+        if (r.data.constData() != bytes)
+            placeViews(r.data.constData(), r.records);
     } catch (const std::bad_alloc &) {
+        r.records = {};
         r.error = FileReadError::TooLarge;
         return r;
     }
     if (data.failed()) {
+        r.records = {};
         r.data = {};
         r.error = FileReadError::ReadFailed;
-        return r;
-    }
-    const char *base = r.data.constData();
-    for (const auto &[at, len] : names) {
-        RecordView v;
-        v.name = QByteArrayView(base + at, len);
-        v.seiriNum = qFromLittleEndian<qint16>(base + at + len);
-        v.fares = base + at + len + 2;
-        r.records.push_back(v);
     }
     return r;
 }
