@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QResource>
 
 #include <algorithm>
 #include <cstring>
@@ -619,6 +620,17 @@ bool readFeed(FeedSource &source, Feed &feed, Problems &problems, const std::fun
         return false;
     formPatterns(feed);
     return true;
+}
+
+const PlaceNames &builtInPlaceAreas()
+{
+    static const PlaceNames areas = [] {
+        const QResource data(QStringLiteral(":/carnea/placeareas.bin"));
+        if (!data.isValid() || data.compressionAlgorithm() != QResource::NoCompression)
+            return PlaceNames();
+        return PlaceNames::fromAreasData(QByteArrayView(reinterpret_cast<const char *>(data.data()), data.size()));
+    }();
+    return areas;
 }
 
 QString routeArea(const Feed &feed, const PlaceNames &places, QString *from)
