@@ -11,6 +11,7 @@
 #include "app/lcdboard.h"
 #include "app/lcdface.h"
 #include "app/panelcommands.h"
+#include "app/windowicon.h"
 #include "core/base/commandline.h"
 #include "core/base/installation.h"
 #include "core/io/writefile.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTimer>
 
 #include <utility>
@@ -70,12 +70,9 @@ int main(int argc, char *argv[])
 
     // Docks and task bars match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(CARNEA_APP_ID));
-    {
-        QIcon icon;
-        for (const int size : {16, 24, 32, 48, 64, 128, 256})
-            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-        QApplication::setWindowIcon(icon);
-    }
+    // The control panel and the display window are given the icon as they
+    // are first shown, the windows made after them as the application's.
+    carnea::WindowIcon windowIcon;
 
     // Qt's own buttons and dialogs in Japanese (はい, いいえ, キャンセル).
     if (!carnea::installJapaneseTranslations(&app))
@@ -90,12 +87,14 @@ int main(int argc, char *argv[])
     // starts with its samples as the data folders.
     carnea.setSettingsFile(carnea::IniFileLocation::standard());
     carnea.setDefaultDataFolder(carnea::Installation::current().samplesFolder());
+    carnea.setWindowIcon(&windowIcon);
     // Ended from outside (the session, kill, the terminal): the orderly
     // shutdown without the question, settings saved.
     carnea::TerminationSignals termination;
     QObject::connect(&termination, &carnea::TerminationSignals::terminationRequested, &carnea,
                      [&carnea] { carnea.endWithoutAsking(); });
     carnea.start();
+    windowIcon.giveToLaterWindows();
     // Zoom and full screen, the zoom as the user left it.
     carnea::BoardZoom zoom(carnea.form1(), carnea::BoardZoom::defaultViewFile());
     carnea.panelCommands().installKeys(zoom.view());
