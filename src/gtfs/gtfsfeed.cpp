@@ -339,6 +339,11 @@ struct StopTimesPiece
         QString text;
     };
     std::vector<Headsign> headsigns;
+    void addLines(int lines)
+    {
+        for (StopTimeRow &row : rows)
+            row.line += lines;
+    }
 };
 
 struct StopTimeColumns

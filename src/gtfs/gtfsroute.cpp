@@ -163,13 +163,16 @@ struct FareRulesPiece
     struct Own
     {
         QByteArray key;
-        int price; // -1: no such fare (note says so)
+        int price; // -1: no such fare
         int line;
-        QString where;
-        QString note;
-        QByteArray route, origin, destination;
+        QByteArray id, route, origin, destination;
     };
     std::vector<Own> own;
+    void addLines(int lines)
+    {
+        for (Own &rule : own)
+            rule.line += lines;
+    }
 };
 
 struct RuleColumns
@@ -194,18 +197,9 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
                 out.others.push_back({ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination)), price});
             continue;
         }
-        FareRulesPiece::Own rule{FareRules::key(t.at(c.route), t.at(c.origin), t.at(c.destination)),
-                                 priceOf.value(t.at(c.id)),
-                                 t.line(),
-                                 t.where(),
-                                 {},
-                                 t.at(c.route).toByteArray(),
-                                 t.at(c.origin).toByteArray(),
-                                 t.at(c.destination).toByteArray()};
-        if (rule.price < 0)
-            rule.note = rule.where
-                + QStringLiteral(": fare %1 is not in fare_attributes.txt; the rule is left out").arg(t.text(c.id));
-        out.own.push_back(std::move(rule));
+        out.own.push_back({FareRules::key(t.at(c.route), t.at(c.origin), t.at(c.destination)),
+                           priceOf.value(t.at(c.id)), t.line(), t.at(c.id).toByteArray(), t.at(c.route).toByteArray(),
+                           t.at(c.origin).toByteArray(), t.at(c.destination).toByteArray()});
     }
 }
 
@@ -262,8 +256,12 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                 ++m_otherRoutesWrong;
         }
         for (const FareRulesPiece::Own &rule : piece.own) {
+            const QString where = Table::where(t.fileName(), rule.line);
             if (rule.price < 0) {
-                m_notes[rule.key].append({rule.line, rule.note});
+                m_notes[rule.key].append({rule.line, where
+                                                         + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
+                                                                          "rule is left out")
+                                                               .arg(QString::fromUtf8(rule.id))});
                 continue;
             }
             const auto known = m_prices.constFind(rule.key);
@@ -271,7 +269,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                 m_prices.insert(rule.key, rule.price);
             else if (*known != rule.price)
                 m_notes[rule.key].append({rule.line,
-                                          rule.where
+                                          where
                                               + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
                                                                "\"%3\" came earlier with another price (%4); "
                                                                "the earlier one holds")

@@ -25,7 +25,12 @@ struct Reading
 
 struct Rows
 {
-    QStringList rows;
+    std::vector<std::pair<int, QString>> rows; // line, fields
+    void addLines(int lines)
+    {
+        for (auto &row : rows)
+            row.first += lines;
+    }
 };
 
 Reading readTable(FeedSource &source, Table::Reading how)
@@ -42,13 +47,14 @@ Reading readTable(FeedSource &source, Table::Reading how)
                         p.errors.append(piece.where() + QStringLiteral(": bad"));
                         continue;
                     }
-                    rows.rows.append(QString::number(piece.line()) + u' ' + piece.text(0) + u'|' + piece.text(1)
-                                     + u'|' + piece.text(2));
+                    rows.rows.emplace_back(piece.line(),
+                                           piece.text(0) + u'|' + piece.text(1) + u'|' + piece.text(2));
                 }
             });
         out.pieces = pieces.size();
         for (const Rows &r : pieces)
-            out.rows += r.rows;
+            for (const auto &[line, fields] : r.rows)
+                out.rows.append(QString::number(line) + u' ' + fields);
     }
     out.errors = problems.errors;
     return out;
