@@ -81,6 +81,15 @@ size_t ruleFingerprint(QByteArrayView route, QByteArrayView origin, QByteArrayVi
 class PriceByFingerprint
 {
 public:
+    // Room for count rules without growing.
+    void reserve(size_t count)
+    {
+        size_t size = 1024;
+        while (size < 2 * count)
+            size *= 2;
+        if (size > m_slots.size())
+            m_slots.resize(size);
+    }
     // The price kept for rule, after keeping price when it is new.
     int keep(size_t rule, int price)
     {
@@ -203,6 +212,43 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
     }
 }
 
+// The rules of other routes that came earlier with another price: each
+// fingerprint's first price, in file order; as many parts of the
+// fingerprints as there are pieces, each part on a thread of its own.
+int otherRulesWrong(const std::vector<FareRulesPiece> &pieces, size_t others)
+{
+    const size_t parts = std::max<size_t>(1, pieces.size());
+    std::vector<int> wrong(parts, 0);
+    const auto countPart = [&](size_t part) {
+        PriceByFingerprint prices; // of the first rule of each fingerprint
+        prices.reserve(others / parts + 16);
+        for (const FareRulesPiece &piece : pieces) {
+            for (const FareRulesPiece::Other &o : piece.others) {
+                if ((o.fingerprint >> 40) % parts == part && prices.keep(o.fingerprint, o.price) != o.price)
+                    ++wrong[part];
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    size_t part = 1;
+    for (; part < parts; ++part) {
+        try {
+            threads.emplace_back(countPart, part);
+        } catch (const std::system_error &) {
+            break; // no more threads: the parts left are counted here
+        }
+    }
+    countPart(0);
+    for (; part < parts; ++part)
+        countPart(part);
+    for (std::thread &t : threads)
+        t.join();
+    int all = 0;
+    for (const int w : wrong)
+        all += w;
+    return all;
+}
+
 bool FareRules::read(FeedSource &source, const QString &routeId, Problems &problems)
 {
     // fare_id -> price, by the bytes of the fare_id
@@ -247,14 +293,14 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     // The pieces in file order, as if the rules were read one after the
     // other.
     int skippedContains = 0;
-    PriceByFingerprint otherPrices; // of the first rule of each fingerprint
+    size_t others = 0;
     for (const FareRulesPiece &piece : pieces) {
         skippedContains += piece.skippedContains;
         m_otherRoutesWrong += piece.otherRoutesUnknown;
-        for (const FareRulesPiece::Other &o : piece.others) {
-            if (otherPrices.keep(o.fingerprint, o.price) != o.price)
-                ++m_otherRoutesWrong;
-        }
+        others += piece.others.size();
+    }
+    m_otherRoutesWrong += otherRulesWrong(pieces, others);
+    for (const FareRulesPiece &piece : pieces) {
         for (const FareRulesPiece::Own &rule : piece.own) {
             const QString where = Table::where(t.fileName(), rule.line);
             if (rule.price < 0) {
