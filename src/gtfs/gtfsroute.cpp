@@ -48,7 +48,6 @@ public:
     // order, and one line that counts those about the other rules.
     void warnings(Problems &problems) const;
 
-private:
     // The three fields of a rule as one key, in the file's UTF-8.
     static QByteArray key(QByteArrayView route, QByteArrayView origin, QByteArrayView destination)
     {
@@ -57,6 +56,8 @@ private:
         k.append(route).append('\x1F').append(origin).append('\x1F').append(destination);
         return k;
     }
+
+private:
     struct Note
     {
         int line;
@@ -144,6 +145,70 @@ bool parsePrice(QByteArrayView text, int &price)
     return true;
 }
 
+// What the rows of a piece of fare_rules.txt give.
+struct FareRulesPiece
+{
+    int skippedContains = 0;
+    // Rules of other routes: those whose fare_attributes.txt has no fare,
+    // and the others by their fingerprint, in file order.
+    int otherRoutesUnknown = 0;
+    struct Other
+    {
+        size_t fingerprint;
+        int price;
+    };
+    std::vector<Other> others;
+    // The rules of the imported route and those without a route, in file
+    // order: each with its fields, for what is said about it.
+    struct Own
+    {
+        QByteArray key;
+        int price; // -1: no such fare (note says so)
+        int line;
+        QString where;
+        QString note;
+        QByteArray route, origin, destination;
+    };
+    std::vector<Own> own;
+};
+
+struct RuleColumns
+{
+    int id, route, origin, destination, contains;
+};
+
+void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const QByteArray &ownRoute,
+                      const FieldIndex &priceOf, FareRulesPiece &out)
+{
+    while (t.next(problems)) {
+        if (!t.at(c.contains).isEmpty()) {
+            ++out.skippedContains;
+            continue;
+        }
+        const QByteArrayView ruleRoute = t.at(c.route);
+        if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
+            const int price = priceOf.value(t.at(c.id), -1);
+            if (price < 0)
+                ++out.otherRoutesUnknown;
+            else
+                out.others.push_back({ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination)), price});
+            continue;
+        }
+        FareRulesPiece::Own rule{FareRules::key(t.at(c.route), t.at(c.origin), t.at(c.destination)),
+                                 priceOf.value(t.at(c.id)),
+                                 t.line(),
+                                 t.where(),
+                                 {},
+                                 t.at(c.route).toByteArray(),
+                                 t.at(c.origin).toByteArray(),
+                                 t.at(c.destination).toByteArray()};
+        if (rule.price < 0)
+            rule.note = rule.where
+                + QStringLiteral(": fare %1 is not in fare_attributes.txt; the rule is left out").arg(t.text(c.id));
+        out.own.push_back(std::move(rule));
+    }
+}
+
 bool FareRules::read(FeedSource &source, const QString &routeId, Problems &problems)
 {
     // fare_id -> price, by the bytes of the fare_id
@@ -175,54 +240,45 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     if (!problems.ok())
         return false;
 
-    Table t(source, QStringLiteral("fare_rules.txt"));
+    Table t(source, QStringLiteral("fare_rules.txt"), Table::Reading::Pieces);
     if (!t.open({"fare_id"}, problems))
         return false;
-    const int id = t.column("fare_id");
-    const int route = t.column("route_id");
-    const int origin = t.column("origin_id");
-    const int destination = t.column("destination_id");
-    const int contains = t.column("contains_id");
-    int skippedContains = 0;
+    const RuleColumns columns{t.column("fare_id"), t.column("route_id"), t.column("origin_id"),
+                              t.column("destination_id"), t.column("contains_id")};
     const QByteArray ownRoute = routeId.toUtf8();
+    const std::vector<FareRulesPiece> pieces = t.readInPieces<FareRulesPiece>(
+        problems, [&](Table &piece, Problems &p, FareRulesPiece &out) {
+            readFareRuleRows(piece, p, columns, ownRoute, priceOf, out);
+        });
+    // The pieces in file order, as if the rules were read one after the
+    // other.
+    int skippedContains = 0;
     PriceByFingerprint otherPrices; // of the first rule of each fingerprint
-    while (t.next(problems)) {
-        if (!t.at(contains).isEmpty()) {
-            ++skippedContains;
-            continue;
-        }
-        const QByteArrayView ruleRoute = t.at(route);
-        if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
-            const int price = priceOf.value(t.at(id), -1);
-            if (price < 0) {
+    for (const FareRulesPiece &piece : pieces) {
+        skippedContains += piece.skippedContains;
+        m_otherRoutesWrong += piece.otherRoutesUnknown;
+        for (const FareRulesPiece::Other &o : piece.others) {
+            if (otherPrices.keep(o.fingerprint, o.price) != o.price)
                 ++m_otherRoutesWrong;
+        }
+        for (const FareRulesPiece::Own &rule : piece.own) {
+            if (rule.price < 0) {
+                m_notes[rule.key].append({rule.line, rule.note});
                 continue;
             }
-            if (otherPrices.keep(ruleFingerprint(ruleRoute, t.at(origin), t.at(destination)), price) != price)
-                ++m_otherRoutesWrong;
-            continue;
+            const auto known = m_prices.constFind(rule.key);
+            if (known == m_prices.cend())
+                m_prices.insert(rule.key, rule.price);
+            else if (*known != rule.price)
+                m_notes[rule.key].append({rule.line,
+                                          rule.where
+                                              + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
+                                                               "\"%3\" came earlier with another price (%4); "
+                                                               "the earlier one holds")
+                                                    .arg(QString::fromUtf8(rule.route), QString::fromUtf8(rule.origin),
+                                                         QString::fromUtf8(rule.destination))
+                                                    .arg(*known)});
         }
-        const QByteArray k = key(t.at(route), t.at(origin), t.at(destination));
-        const int price = priceOf.value(t.at(id));
-        if (price < 0) {
-            m_notes[k].append({t.line(),
-                               t.where()
-                                   + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
-                                                    "rule is left out")
-                                         .arg(t.text(id))});
-            continue;
-        }
-        const auto known = m_prices.constFind(k);
-        if (known == m_prices.cend())
-            m_prices.insert(k, price);
-        else if (*known != price)
-            m_notes[k].append({t.line(),
-                               t.where()
-                                   + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
-                                                    "\"%3\" came earlier with another price (%4); "
-                                                    "the earlier one holds")
-                                         .arg(t.text(route), t.text(origin), t.text(destination))
-                                         .arg(*known)});
     }
     if (skippedContains > 0)
         problems.warnings.append(

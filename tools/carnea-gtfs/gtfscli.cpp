@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <future>
 
 namespace carnea::gtfs {
 namespace {
@@ -183,9 +182,6 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     const std::unique_ptr<FeedSource> source = open(a.feed, err);
     if (!source)
         return kBadData;
-    // The place names, which the area takes at the end, are made ready while
-    // the feed is read.
-    std::future<const PlaceNames *> placeNames = std::async(std::launch::async, [] { return &PlaceNames::builtIn(); });
     Feed feed;
     Problems problems;
     // The fare files are read on another thread while the stop times are:
@@ -253,7 +249,7 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     // The area of the place names for the voice, beside the announcements;
     // written also when none is found, so that no earlier route's stays.
     QString areaFrom;
-    const QString area = routeArea(feed, *placeNames.get(), &areaFrom);
+    const QString area = routeArea(feed, builtInPlaceAreas(), &areaFrom);
     const QString areaPath = dir.filePath(QString::fromUtf16(kAreaFileName));
     const QByteArray areaText = (QStringLiteral("# The area of the route's place names for the voice, written by "
                                                 "carnea-gtfs import\n")

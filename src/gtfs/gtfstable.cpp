@@ -1,0 +1,439 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tables of a feed: read as a stream, or in pieces at once.
+#include "gtfs/gtfstable.h"
+
+#include "core/io/utf8.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <latch>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace carnea::gtfs {
+namespace {
+
+// Pieces are at least this large: a smaller one costs more in its thread
+// than it gains.
+constexpr qint64 kSmallestPiece = 256 * 1024;
+// At most this many threads read the pieces of one table (two tables are
+// read at once).
+constexpr int kMostPieces = 4;
+
+// The processors this process may run on.
+int processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// The line breaks in [from, end) of p as the CSV reader counts them: LF,
+// CR LF and a lone CR, one each. (A CR at end - 1 is taken as lone.)
+qint64 lineBreaks(const char *p, qsizetype from, qsizetype end)
+{
+    qint64 count = 0;
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Sixteen counters of a byte each, summed up before they can run over.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (i + 17 <= end) {
+        __m128i counters = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 17 <= end; ++round, i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(x, lf),
+                                                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
+            counters = _mm_sub_epi8(counters, breaks); // a hit is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; i < end; ++i)
+        count += p[i] == '\n' || (p[i] == '\r' && (i + 1 >= end || p[i + 1] != '\n'));
+    return count;
+}
+
+} // namespace
+
+Table::Table(FeedSource &source, const QString &fileName, Reading reading)
+    : m_source(&source)
+    , m_fileName(fileName)
+    , m_stream(source.open(fileName))
+    , m_pieces(reading == Reading::Pieces)
+{
+}
+
+Table::Table(const Table &whole, qint64 from, qint64 end, int firstLine)
+    : m_fileName(whole.m_fileName)
+    , m_end(end - from)
+    , m_columns(whole.m_columns)
+{
+    m_stream.present = true;
+    m_stream.cap = whole.m_stream.cap;
+    m_stream.tooLarge = whole.m_stream.tooLarge;
+    m_stream.device = whole.openAt(from);
+    m_reader.emplace(*m_stream.device, m_end, firstLine,
+                     csv::Limits{kMaxRecordBytes, kMaxFields, whole.m_stream.cap - from});
+}
+
+Table::~Table()
+{
+    if (m_reader && m_source)
+        m_source->countRead(std::max(m_reader->bytesRead(), m_readInPieces));
+}
+
+namespace {
+
+// A file read from a place on, apart from every other reading of it.
+class FileAt : public QIODevice
+{
+public:
+    FileAt(int fd, qint64 from)
+        : m_fd(fd)
+        , m_at(from)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, data, size_t(most), off_t(m_at));
+            if (got >= 0) {
+                m_at += got;
+                return got;
+            }
+            if (errno != EINTR) {
+                setErrorString(qt_error_string(errno));
+                return -1;
+            }
+        }
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    int m_fd;
+    qint64 m_at;
+};
+
+} // namespace
+
+void Table::findPieces()
+{
+    QIODevice *device = m_stream.device.get();
+    if (auto *file = qobject_cast<QFile *>(device)) {
+        struct stat st
+        {
+        };
+        if (file->handle() >= 0 && ::fstat(file->handle(), &st) == 0 && S_ISREG(st.st_mode)) {
+            m_fd = file->handle();
+            m_size = st.st_size;
+        }
+    } else if (auto *buffer = qobject_cast<QBuffer *>(device)) {
+        m_bytes = buffer->data();
+        m_size = m_bytes.size();
+    }
+    m_pieces = m_size >= 0 && m_size <= m_stream.cap;
+}
+
+std::unique_ptr<QIODevice> Table::openAt(qint64 from) const
+{
+    if (m_fd >= 0)
+        return std::make_unique<FileAt>(m_fd, from);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(m_bytes);
+    buffer->open(QIODevice::ReadOnly);
+    buffer->seek(std::min(from, qint64(m_bytes.size())));
+    return buffer;
+}
+
+qint64 Table::lineBreaksIn(qint64 from, qint64 end) const
+{
+    const std::unique_ptr<QIODevice> device = openAt(from);
+    QByteArray block(qsizetype(std::min<qint64>(kSmallestPiece, std::max<qint64>(end - from, 1))), Qt::Uninitialized);
+    qint64 count = 0;
+    bool crBefore = false;
+    for (qint64 at = from; at < end;) {
+        const qint64 got = device->read(block.data(), std::min<qint64>(block.size(), end - at));
+        if (got <= 0)
+            break;
+        count += lineBreaks(block.constData(), 0, qsizetype(got));
+        // A CR at the end of a block was counted alone: it was not.
+        if (crBefore && block[0] == '\n')
+            --count;
+        crBefore = block[qsizetype(got) - 1] == '\r';
+        at += got;
+    }
+    return count;
+}
+
+qint64 Table::lineAfter(qint64 from) const
+{
+    const std::unique_ptr<QIODevice> device = openAt(from);
+    char block[4096];
+    for (qint64 at = from;;) {
+        const qint64 got = device->read(block, sizeof block);
+        if (got <= 0)
+            return m_size;
+        if (const void *lf = std::memchr(block, '\n', size_t(got)))
+            return at + (static_cast<const char *>(lf) - block) + 1;
+        at += got;
+    }
+}
+
+bool Table::fail(Problems &problems)
+{
+    m_ended = true;
+    m_endedOnError = m_reader->tooLarge() || m_reader->hasError();
+    if (m_reader->tooLarge())
+        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_stream.tooLarge));
+    else if (m_reader->hasError())
+        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_reader->error()));
+    return false;
+}
+
+bool Table::open(std::initializer_list<const char *> required, Problems &problems)
+{
+    if (!m_stream.present) {
+        problems.errors.append(QStringLiteral("%1: the feed has no such file").arg(m_fileName));
+        return false;
+    }
+    if (!m_stream.error.isEmpty()) {
+        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_stream.error));
+        return false;
+    }
+    if (m_pieces)
+        findPieces();
+    m_reader.emplace(*m_stream.device, csv::Limits{kMaxRecordBytes, kMaxFields, m_stream.cap});
+    m_errorsAtOpen = problems.errors.size();
+    if (!m_reader->next()) {
+        if (m_reader->hasError())
+            return fail(problems);
+        problems.errors.append(QStringLiteral("%1: the file is empty (no header line)").arg(m_fileName));
+        m_ended = true;
+        return false;
+    }
+    if (!checkText(problems))
+        return false;
+    m_columns.clear();
+    for (qsizetype i = 0; i < m_reader->size(); ++i)
+        m_columns.push_back(m_reader->field(i).trimmed().toByteArray());
+    bool good = true;
+    for (const char *name : required) {
+        if (column(name) < 0) {
+            problems.errors.append(QStringLiteral("%1: no column %2").arg(m_fileName, QString::fromLatin1(name)));
+            good = false;
+        }
+    }
+    m_ended = !good;
+    return good;
+}
+
+int Table::column(const char *name) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool Table::next(Problems &problems)
+{
+    if (m_ended || !m_reader)
+        return false;
+    if (problems.errors.size() - m_errorsAtOpen >= kMaxErrors) {
+        problems.errors.append(QStringLiteral("%1: further errors left out").arg(m_fileName));
+        m_ended = true;
+        m_endedOnError = true;
+        return false;
+    }
+    if (!m_reader->next())
+        return fail(problems);
+    return checkText(problems);
+}
+
+void Table::checkAhead()
+{
+    // A line break is never part of a longer UTF-8 sequence, so the bytes up
+    // to one can be checked on their own; the checks of the records within
+    // them would find the same first fault at the same byte.
+    QByteArrayView ahead = m_reader->bytesFromRecord();
+    // A piece looks at its own bytes only.
+    if (m_end >= 0)
+        ahead.truncate(std::min<qint64>(ahead.size(), std::max<qint64>(m_end - m_reader->recordPosition(),
+                                                                       m_reader->recordBytes().size())));
+    qsizetype end = ahead.size();
+    while (end > 0 && ahead[end - 1] != '\n' && ahead[end - 1] != '\r')
+        --end;
+    const QByteArrayView block = ahead.first(end);
+    qsizetype clean = firstInvalidUtf8(block);
+    if (clean < 0)
+        clean = block.size();
+    if (const void *nul = std::memchr(block.data(), 0, size_t(clean)))
+        clean = static_cast<const char *>(nul) - block.data();
+    m_cleanUntil = m_reader->recordPosition() + clean;
+}
+
+bool Table::checkText(Problems &problems)
+{
+    // The record as it stands in the file, quotes and commas and all.
+    const QByteArrayView bytes = m_reader->recordBytes();
+    if (m_reader->recordPosition() + bytes.size() > m_cleanUntil) {
+        checkAhead();
+        if (m_reader->recordPosition() + bytes.size() <= m_cleanUntil)
+            return true;
+    } else {
+        return true;
+    }
+    if (!isValidUtf8(bytes)) {
+        problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
+        m_ended = true;
+        m_endedOnError = true;
+        return false;
+    }
+    // No text of a feed holds a NUL; one would end a name in the written
+    // files.
+    if (bytes.contains('\0')) {
+        problems.errors.append(where() + QStringLiteral(": a NUL character in the text"));
+        m_ended = true;
+        m_endedOnError = true;
+        return false;
+    }
+    return true;
+}
+
+QString Table::where() const { return QStringLiteral("%1 line %2").arg(m_fileName).arg(line()); }
+
+
+void Table::readPieces(Problems &problems, const std::function<void(size_t)> &resize,
+                       const std::function<void(size_t)> &clear,
+                       const std::function<void(Table &, Problems &, size_t)> &read)
+{
+    const qint64 from = m_reader ? m_reader->position() : 0;
+    const qint64 size = m_size - from;
+    const int count = m_pieces && !m_ended && size > 0
+        ? int(std::min<qint64>(std::min(processors(), kMostPieces), std::max<qint64>(1, size / kSmallestPiece)))
+        : 1;
+    // Each piece begins after a line break; where that break is one within
+    // a quoted field, the piece before it ends elsewhere, and the piece is
+    // read again from there below.
+    std::vector<qint64> starts{from};
+    for (int k = 1; k < count; ++k) {
+        const qint64 start = lineAfter(from + size * k / count);
+        if (start > starts.back() && start < m_size)
+            starts.push_back(start);
+    }
+    if (starts.size() < 2) {
+        resize(1);
+        read(*this, problems, 0);
+        return;
+    }
+    const size_t pieces = starts.size();
+    // The last piece reads on to the end of the file, whatever its size
+    // is by then.
+    starts.push_back(std::numeric_limits<qint64>::max());
+    struct Run
+    {
+        bool done = false;
+        qint64 lines = 0; // line breaks in the piece
+        Problems problems;
+        bool endedOnError = false;
+        qint64 position = 0; // where the piece after it begins
+        int nextLine = 0;
+        qint64 read = 0; // bytes read
+    };
+    std::vector<Run> runs(pieces);
+    resize(pieces);
+    const int firstLine = m_reader->nextLine();
+    std::latch counted{std::ptrdiff_t(pieces)};
+    const auto run = [&](size_t k) {
+        Run &r = runs[k];
+        if (k + 1 < pieces)
+            r.lines = lineBreaksIn(starts[k], starts[k + 1]);
+        counted.count_down();
+        counted.wait();
+        qint64 line = firstLine;
+        for (size_t j = 0; j < k; ++j)
+            line += runs[j].lines;
+        Table piece(*this, starts[k], starts[k + 1], int(std::min<qint64>(line, INT_MAX)));
+        read(piece, r.problems, k);
+        r.endedOnError = piece.m_endedOnError;
+        r.position = starts[k] + piece.m_reader->position();
+        r.nextLine = piece.m_reader->nextLine();
+        r.read = starts[k] + piece.m_reader->bytesRead();
+        r.done = true;
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < pieces; ++k) {
+        try {
+            threads.emplace_back(run, k);
+        } catch (const std::system_error &) {
+            // No more threads: the pieces left are read below.
+            counted.count_down(std::ptrdiff_t(pieces - k));
+            break;
+        }
+    }
+    run(0);
+    for (std::thread &t : threads)
+        t.join();
+
+    // The pieces in order, as one reading: each from where the one before
+    // ended, the errors up to the first that ends the reading or up to
+    // kMaxErrors.
+    qint64 position = from;
+    int line = firstLine;
+    size_t taken = 0;
+    bool ended = false;
+    for (size_t k = 0; k < pieces && !ended; ++k) {
+        Run &r = runs[k];
+        if (!r.done || starts[k] != position) {
+            clear(k);
+            r = Run{};
+            Table piece(*this, position, std::max(position, starts[k + 1]), line);
+            read(piece, r.problems, k);
+            r.endedOnError = piece.m_endedOnError;
+            r.position = position + piece.m_reader->position();
+            r.nextLine = piece.m_reader->nextLine();
+            r.read = position + piece.m_reader->bytesRead();
+        }
+        m_readInPieces = std::max(m_readInPieces, r.read);
+        for (qsizetype i = 0; i < r.problems.errors.size() && !ended; ++i) {
+            problems.errors.append(r.problems.errors[i]);
+            if (i + 1 == r.problems.errors.size() && r.endedOnError) {
+                ended = true;
+            } else if (problems.errors.size() - m_errorsAtOpen >= kMaxErrors) {
+                problems.errors.append(QStringLiteral("%1: further errors left out").arg(m_fileName));
+                ended = true;
+            }
+        }
+        taken = k + 1;
+        position = r.position;
+        line = r.nextLine;
+    }
+    resize(taken);
+    m_ended = true;
+}
+
+} // namespace carnea::gtfs
