@@ -11,6 +11,7 @@
 #include "app/lcdboard.h"
 #include "app/lcdface.h"
 #include "app/panelcommands.h"
+#include "app/startupthread.h"
 #include "app/windowicon.h"
 #include "core/base/commandline.h"
 #include "core/base/installation.h"
@@ -61,8 +62,10 @@ int main(int argc, char *argv[])
                     form.name, QStringLiteral("--face takes led, lcd or both, not '%1'").arg(parser.value(faceOption)));
         }
     }
+    carnea::StartupThread ahead;
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
+    ahead.applicationMade();
     // The executable's base name is the model number; it is also the
     // application's title.
     // The name it was started by, not the target of a link to it.
@@ -95,6 +98,7 @@ int main(int argc, char *argv[])
                      [&carnea] { carnea.endWithoutAsking(); });
     carnea.start();
     windowIcon.giveToLaterWindows();
+    ahead.wait();
     // Zoom and full screen, the zoom as the user left it.
     carnea::BoardZoom zoom(carnea.form1(), carnea::BoardZoom::defaultViewFile());
     carnea.panelCommands().installKeys(zoom.view());
