@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <cmath>
 #include <optional>
@@ -159,14 +160,17 @@ struct FareRulesPiece
 {
     int skippedContains = 0;
     // Rules of other routes: those whose fare_attributes.txt has no fare,
-    // and the others by their fingerprint, in file order.
+    // and the others by their fingerprint, in file order, in parts by
+    // fingerprint (each part is checked on a thread of its own).
     int otherRoutesUnknown = 0;
     struct Other
     {
         size_t fingerprint;
         int price;
     };
-    std::vector<Other> others;
+    static constexpr size_t kParts = 4;
+    static size_t partOf(size_t fingerprint) { return (fingerprint >> 40) % kParts; }
+    std::array<std::vector<Other>, kParts> others;
     // The rules of the imported route and those without a route, in file
     // order: each with its fields, for what is said about it.
     struct Own
@@ -203,7 +207,10 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
             if (price < 0)
                 ++out.otherRoutesUnknown;
             else
-                out.others.push_back({ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination)), price});
+            {
+                const size_t fingerprint = ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination));
+                out.others[FareRulesPiece::partOf(fingerprint)].push_back({fingerprint, price});
+            }
             continue;
         }
         out.own.push_back({FareRules::key(t.at(c.route), t.at(c.origin), t.at(c.destination)),
@@ -213,25 +220,33 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
 }
 
 // The rules of other routes that came earlier with another price: each
-// fingerprint's first price, in file order; as many parts of the
-// fingerprints as there are pieces, each part on a thread of its own.
-int otherRulesWrong(const std::vector<FareRulesPiece> &pieces, size_t others)
+// fingerprint's first price, in file order; each part of the fingerprints
+// on a thread of its own.
+int otherRulesWrong(const std::vector<FareRulesPiece> &pieces)
 {
-    const size_t parts = std::max<size_t>(1, pieces.size());
-    std::vector<int> wrong(parts, 0);
+    constexpr size_t parts = FareRulesPiece::kParts;
+    std::array<int, parts> wrong{};
     const auto countPart = [&](size_t part) {
+        size_t count = 0;
+        for (const FareRulesPiece &piece : pieces)
+            count += piece.others[part].size();
         PriceByFingerprint prices; // of the first rule of each fingerprint
-        prices.reserve(others / parts + 16);
+        prices.reserve(count);
         for (const FareRulesPiece &piece : pieces) {
-            for (const FareRulesPiece::Other &o : piece.others) {
-                if ((o.fingerprint >> 40) % parts == part && prices.keep(o.fingerprint, o.price) != o.price)
+            for (const FareRulesPiece::Other &o : piece.others[part]) {
+                if (prices.keep(o.fingerprint, o.price) != o.price)
                     ++wrong[part];
             }
         }
     };
+    // A few rules are checked here at once.
+    size_t all = 0;
+    for (const FareRulesPiece &piece : pieces)
+        for (const std::vector<FareRulesPiece::Other> &o : piece.others)
+            all += o.size();
     std::vector<std::thread> threads;
     size_t part = 1;
-    for (; part < parts; ++part) {
+    for (; part < parts && all > 4096; ++part) {
         try {
             threads.emplace_back(countPart, part);
         } catch (const std::system_error &) {
@@ -243,10 +258,10 @@ int otherRulesWrong(const std::vector<FareRulesPiece> &pieces, size_t others)
         countPart(part);
     for (std::thread &t : threads)
         t.join();
-    int all = 0;
+    int count = 0;
     for (const int w : wrong)
-        all += w;
-    return all;
+        count += w;
+    return count;
 }
 
 bool FareRules::read(FeedSource &source, const QString &routeId, Problems &problems)
@@ -293,13 +308,11 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     // The pieces in file order, as if the rules were read one after the
     // other.
     int skippedContains = 0;
-    size_t others = 0;
     for (const FareRulesPiece &piece : pieces) {
         skippedContains += piece.skippedContains;
         m_otherRoutesWrong += piece.otherRoutesUnknown;
-        others += piece.others.size();
     }
-    m_otherRoutesWrong += otherRulesWrong(pieces, others);
+    m_otherRoutesWrong += otherRulesWrong(pieces);
     for (const FareRulesPiece &piece : pieces) {
         for (const FareRulesPiece::Own &rule : piece.own) {
             const QString where = Table::where(t.fileName(), rule.line);
