@@ -99,6 +99,20 @@ def main():
     check(len(values) == 5 and values[0] & 3 == 3, "オプション gives functions and decorations (%s)" % hints.strip())
     check(len(values) == 5 and values[1] == 0x4, "オプション offers moving only (%s)" % hints.strip())
     check(len(values) == 5 and values[2] == 0xA, "オプション asks for a title and a border only (%s)" % hints.strip())
+    # The control panel and the display window were given the icon's pixels
+    # straight at start; Qt gave the dialog the application's icon: the same
+    # property to the last value.
+    def icon_of(title):
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                             capture_output=True, text=True).stdout.split()
+        prop = subprocess.run(["xprop", "-len", "4000000", "-id", ids[0], "-notype", "32c", "_NET_WM_ICON"],
+                              capture_output=True, text=True).stdout if ids else ""
+        return prop.split("=", 1)[1].split(",") if "=" in prop else []
+    dialog_icon = icon_of("^オプション$")
+    check(len(dialog_icon) == 2 * 7 + sum(s * s for s in (16, 24, 32, 48, 64, 128, 256)),
+          "オプション has the seven sizes of the icon (%d values)" % len(dialog_icon))
+    check(icon_of("^集中操作盤$") == dialog_icon, "the control panel has the icon オプション has")
+    check(icon_of("^カルネア - 型番:") == dialog_icon, "the display window has the icon オプション has")
     check(not enabled(board), "the display window is disabled while オプション is open")
     check(not enabled(panel), "the control panel is disabled while オプション is open")
 

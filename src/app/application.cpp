@@ -8,6 +8,7 @@
 #include "app/panelcommands.h"
 #include "app/tapewiring.h"
 #include "app/iniwindows.h"
+#include "app/windowicon.h"
 #include "controls/chimeictl_c2.h"
 #include "controls/k_degit.h"
 #include "core/base/messages.h"
@@ -56,6 +57,8 @@ void Application::start(QScreen *screen)
     LoadIniInfo();
     m_starting = false;
     // The display window is the start-up window: shown when all is done.
+    if (m_windowIcon)
+        m_windowIcon->giveTo(board);
     board.show();
 }
 
@@ -122,6 +125,8 @@ void Application::showControlPanel()
         m_ini = std::make_unique<mdlIniIoEx>(m_settings, *m_boardLook, *m_iniWindows, m_iniLocation);
     }
     m_ctl->Form_Load();
+    if (m_windowIcon)
+        m_windowIcon->giveTo(*m_ctl);
     m_ctl->show();
     // On top without moving.
     m_ctl->raise();

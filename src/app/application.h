@@ -38,6 +38,7 @@ class mdlK_Tape;
 class AppIniWindows;
 class PluginPage;
 class PanelCommands;
+class WindowIcon;
 
 class Application : public QObject
 {
@@ -76,6 +77,9 @@ public:
     // fare and announcement folders take it after the settings file is read
     // when the file leaves them empty.
     void setDefaultDataFolder(const QString &folder) { m_defaultDataFolder = folder; }
+    // The window icon the control panel and the display window are given
+    // as they are first shown (main gives the program's); none by default.
+    void setWindowIcon(WindowIcon *icon) { m_windowIcon = icon; }
     [[nodiscard]] mdlIniIoEx *settingsFile() { return m_ini.get(); }
     [[nodiscard]] PluginPage &pluginPage() { return *m_pluginPage; }
 
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<PanelCommands> m_panelCommands;
     IniFileLocation m_iniLocation;
     QString m_defaultDataFolder;
+    WindowIcon *m_windowIcon = nullptr;
     std::unique_ptr<AppIniWindows> m_iniWindows;
     std::unique_ptr<mdlIniIoEx> m_ini;
     // The ticket plug-in and date machinery of the options dialog; it

@@ -11,6 +11,8 @@
 #include "app/lcdboard.h"
 #include "app/lcdface.h"
 #include "app/panelcommands.h"
+#include "app/startupthread.h"
+#include "app/windowicon.h"
 #include "core/base/commandline.h"
 #include "core/base/installation.h"
 #include "core/io/writefile.h"
@@ -24,7 +26,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTimer>
 
 #include <utility>
@@ -61,8 +62,10 @@ int main(int argc, char *argv[])
                     form.name, QStringLiteral("--face takes led, lcd or both, not '%1'").arg(parser.value(faceOption)));
         }
     }
+    carnea::StartupThread ahead;
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
+    ahead.applicationMade();
     // The executable's base name is the model number; it is also the
     // application's title.
     // The name it was started by, not the target of a link to it.
@@ -70,12 +73,9 @@ int main(int argc, char *argv[])
 
     // Docks and task bars match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(CARNEA_APP_ID));
-    {
-        QIcon icon;
-        for (const int size : {16, 24, 32, 48, 64, 128, 256})
-            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-        QApplication::setWindowIcon(icon);
-    }
+    // The control panel and the display window are given the icon as they
+    // are first shown, the windows made after them as the application's.
+    carnea::WindowIcon windowIcon;
 
     // Qt's own buttons and dialogs in Japanese (はい, いいえ, キャンセル).
     if (!carnea::installJapaneseTranslations(&app))
@@ -90,12 +90,15 @@ int main(int argc, char *argv[])
     // starts with its samples as the data folders.
     carnea.setSettingsFile(carnea::IniFileLocation::standard());
     carnea.setDefaultDataFolder(carnea::Installation::current().samplesFolder());
+    carnea.setWindowIcon(&windowIcon);
     // Ended from outside (the session, kill, the terminal): the orderly
     // shutdown without the question, settings saved.
     carnea::TerminationSignals termination;
     QObject::connect(&termination, &carnea::TerminationSignals::terminationRequested, &carnea,
                      [&carnea] { carnea.endWithoutAsking(); });
     carnea.start();
+    windowIcon.giveToLaterWindows();
+    ahead.wait();
     // Zoom and full screen, the zoom as the user left it.
     carnea::BoardZoom zoom(carnea.form1(), carnea::BoardZoom::defaultViewFile());
     carnea.panelCommands().installKeys(zoom.view());

@@ -209,6 +209,11 @@ bool readFeed(FeedSource &source, Feed &feed, Problems &problems,
 // says which.
 QString routeArea(const Feed &feed, const PlaceNames &places, QString *from = nullptr);
 
+// The built-in place names' areas and town names (PlaceNames::areasData()),
+// read where the program holds them: all routeArea() needs, without the
+// towns' readings.
+const PlaceNames &builtInPlaceAreas();
+
 enum class TicketMode { PerStop, MergeEqualFares };
 
 struct AnnouncementEntry

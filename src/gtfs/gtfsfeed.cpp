@@ -13,9 +13,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QResource>
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace carnea::gtfs {
 
@@ -116,134 +118,6 @@ FeedStream MemorySource::openFile(const QString &name, qint64 cap)
     f.device = std::move(buffer);
     return f;
 }
-
-// ---------------------------------------------------------------- tables
-
-Table::Table(FeedSource &source, const QString &fileName)
-    : m_source(source)
-    , m_fileName(fileName)
-    , m_stream(source.open(fileName))
-{
-}
-
-Table::~Table()
-{
-    if (m_reader)
-        m_source.countRead(m_reader->bytesRead());
-}
-
-bool Table::fail(Problems &problems)
-{
-    m_ended = true;
-    if (m_reader->tooLarge())
-        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_stream.tooLarge));
-    else if (m_reader->hasError())
-        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_reader->error()));
-    return false;
-}
-
-bool Table::open(std::initializer_list<const char *> required, Problems &problems)
-{
-    if (!m_stream.present) {
-        problems.errors.append(QStringLiteral("%1: the feed has no such file").arg(m_fileName));
-        return false;
-    }
-    if (!m_stream.error.isEmpty()) {
-        problems.errors.append(QStringLiteral("%1: %2").arg(m_fileName, m_stream.error));
-        return false;
-    }
-    m_reader.emplace(*m_stream.device, csv::Limits{kMaxRecordBytes, kMaxFields, m_stream.cap});
-    m_errorsAtOpen = problems.errors.size();
-    if (!m_reader->next()) {
-        if (m_reader->hasError())
-            return fail(problems);
-        problems.errors.append(QStringLiteral("%1: the file is empty (no header line)").arg(m_fileName));
-        m_ended = true;
-        return false;
-    }
-    if (!checkText(problems))
-        return false;
-    m_columns.clear();
-    for (qsizetype i = 0; i < m_reader->size(); ++i)
-        m_columns.push_back(m_reader->field(i).trimmed().toByteArray());
-    bool good = true;
-    for (const char *name : required) {
-        if (column(name) < 0) {
-            problems.errors.append(QStringLiteral("%1: no column %2").arg(m_fileName, QString::fromLatin1(name)));
-            good = false;
-        }
-    }
-    m_ended = !good;
-    return good;
-}
-
-int Table::column(const char *name) const
-{
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i] == name)
-            return static_cast<int>(i);
-    return -1;
-}
-
-bool Table::next(Problems &problems)
-{
-    if (m_ended || !m_reader)
-        return false;
-    if (problems.errors.size() - m_errorsAtOpen >= kMaxErrors) {
-        problems.errors.append(QStringLiteral("%1: further errors left out").arg(m_fileName));
-        m_ended = true;
-        return false;
-    }
-    if (!m_reader->next())
-        return fail(problems);
-    return checkText(problems);
-}
-
-void Table::checkAhead()
-{
-    // A line break is never part of a longer UTF-8 sequence, so the bytes up
-    // to one can be checked on their own; the checks of the records within
-    // them would find the same first fault at the same byte.
-    const QByteArrayView ahead = m_reader->bytesFromRecord();
-    qsizetype end = ahead.size();
-    while (end > 0 && ahead[end - 1] != '\n' && ahead[end - 1] != '\r')
-        --end;
-    const QByteArrayView block = ahead.first(end);
-    qsizetype clean = firstInvalidUtf8(block);
-    if (clean < 0)
-        clean = block.size();
-    if (const void *nul = std::memchr(block.data(), 0, size_t(clean)))
-        clean = static_cast<const char *>(nul) - block.data();
-    m_cleanUntil = m_reader->recordPosition() + clean;
-}
-
-bool Table::checkText(Problems &problems)
-{
-    // The record as it stands in the file, quotes and commas and all.
-    const QByteArrayView bytes = m_reader->recordBytes();
-    if (m_reader->recordPosition() + bytes.size() > m_cleanUntil) {
-        checkAhead();
-        if (m_reader->recordPosition() + bytes.size() <= m_cleanUntil)
-            return true;
-    } else {
-        return true;
-    }
-    if (!isValidUtf8(bytes)) {
-        problems.errors.append(where() + QStringLiteral(": not UTF-8 text"));
-        m_ended = true;
-        return false;
-    }
-    // No text of a feed holds a NUL; one would end a name in the written
-    // files.
-    if (bytes.contains('\0')) {
-        problems.errors.append(where() + QStringLiteral(": a NUL character in the text"));
-        m_ended = true;
-        return false;
-    }
-    return true;
-}
-
-QString Table::where() const { return QStringLiteral("%1 line %2").arg(m_fileName).arg(line()); }
 
 // ---------------------------------------------------------------- feed
 
@@ -451,32 +325,45 @@ private:
     FieldIndex m_index;
 };
 
-bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
+// What the rows of a piece of stop_times.txt give.
+struct StopTimesPiece
 {
-    Table t(source, QStringLiteral("stop_times.txt"));
-    if (!t.open({"trip_id", "stop_id", "stop_sequence"}, problems))
-        return false;
-    const int tripCol = t.column("trip_id");
-    const int stopCol = t.column("stop_id");
-    const int seqCol = t.column("stop_sequence");
-    const int headsignCol = t.column("stop_headsign");
-    const int arrivalCol = t.column("arrival_time");
-    const int departureCol = t.column("departure_time");
-    const int distanceCol = t.column("shape_dist_traveled");
+    std::vector<StopTimeRow> rows;
+    int unknownTrips = 0;
     int badTimes = 0;
+    // The stop_headsign at the lowest stop_sequence of each run of a trip's
+    // rows (the first of them where two are as low), in file order.
+    struct Headsign
+    {
+        int trip;
+        qint64 sequence;
+        QString text;
+    };
+    std::vector<Headsign> headsigns;
+    void addLines(int lines)
+    {
+        for (StopTimeRow &row : rows)
+            row.line += lines;
+    }
+};
+
+struct StopTimeColumns
+{
+    int trip, stop, sequence, headsign, arrival, departure, distance;
+};
+
+void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, const IdIndex &tripIds,
+                      const IdIndex &stopIds, StopTimesPiece &out)
+{
     auto timeAt = [&](int column) {
         const QByteArrayView text = t.at(column);
         if (text.isEmpty())
             return -1;
         const std::optional<int> v = trip::parseTime(text);
         if (!v)
-            ++badTimes;
+            ++out.badTimes;
         return v.value_or(-1);
     };
-
-    const IdIndex tripIds(feed.trips);
-    const IdIndex stopIds(feed.stops);
-    std::vector<StopTimeRow> times;
     // Rows of one trip usually follow each other: look up only a new trip_id.
     QByteArray lastTrip;
     int lastTripIndex = -1;
@@ -485,11 +372,8 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
     // looked up.
     std::vector<int> stopsBefore;
     std::vector<int> stopsNow;
-    int unknownTrips = 0;
-    std::vector<QString> headsigns(feed.trips.size());
-    std::vector<qint64> headsignSequence(feed.trips.size(), -1);
     while (t.next(problems)) {
-        const QByteArrayView tripId = t.at(tripCol);
+        const QByteArrayView tripId = t.at(c.trip);
         if (tripId != lastTrip || lastTrip.isEmpty()) {
             lastTrip = tripId.toByteArray();
             lastTripIndex = tripIds.value(lastTrip);
@@ -497,10 +381,10 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
             stopsNow.clear();
         }
         if (lastTripIndex < 0) {
-            ++unknownTrips;
+            ++out.unknownTrips;
             continue;
         }
-        const QByteArrayView stopId = t.at(stopCol);
+        const QByteArrayView stopId = t.at(c.stop);
         const size_t place = stopsNow.size();
         const bool asBefore =
             place < stopsBefore.size() && stopsBefore[place] >= 0 && stopIds.id(stopsBefore[place]) == stopId;
@@ -512,23 +396,49 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
                                    + QStringLiteral(": stop %1 is not in stops.txt").arg(QString::fromUtf8(stopId)));
             continue;
         }
-        if (!parseSequence(t.at(seqCol), sequence)) {
-            problems.errors.append(
-                t.where() + QStringLiteral(": stop_sequence \"%1\" is not a whole number").arg(t.text(seqCol)));
+        if (!parseSequence(t.at(c.sequence), sequence)) {
+            problems.errors.append(t.where()
+                                   + QStringLiteral(": stop_sequence \"%1\" is not a whole number").arg(t.text(c.sequence)));
             continue;
         }
-        StopTime at{timeAt(arrivalCol), timeAt(departureCol), -1};
-        if (distanceCol >= 0 && !t.at(distanceCol).isEmpty()) {
+        StopTime at{timeAt(c.arrival), timeAt(c.departure), -1};
+        if (c.distance >= 0 && !t.at(c.distance).isEmpty()) {
             bool ok = false;
-            const double d = t.at(distanceCol).toDouble(&ok);
+            const double d = t.at(c.distance).toDouble(&ok);
             at.distance = ok && d >= 0 ? d : -1;
         }
-        times.push_back(StopTimeRow{lastTripIndex, sequence, stopIndex, t.line(), at});
-        const size_t ti = static_cast<size_t>(lastTripIndex);
-        if (headsignCol >= 0 && (headsignSequence[ti] < 0 || sequence < headsignSequence[ti])) {
-            headsignSequence[ti] = sequence;
-            headsigns[ti] = t.text(headsignCol);
+        out.rows.push_back(StopTimeRow{lastTripIndex, sequence, stopIndex, t.line(), at});
+        if (c.headsign >= 0) {
+            std::vector<StopTimesPiece::Headsign> &h = out.headsigns;
+            if (h.empty() || h.back().trip != lastTripIndex)
+                h.push_back({lastTripIndex, sequence, t.text(c.headsign)});
+            else if (sequence < h.back().sequence)
+                h.back() = {lastTripIndex, sequence, t.text(c.headsign)};
         }
+    }
+}
+
+bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
+{
+    Table t(source, QStringLiteral("stop_times.txt"), Table::Reading::Pieces);
+    if (!t.open({"trip_id", "stop_id", "stop_sequence"}, problems))
+        return false;
+    const StopTimeColumns columns{t.column("trip_id"),        t.column("stop_id"),        t.column("stop_sequence"),
+                                  t.column("stop_headsign"),  t.column("arrival_time"),   t.column("departure_time"),
+                                  t.column("shape_dist_traveled")};
+    const IdIndex tripIds(feed.trips);
+    const IdIndex stopIds(feed.stops);
+    std::vector<StopTimesPiece> pieces = t.readInPieces<StopTimesPiece>(
+        problems, [&](Table &piece, Problems &p, StopTimesPiece &out) {
+            readStopTimeRows(piece, p, columns, tripIds, stopIds, out);
+        });
+    int unknownTrips = 0;
+    int badTimes = 0;
+    size_t rows = 0;
+    for (const StopTimesPiece &piece : pieces) {
+        unknownTrips += piece.unknownTrips;
+        badTimes += piece.badTimes;
+        rows += piece.rows.size();
     }
     if (!problems.ok())
         return false;
@@ -541,24 +451,74 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
                                                 "not given")
                                      .arg(badTimes));
 
-    // Feeds mostly give the rows in this order already.
+    // The headsign at the lowest stop_sequence of each trip, the first of
+    // them where two are as low.
+    std::vector<QString> headsigns(feed.trips.size());
+    std::vector<qint64> headsignSequence(feed.trips.size(), -1);
+    for (const StopTimesPiece &piece : pieces) {
+        for (const StopTimesPiece::Headsign &h : piece.headsigns) {
+            const size_t ti = size_t(h.trip);
+            if (headsignSequence[ti] < 0 || h.sequence < headsignSequence[ti]) {
+                headsignSequence[ti] = h.sequence;
+                headsigns[ti] = h.text;
+            }
+        }
+    }
+
+    // Feeds mostly give the rows in this order already: then the pieces'
+    // rows are taken as they are, else all of them sorted.
     const auto byTripAndSequence = [](const StopTimeRow &a, const StopTimeRow &b) {
         return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
     };
-    if (!std::is_sorted(times.begin(), times.end(), byTripAndSequence))
-        std::stable_sort(times.begin(), times.end(), byTripAndSequence);
-    for (size_t i = 0; i < times.size(); ++i) {
-        const StopTimeRow &st = times[i];
-        if (i > 0 && times[i - 1].trip == st.trip && times[i - 1].sequence == st.sequence) {
-            if (problems.errors.size() < Table::kMaxErrors)
-                problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
-                                           .arg(st.line)
-                                           .arg(feed.trips[static_cast<size_t>(st.trip)].id)
-                                           .arg(st.sequence));
+    bool sorted = true;
+    const StopTimeRow *last = nullptr;
+    for (const StopTimesPiece &piece : pieces) {
+        if (piece.rows.empty())
             continue;
+        if ((last && byTripAndSequence(piece.rows.front(), *last))
+            || !std::is_sorted(piece.rows.begin(), piece.rows.end(), byTripAndSequence)) {
+            sorted = false;
+            break;
         }
-        feed.trips[static_cast<size_t>(st.trip)].stops.push_back(st.stop);
-        feed.trips[static_cast<size_t>(st.trip)].times.push_back(st.times);
+        last = &piece.rows.back();
+    }
+    std::vector<StopTimeRow> all;
+    std::vector<std::span<const StopTimeRow>> runs;
+    if (sorted) {
+        for (const StopTimesPiece &piece : pieces)
+            runs.emplace_back(piece.rows);
+    } else {
+        all.reserve(rows);
+        for (const StopTimesPiece &piece : pieces)
+            all.insert(all.end(), piece.rows.begin(), piece.rows.end());
+        std::stable_sort(all.begin(), all.end(), byTripAndSequence);
+        runs.emplace_back(all);
+    }
+    std::vector<int> rowsOfTrip(feed.trips.size(), 0);
+    for (const std::span<const StopTimeRow> run : runs)
+        for (const StopTimeRow &st : run)
+            ++rowsOfTrip[size_t(st.trip)];
+    for (size_t i = 0; i < feed.trips.size(); ++i) {
+        feed.trips[i].stops.reserve(size_t(rowsOfTrip[i]));
+        feed.trips[i].times.reserve(size_t(rowsOfTrip[i]));
+    }
+    const StopTimeRow *before = nullptr;
+    for (const std::span<const StopTimeRow> run : runs) {
+        for (const StopTimeRow &st : run) {
+            const bool twice = before && before->trip == st.trip && before->sequence == st.sequence;
+            before = &st;
+            if (twice) {
+                if (problems.errors.size() < Table::kMaxErrors)
+                    problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
+                                               .arg(st.line)
+                                               .arg(feed.trips[static_cast<size_t>(st.trip)].id)
+                                               .arg(st.sequence));
+                continue;
+            }
+            Trip &trip = feed.trips[static_cast<size_t>(st.trip)];
+            trip.stops.push_back(st.stop);
+            trip.times.push_back(st.times);
+        }
     }
     for (size_t i = 0; i < feed.trips.size(); ++i)
         feed.trips[i].firstStopHeadsign = headsigns[i];
@@ -619,6 +579,17 @@ bool readFeed(FeedSource &source, Feed &feed, Problems &problems, const std::fun
         return false;
     formPatterns(feed);
     return true;
+}
+
+const PlaceNames &builtInPlaceAreas()
+{
+    static const PlaceNames areas = [] {
+        const QResource data(QStringLiteral(":/carnea/placeareas.bin"));
+        if (!data.isValid() || data.compressionAlgorithm() != QResource::NoCompression)
+            return PlaceNames();
+        return PlaceNames::fromAreasData(QByteArrayView(reinterpret_cast<const char *>(data.data()), data.size()));
+    }();
+    return areas;
 }
 
 QString routeArea(const Feed &feed, const PlaceNames &places, QString *from)

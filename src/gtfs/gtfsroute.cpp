@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <cmath>
 #include <optional>
@@ -48,7 +49,6 @@ public:
     // order, and one line that counts those about the other rules.
     void warnings(Problems &problems) const;
 
-private:
     // The three fields of a rule as one key, in the file's UTF-8.
     static QByteArray key(QByteArrayView route, QByteArrayView origin, QByteArrayView destination)
     {
@@ -57,6 +57,8 @@ private:
         k.append(route).append('\x1F').append(origin).append('\x1F').append(destination);
         return k;
     }
+
+private:
     struct Note
     {
         int line;
@@ -80,6 +82,15 @@ size_t ruleFingerprint(QByteArrayView route, QByteArrayView origin, QByteArrayVi
 class PriceByFingerprint
 {
 public:
+    // Room for count rules without growing.
+    void reserve(size_t count)
+    {
+        size_t size = 1024;
+        while (size < 2 * count)
+            size *= 2;
+        if (size > m_slots.size())
+            m_slots.resize(size);
+    }
     // The price kept for rule, after keeping price when it is new.
     int keep(size_t rule, int price)
     {
@@ -144,6 +155,115 @@ bool parsePrice(QByteArrayView text, int &price)
     return true;
 }
 
+// What the rows of a piece of fare_rules.txt give.
+struct FareRulesPiece
+{
+    int skippedContains = 0;
+    // Rules of other routes: those whose fare_attributes.txt has no fare,
+    // and the others by their fingerprint, in file order, in parts by
+    // fingerprint (each part is checked on a thread of its own).
+    int otherRoutesUnknown = 0;
+    struct Other
+    {
+        size_t fingerprint;
+        int price;
+    };
+    static constexpr size_t kParts = 4;
+    static size_t partOf(size_t fingerprint) { return (fingerprint >> 40) % kParts; }
+    std::array<std::vector<Other>, kParts> others;
+    // The rules of the imported route and those without a route, in file
+    // order: each with its fields, for what is said about it.
+    struct Own
+    {
+        QByteArray key;
+        int price; // -1: no such fare
+        int line;
+        QByteArray id, route, origin, destination;
+    };
+    std::vector<Own> own;
+    void addLines(int lines)
+    {
+        for (Own &rule : own)
+            rule.line += lines;
+    }
+};
+
+struct RuleColumns
+{
+    int id, route, origin, destination, contains;
+};
+
+void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const QByteArray &ownRoute,
+                      const FieldIndex &priceOf, FareRulesPiece &out)
+{
+    while (t.next(problems)) {
+        if (!t.at(c.contains).isEmpty()) {
+            ++out.skippedContains;
+            continue;
+        }
+        const QByteArrayView ruleRoute = t.at(c.route);
+        if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
+            const int price = priceOf.value(t.at(c.id), -1);
+            if (price < 0)
+                ++out.otherRoutesUnknown;
+            else
+            {
+                const size_t fingerprint = ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination));
+                out.others[FareRulesPiece::partOf(fingerprint)].push_back({fingerprint, price});
+            }
+            continue;
+        }
+        out.own.push_back({FareRules::key(t.at(c.route), t.at(c.origin), t.at(c.destination)),
+                           priceOf.value(t.at(c.id)), t.line(), t.at(c.id).toByteArray(), t.at(c.route).toByteArray(),
+                           t.at(c.origin).toByteArray(), t.at(c.destination).toByteArray()});
+    }
+}
+
+// The rules of other routes that came earlier with another price: each
+// fingerprint's first price, in file order; each part of the fingerprints
+// on a thread of its own.
+int otherRulesWrong(const std::vector<FareRulesPiece> &pieces)
+{
+    constexpr size_t parts = FareRulesPiece::kParts;
+    std::array<int, parts> wrong{};
+    const auto countPart = [&](size_t part) {
+        size_t count = 0;
+        for (const FareRulesPiece &piece : pieces)
+            count += piece.others[part].size();
+        PriceByFingerprint prices; // of the first rule of each fingerprint
+        prices.reserve(count);
+        for (const FareRulesPiece &piece : pieces) {
+            for (const FareRulesPiece::Other &o : piece.others[part]) {
+                if (prices.keep(o.fingerprint, o.price) != o.price)
+                    ++wrong[part];
+            }
+        }
+    };
+    // A few rules are checked here at once.
+    size_t all = 0;
+    for (const FareRulesPiece &piece : pieces)
+        for (const std::vector<FareRulesPiece::Other> &o : piece.others)
+            all += o.size();
+    std::vector<std::thread> threads;
+    size_t part = 1;
+    for (; part < parts && all > 4096; ++part) {
+        try {
+            threads.emplace_back(countPart, part);
+        } catch (const std::system_error &) {
+            break; // no more threads: the parts left are counted here
+        }
+    }
+    countPart(0);
+    for (; part < parts; ++part)
+        countPart(part);
+    for (std::thread &t : threads)
+        t.join();
+    int count = 0;
+    for (const int w : wrong)
+        count += w;
+    return count;
+}
+
 bool FareRules::read(FeedSource &source, const QString &routeId, Problems &problems)
 {
     // fare_id -> price, by the bytes of the fare_id
@@ -175,54 +295,47 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     if (!problems.ok())
         return false;
 
-    Table t(source, QStringLiteral("fare_rules.txt"));
+    Table t(source, QStringLiteral("fare_rules.txt"), Table::Reading::Pieces);
     if (!t.open({"fare_id"}, problems))
         return false;
-    const int id = t.column("fare_id");
-    const int route = t.column("route_id");
-    const int origin = t.column("origin_id");
-    const int destination = t.column("destination_id");
-    const int contains = t.column("contains_id");
-    int skippedContains = 0;
+    const RuleColumns columns{t.column("fare_id"), t.column("route_id"), t.column("origin_id"),
+                              t.column("destination_id"), t.column("contains_id")};
     const QByteArray ownRoute = routeId.toUtf8();
-    PriceByFingerprint otherPrices; // of the first rule of each fingerprint
-    while (t.next(problems)) {
-        if (!t.at(contains).isEmpty()) {
-            ++skippedContains;
-            continue;
-        }
-        const QByteArrayView ruleRoute = t.at(route);
-        if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
-            const int price = priceOf.value(t.at(id), -1);
-            if (price < 0) {
-                ++m_otherRoutesWrong;
+    const std::vector<FareRulesPiece> pieces = t.readInPieces<FareRulesPiece>(
+        problems, [&](Table &piece, Problems &p, FareRulesPiece &out) {
+            readFareRuleRows(piece, p, columns, ownRoute, priceOf, out);
+        });
+    // The pieces in file order, as if the rules were read one after the
+    // other.
+    int skippedContains = 0;
+    for (const FareRulesPiece &piece : pieces) {
+        skippedContains += piece.skippedContains;
+        m_otherRoutesWrong += piece.otherRoutesUnknown;
+    }
+    m_otherRoutesWrong += otherRulesWrong(pieces);
+    for (const FareRulesPiece &piece : pieces) {
+        for (const FareRulesPiece::Own &rule : piece.own) {
+            const QString where = Table::where(t.fileName(), rule.line);
+            if (rule.price < 0) {
+                m_notes[rule.key].append({rule.line, where
+                                                         + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
+                                                                          "rule is left out")
+                                                               .arg(QString::fromUtf8(rule.id))});
                 continue;
             }
-            if (otherPrices.keep(ruleFingerprint(ruleRoute, t.at(origin), t.at(destination)), price) != price)
-                ++m_otherRoutesWrong;
-            continue;
+            const auto known = m_prices.constFind(rule.key);
+            if (known == m_prices.cend())
+                m_prices.insert(rule.key, rule.price);
+            else if (*known != rule.price)
+                m_notes[rule.key].append({rule.line,
+                                          where
+                                              + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
+                                                               "\"%3\" came earlier with another price (%4); "
+                                                               "the earlier one holds")
+                                                    .arg(QString::fromUtf8(rule.route), QString::fromUtf8(rule.origin),
+                                                         QString::fromUtf8(rule.destination))
+                                                    .arg(*known)});
         }
-        const QByteArray k = key(t.at(route), t.at(origin), t.at(destination));
-        const int price = priceOf.value(t.at(id));
-        if (price < 0) {
-            m_notes[k].append({t.line(),
-                               t.where()
-                                   + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
-                                                    "rule is left out")
-                                         .arg(t.text(id))});
-            continue;
-        }
-        const auto known = m_prices.constFind(k);
-        if (known == m_prices.cend())
-            m_prices.insert(k, price);
-        else if (*known != price)
-            m_notes[k].append({t.line(),
-                               t.where()
-                                   + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
-                                                    "\"%3\" came earlier with another price (%4); "
-                                                    "the earlier one holds")
-                                         .arg(t.text(route), t.text(origin), t.text(destination))
-                                         .arg(*known)});
     }
     if (skippedContains > 0)
         problems.warnings.append(

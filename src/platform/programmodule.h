@@ -5,7 +5,8 @@
 // board starts without them. They are looked for in one folder only, fixed
 // by where the program stands (Installation::moduleFolder): a module named
 // from outside would run foreign code in the program. A module stays loaded
-// to the end of the process.
+// to the end of the process, unless its part found nothing to work with and
+// let it go (unload(): the audio output with no audio device).
 //
 // A module exports one function, carnea_module_entry, that returns its
 // ModuleEntry; the interface number and Qt's version must be the program's,
@@ -41,6 +42,11 @@ public:
     {
         return static_cast<const Api *>(loadApi(name, error));
     }
+
+    // Lets module name, given by load(), go with the libraries only it
+    // brought, once nothing it made or handed over is in use (the caller's
+    // promise); a later load() loads it again. Nothing when it is not loaded.
+    static void unload(const QString &name);
 
     // The interface of the module file, loaded now and kept loaded (load()
     // keeps what it gave); nothing (and error set) as load().

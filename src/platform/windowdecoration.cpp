@@ -54,12 +54,41 @@ void askForTitleAndBorderOnly(QWidget &window)
     xcb_flush(connection);
 }
 
+bool putIconPixels(QWidget &window, const quint32 *values, qsizetype count)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || count <= 0)
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    // The server refuses a longer request (its limit counts 4-byte units);
+    // Qt then leaves the window without an icon too.
+    if (quint64(count) >= quint64(xcb_get_maximum_request_length(connection)))
+        return false;
+    const xcb_atom_t iconAtom = atom(connection, "_NET_WM_ICON");
+    if (iconAtom == XCB_ATOM_NONE)
+        return false;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), iconAtom,
+                        XCB_ATOM_CARDINAL, 32, uint32_t(count), values);
+    // Qt gives a window the application's icon when that changes unless the
+    // window has an icon of its own; this one has.
+    window.setAttribute(Qt::WA_SetWindowIcon);
+    return true;
+}
+
 #else
 
 void askForTitleAndBorderOnly(QWidget &window)
 {
     // The window flags the dialog was made with are the whole request here.
     Q_UNUSED(window);
+}
+
+bool putIconPixels(QWidget &window, const quint32 *values, qsizetype count)
+{
+    Q_UNUSED(window);
+    Q_UNUSED(values);
+    Q_UNUSED(count);
+    return false;
 }
 
 #endif

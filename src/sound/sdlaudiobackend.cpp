@@ -30,6 +30,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create()
                   &SdlAudioBackend::callback, backend.get(), &error);
     if (opened.device == 0) {
         qInfo("audio: %s", qPrintable(error));
+        // SDL and the 28 libraries it brings (the sound servers' clients,
+        // ALSA, X and Wayland extras) would stay for nothing: the sounds
+        // play silently from now on.
+        backend.reset();
+        ProgramModule::unload(QStringLiteral("sdl"));
         return nullptr;
     }
     backend->m_device = opened.device;

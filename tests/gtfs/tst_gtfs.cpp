@@ -441,6 +441,26 @@ private Q_SLOTS:
         QCOMPARE(from, QStringLiteral("the stop names"));
     }
 
+    // The areas that an import reads in place answer as the full place
+    // names do: the same prefectures, addresses and guesses.
+    void builtInAreasAnswerAsThePlaceNames()
+    {
+        const PlaceNames &full = PlaceNames::builtIn();
+        const PlaceNames &areas = builtInPlaceAreas();
+        QCOMPARE(areas.prefectures(), full.prefectures());
+        for (const char *address : {"北海道室蘭市東町2丁目", "北海道札幌市", "熊本県熊本市中央区", "秋田県", "東京都千代田区丸の内",
+                                    "沖縄県那覇市", "室蘭市"})
+            QCOMPARE(areas.normalArea(u(address)), full.normalArea(u(address)));
+        const QList<QStringList> routes{
+            {u("新屋日吉町"), u("勝平交番前"), u("土崎駅前"), u("御野場団地"), u("秋田駅西口")},
+            {u("熊本駅前"), u("水前寺公園前"), u("健軍団地"), u("子飼橋"), u("八景水谷中央")},
+            {u("中島町"), u("東町2丁目"), u("輪西"), u("母恋南町")},
+            {u("本町"), u("駅前"), u("市民病院前")},
+            {}};
+        for (const QStringList &names : routes)
+            QCOMPARE(areas.guessArea(names), full.guessArea(names));
+    }
+
     void writtenRouteLoadsOnTheBoard()
     {
         // The files as route setting reads them: the fare table and the

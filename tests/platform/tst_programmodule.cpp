@@ -3,7 +3,8 @@
 // build tree and makes a working engine and name reader through the
 // program's own interfaces; a module that is not there is a clear error, not
 // a crash, and is never looked for anywhere else; a file that is no module
-// of this build is refused.
+// of this build is refused; a module let go leaves with its libraries and
+// loads again when asked for.
 #include "core/tape/pcmstream.h"
 #include "platform/programmodule.h"
 #include "platform/speechmodule.h"
@@ -22,6 +23,19 @@
 using namespace carnea;
 
 namespace {
+
+// Whether a library whose file name starts with stem is mapped into this
+// process.
+bool mapped(const QByteArray &stem)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        if (line.mid(line.lastIndexOf('/') + 1).startsWith(stem))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -72,6 +86,27 @@ private Q_SLOTS:
         QString again;
         QVERIFY(!ProgramModule::load<int>(QStringLiteral("nothing"), &again));
         QCOMPARE(again, error);
+    }
+
+    void shouldLetAModuleGoWithItsLibrariesAndLoadItAgain()
+    {
+        const QString name = QStringLiteral("barcode");
+        QVERIFY(!mapped("libzint"));
+        QString error;
+        QVERIFY2(ProgramModule::load<void>(name, &error), qPrintable(error));
+        QVERIFY(mapped("carnea_barcode"));
+        QVERIFY(mapped("libzint"));
+        ProgramModule::unload(name);
+        QVERIFY(!mapped("carnea_barcode"));
+        QVERIFY(!mapped("libzint"));
+        // Asked for again: loaded again, not the answer kept from before.
+        QVERIFY2(ProgramModule::load<void>(name, &error), qPrintable(error));
+        QVERIFY(mapped("libzint"));
+        ProgramModule::unload(name);
+        // Nothing happens for a module that is not loaded.
+        ProgramModule::unload(name);
+        ProgramModule::unload(QStringLiteral("nothing"));
+        QVERIFY(!mapped("libzint"));
     }
 
     void shouldRefuseWhatIsNoModuleOfThisBuild_data()

@@ -58,6 +58,14 @@ Reader::Reader(QByteArrayView text, Limits limits)
     m_first = false;
 }
 
+Reader::Reader(QIODevice &device, qint64 end, int firstLine, Limits limits)
+    : Reader(device, limits)
+{
+    m_first = false;
+    m_end = end;
+    m_nextLine = firstLine;
+}
+
 Reader::Reader(QIODevice &device, Limits limits)
     : m_limits(limits)
     , m_device(&device)
@@ -275,7 +283,7 @@ Reader::Step Reader::copyQuotedField(qsizetype &i, Span &field)
 
 bool Reader::next()
 {
-    while (!hasError()) {
+    while (!hasError() && position() < m_end) {
         const qsizetype start = m_pos;
         const int line = m_nextLine;
         switch (parseRecord()) {

@@ -54,6 +54,11 @@ class Reader
 
 public:
     explicit Reader(QByteArrayView text, Limits limits = {});
+    // A piece of a file: device is at a byte where a record starts, on
+    // line firstLine; the records that start before byte end of the device
+    // are read, the last may run on past it. (No byte order mark is looked
+    // for.)
+    Reader(QIODevice &device, qint64 end, int firstLine, Limits limits = {});
     // device must stay open and outlive the reader.
     explicit Reader(QIODevice &device, Limits limits = {});
 
@@ -88,6 +93,11 @@ public:
 
     // The line (counted from 1) on which the current record starts.
     int line() const { return m_line; }
+    // Where the next record (or blank line) begins, counted as
+    // recordPosition(), and its line: once next() is false at the end of a
+    // piece, where the piece after it begins.
+    qint64 position() const { return (m_device ? m_read - m_text.size() : 0) + m_pos; }
+    int nextLine() const { return m_nextLine; }
 
     bool hasError() const { return !m_error.isEmpty(); }
     // "line N: a quoted field is not closed"
@@ -130,6 +140,7 @@ private:
     qsizetype m_used = 0;
     QString m_error;
     Limits m_limits;
+    qint64 m_end = std::numeric_limits<qint64>::max(); // of a piece: no record starts here or later
     // Reading a device: the bytes not yet taken, from the current record on.
     QIODevice *m_device = nullptr;
     QByteArray m_window;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,11 +133,13 @@ void ignoreFileSizeSignal()
 namespace {
 
 // One file written beside its target: the temporary file holds the whole
-// data, flushed and closed, ready to be renamed over the target.
+// data, still open until it is flushed and closed, and then ready to be
+// renamed over the target.
 struct Written
 {
     QByteArray target;
     QByteArray temp;
+    int fd = -1;
 };
 
 FileWriteResult writeBeside(const QString &path, QByteArrayView data, Written &out)
@@ -170,15 +173,33 @@ FileWriteResult writeBeside(const QString &path, QByteArrayView data, Written &o
     int err = 0;
     if (!writeAll(fd, data, err))
         return fail(err);
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return fail(errno);
-    if (::close(fd) != 0) {
+#if defined(__linux__)
+    // The disk starts on the data now, so that the files written together
+    // are on their way at once and each flush below waits less. (A failure
+    // here is the flush's to tell.)
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    out = Written{target, temp, fd};
+    return result;
+}
+
+// The data of a file written beside its target flushed to the disk and the
+// file closed; on an error it is removed.
+FileWriteResult finish(Written &w)
+{
+    const int fd = std::exchange(w.fd, -1);
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         const int e = errno;
-        ::unlink(temp.constData());
+        ::close(fd);
+        ::unlink(w.temp.constData());
         return ioError(e);
     }
-    out = Written{target, temp};
-    return result;
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(w.temp.constData());
+        return ioError(e);
+    }
+    return FileWriteResult();
 }
 
 } // namespace
@@ -188,22 +209,45 @@ FileWriteResult writeFileSafely(const QString &path, QByteArrayView data) { retu
 FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArrayView>> &files, int *failed)
 {
     ignoreFileSizeSignal();
+    // Every file is written first and then each flushed and closed, in the
+    // same order, so that the disk takes them together; what fails first in
+    // that order is the error, as if each file were written and flushed
+    // before the next.
     std::vector<Written> written;
     written.reserve(files.size());
-    const auto dropAll = [&] {
-        for (const Written &w : written)
-            ::unlink(w.temp.constData());
-    };
-    for (size_t i = 0; i < files.size(); ++i) {
+    FileWriteResult result;
+    size_t failedAt = 0;
+    for (size_t i = 0; i < files.size() && result.ok(); ++i) {
         Written w;
-        const FileWriteResult result = writeBeside(files[i].first, files[i].second, w);
-        if (!result.ok()) {
-            dropAll();
-            if (failed)
-                *failed = int(i);
-            return result;
+        result = writeBeside(files[i].first, files[i].second, w);
+        if (result.ok())
+            written.push_back(std::move(w));
+        else
+            failedAt = i;
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i].fd < 0)
+            continue;
+        const FileWriteResult flushed = finish(written[i]);
+        if (!flushed.ok() && (result.ok() || i < failedAt)) {
+            result = flushed;
+            failedAt = i;
         }
-        written.push_back(std::move(w));
+        if (!result.ok() && failedAt <= i) {
+            // The rest are not flushed: nothing of them is kept.
+            for (size_t j = i + 1; j < written.size(); ++j) {
+                ::close(std::exchange(written[j].fd, -1));
+                ::unlink(written[j].temp.constData());
+            }
+            break;
+        }
+    }
+    if (!result.ok()) {
+        for (size_t i = 0; i < written.size() && i < failedAt; ++i)
+            ::unlink(written[i].temp.constData());
+        if (failed)
+            *failed = int(failedAt);
+        return result;
     }
     for (size_t i = 0; i < written.size(); ++i) {
         if (::rename(written[i].temp.constData(), written[i].target.constData()) != 0) {

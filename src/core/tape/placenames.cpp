@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 namespace carnea {
 namespace {
@@ -109,6 +110,168 @@ const PlaceNames &PlaceNames::builtIn()
         return parse(data.uncompressedData());
     }();
     return names;
+}
+
+// The form of areasData(), all numbers 32-bit little-endian but the
+// municipalities of the names (16-bit): "CPA1", the numbers of prefectures,
+// municipalities, names and municipalities of names, the size of the text;
+// each prefecture (its name's place and size in the text, its first
+// municipality and the one after its last), each municipality (its name's
+// place and size, its prefecture), each name in order of its bytes (its
+// place in the text and its first municipality; one more pair closes the
+// last), the municipalities of the names, the text.
+namespace {
+
+constexpr char kAreasMagic[4] = {'C', 'P', 'A', '1'};
+constexpr qsizetype kAreasHead = 24;
+
+void putU32(QByteArray &out, quint32 v)
+{
+    const uchar b[4] = {uchar(v), uchar(v >> 8), uchar(v >> 16), uchar(v >> 24)};
+    out.append(reinterpret_cast<const char *>(b), 4);
+}
+
+quint32 u32At(const uchar *p, qsizetype i)
+{
+    p += 4 * i;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+} // namespace
+
+QByteArray PlaceNames::areasData() const
+{
+    QByteArray text;
+    const auto place = [&text](QByteArrayView bytes) {
+        const quint32 at = quint32(text.size());
+        text.append(bytes);
+        return at;
+    };
+    // Each name once, with the municipalities of its towns in order.
+    std::vector<quint32> towns(m_towns.size());
+    for (size_t t = 0; t < towns.size(); ++t)
+        towns[t] = quint32(t);
+    std::stable_sort(towns.begin(), towns.end(),
+                     [this](quint32 a, quint32 b) { return compareBytes(view(m_towns[a].name), view(m_towns[b].name)) < 0; });
+    QByteArray head, prefectures, municipalities, names, refs;
+    for (const Prefecture &p : m_prefectures) {
+        const QByteArray name = p.name.toUtf8();
+        putU32(prefectures, place(name));
+        putU32(prefectures, quint32(name.size()));
+        putU32(prefectures, quint32(p.first));
+        putU32(prefectures, quint32(p.end));
+    }
+    for (const Municipality &m : m_municipalities) {
+        const QByteArray name = m.name.toUtf8();
+        putU32(municipalities, place(name));
+        putU32(municipalities, quint32(name.size()));
+        putU32(municipalities, quint32(m.prefecture));
+    }
+    if (m_municipalities.size() > 0xFFFF)
+        return QByteArray();
+    quint32 nameCount = 0, refCount = 0;
+    for (size_t i = 0; i < towns.size();) {
+        const QByteArrayView name = view(m_towns[towns[i]].name);
+        std::vector<int> of;
+        size_t j = i;
+        for (; j < towns.size() && view(m_towns[towns[j]].name) == name; ++j)
+            of.push_back(m_towns[towns[j]].municipality);
+        std::sort(of.begin(), of.end());
+        of.erase(std::unique(of.begin(), of.end()), of.end());
+        putU32(names, place(name));
+        putU32(names, refCount);
+        for (const int m : of) {
+            const uchar b[2] = {uchar(m), uchar(m >> 8)};
+            refs.append(reinterpret_cast<const char *>(b), 2);
+        }
+        refCount += quint32(of.size());
+        ++nameCount;
+        i = j;
+    }
+    putU32(names, quint32(text.size()));
+    putU32(names, refCount);
+    head.append(kAreasMagic, 4);
+    putU32(head, quint32(m_prefectures.size()));
+    putU32(head, quint32(m_municipalities.size()));
+    putU32(head, nameCount);
+    putU32(head, refCount);
+    putU32(head, quint32(text.size()));
+    return head + prefectures + municipalities + names + refs + text;
+}
+
+PlaceNames PlaceNames::fromAreasData(QByteArrayView data)
+{
+    PlaceNames out;
+    if (data.size() < kAreasHead || std::memcmp(data.data(), kAreasMagic, 4) != 0)
+        return out;
+    const auto *p = reinterpret_cast<const uchar *>(data.data());
+    const qint64 prefectures = u32At(p, 1), municipalities = u32At(p, 2), names = u32At(p, 3), refs = u32At(p, 4),
+                 textSize = u32At(p, 5);
+    const qint64 prefecturesAt = kAreasHead, municipalitiesAt = prefecturesAt + 16 * prefectures,
+                 namesAt = municipalitiesAt + 12 * municipalities, refsAt = namesAt + 8 * (names + 1),
+                 textAt = refsAt + 2 * refs;
+    if (textAt + textSize != data.size())
+        return out;
+    const QByteArrayView text = data.sliced(textAt);
+    const auto name = [&](const uchar *at) -> std::optional<QString> {
+        const quint32 start = u32At(at, 0), size = u32At(at, 1);
+        if (qint64(start) + size > textSize)
+            return std::nullopt;
+        return QString::fromUtf8(text.sliced(start, size));
+    };
+    for (qint64 i = 0; i < prefectures; ++i) {
+        const uchar *at = p + prefecturesAt + 16 * i;
+        const std::optional<QString> n = name(at);
+        const qsizetype first = u32At(at, 2), end = u32At(at, 3);
+        if (!n || first > end || end > municipalities)
+            return PlaceNames();
+        out.m_prefectures.append({*n, first, end});
+    }
+    for (qint64 i = 0; i < municipalities; ++i) {
+        const uchar *at = p + municipalitiesAt + 12 * i;
+        const std::optional<QString> n = name(at);
+        const int prefecture = int(u32At(at, 2));
+        if (!n || prefecture >= prefectures)
+            return PlaceNames();
+        out.m_municipalities.append({*n, prefecture, 0, 0});
+    }
+    // The names are checked once, so that a look-up needs no checks.
+    const uchar *index = p + namesAt;
+    for (qint64 i = 0; i < names; ++i) {
+        if (u32At(index, 2 * i) > u32At(index, 2 * i + 2) || u32At(index, 2 * i + 1) > u32At(index, 2 * i + 3))
+            return PlaceNames();
+    }
+    if (u32At(index, 2 * names) != textSize || u32At(index, 2 * names + 1) != refs)
+        return PlaceNames();
+    for (qint64 i = 0; i < refs; ++i) {
+        const uchar *at = p + refsAt + 2 * i;
+        if ((at[0] | at[1] << 8) >= municipalities)
+            return PlaceNames();
+    }
+    out.m_index = TownIndex{text, index, p + refsAt, qsizetype(names)};
+    return out;
+}
+
+QList<int> PlaceNames::TownIndex::municipalitiesOf(QByteArrayView name) const
+{
+    const auto nameAt = [this](qsizetype i) {
+        const quint32 start = u32At(names, 2 * i);
+        return text.sliced(start, u32At(names, 2 * i + 2) - start);
+    };
+    qsizetype low = 0, high = count;
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (compareBytes(nameAt(mid), name) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    QList<int> out;
+    if (low == count || compareBytes(nameAt(low), name) != 0)
+        return out;
+    for (quint32 r = u32At(names, 2 * low + 1); r < u32At(names, 2 * low + 3); ++r)
+        out.append(municipalities[2 * r] | municipalities[2 * r + 1] << 8);
+    return out;
 }
 
 int PlaceNames::prefectureOf(const QString &area, QString *rest) const
@@ -303,6 +466,40 @@ std::shared_ptr<const PlaceNameTable> PlaceNames::cachedTable(const QString &are
     return slot;
 }
 
+std::vector<QList<int>> PlaceNames::townMunicipalities(const std::deque<QByteArray> &keys,
+                                                       const QHash<QByteArrayView, int> &keyIndex) const
+{
+    std::vector<QList<int>> municipalitiesOf(keys.size());
+    if (m_index.count > 0) {
+        for (size_t k = 0; k < keys.size(); ++k)
+            municipalitiesOf[k] = m_index.municipalitiesOf(keys[k]);
+        return municipalitiesOf;
+    }
+    // A town is looked up only when its name begins as a key does (its
+    // first three bytes, folded into a set of 65,536): most of the
+    // country's towns cost one look at a bit.
+    const auto beginning = [](QByteArrayView text) {
+        unsigned folded = 0;
+        for (qsizetype i = 0; i < 3 && i < text.size(); ++i)
+            folded = folded * 131 + static_cast<unsigned char>(text[i]);
+        return folded & 0xFFFF;
+    };
+    std::bitset<0x10000> keyBeginnings;
+    for (const QByteArray &key : keys)
+        keyBeginnings.set(beginning(key));
+    if (!keyIndex.isEmpty()) {
+        for (const Town &town : m_towns) {
+            const QByteArrayView name = view(town.name);
+            if (!keyBeginnings.test(beginning(name)))
+                continue;
+            const auto it = keyIndex.constFind(name);
+            if (it != keyIndex.cend())
+                municipalitiesOf[size_t(*it)].append(town.municipality);
+        }
+    }
+    return municipalitiesOf;
+}
+
 QString PlaceNames::guessArea(const QStringList &names) const
 {
     // Every start of a name that may be a town, each looked up once: one
@@ -321,29 +518,7 @@ QString PlaceNames::guessArea(const QStringList &names) const
             starts.push_back(*it);
         }
     }
-    // A town is looked up only when its name begins as a key does (its
-    // first three bytes, folded into a set of 65,536): most of the
-    // country's towns cost one look at a bit.
-    const auto beginning = [](QByteArrayView text) {
-        unsigned folded = 0;
-        for (qsizetype i = 0; i < 3 && i < text.size(); ++i)
-            folded = folded * 131 + static_cast<unsigned char>(text[i]);
-        return folded & 0xFFFF;
-    };
-    std::bitset<0x10000> keyBeginnings;
-    for (const QByteArray &key : keys)
-        keyBeginnings.set(beginning(key));
-    std::vector<QList<int>> municipalitiesOf(keys.size());
-    if (!keyIndex.isEmpty()) {
-        for (const Town &town : m_towns) {
-            const QByteArrayView name = view(town.name);
-            if (!keyBeginnings.test(beginning(name)))
-                continue;
-            const auto it = keyIndex.constFind(name);
-            if (it != keyIndex.cend())
-                municipalitiesOf[size_t(*it)].append(town.municipality);
-        }
-    }
+    std::vector<QList<int>> municipalitiesOf = townMunicipalities(keys, keyIndex);
     // Each town a name starts with counts for the places it is found in, the
     // more the fewer those are: 駅前 is everywhere and tells nothing, 勝平
     // tells. (Town names inside a stop name are too often parts of words.)

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -73,6 +74,18 @@ public:
     static PlaceNames parse(const QByteArray &text);
     // The data built into the program, read at the first call.
     static const PlaceNames &builtIn();
+
+    // The prefectures, the municipalities and the names of the towns
+    // (without their kana) in a form that is read in place: what
+    // normalArea() and guessArea() need, for a tool that reads no names
+    // aloud and should not unpack them all.
+    [[nodiscard]] QByteArray areasData() const;
+    // The names of data made by areasData(), read where they are (data
+    // must outlive what is returned): normalArea(), guessArea() and
+    // prefectures() answer as those of the full data did; there are no
+    // towns' readings (table() finds none). Empty when data is not of that
+    // form.
+    static PlaceNames fromAreasData(QByteArrayView data);
 
     // The table of area; an area that names no prefecture (or no
     // municipality of it) gives what the prefecture part gives, the empty
@@ -123,7 +136,24 @@ private:
         std::mutex mutex;
         QHash<QString, std::shared_ptr<const PlaceNameTable>> tables;
     };
+    // The towns' names of areasData(), read in place: for each name, its
+    // bytes in text and the municipalities that have a town of that name.
+    struct TownIndex
+    {
+        QByteArrayView text;
+        const uchar *names = nullptr; // count + 1 pairs of 32-bit: name at, municipalities at
+        const uchar *municipalities = nullptr; // 16-bit municipality numbers
+        qsizetype count = 0;
+        // The municipalities with a town called name, in order; empty when
+        // none has one.
+        QList<int> municipalitiesOf(QByteArrayView name) const;
+    };
+    // The municipalities of the towns called by each key.
+    std::vector<QList<int>> townMunicipalities(const std::deque<QByteArray> &keys,
+                                               const QHash<QByteArrayView, int> &keyIndex) const;
+
     std::shared_ptr<Cache> m_cache = std::make_shared<Cache>();
+    TownIndex m_index;
     QByteArray m_text; // UTF-8
     QList<Prefecture> m_prefectures;
     QList<Municipality> m_municipalities;

@@ -18,6 +18,9 @@ AudioDeviceApi::Opened openDevice(const QByteArray &appName, int rate, int chann
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
             *error = QStringLiteral("no SDL audio driver (%1)").arg(QString::fromUtf8(SDL_GetError()));
+        // Nothing of SDL is left in use (its session bus connection goes
+        // too), so that the module can be let go.
+        SDL_Quit();
         return {};
     }
     SDL_AudioSpec want{};
@@ -33,7 +36,7 @@ AudioDeviceApi::Opened openDevice(const QByteArray &appName, int rate, int chann
     if (device == 0) {
         if (error)
             *error = QStringLiteral("no audio device opens (%1)").arg(QString::fromUtf8(SDL_GetError()));
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_Quit();
         return {};
     }
     SDL_PauseAudioDevice(device, 0);

@@ -124,6 +124,40 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("12.hy3")});
     }
 
+    // Files written together: a write that fails at any of them replaces
+    // none, leaves no temporary file and names the file; without a fault
+    // every one is replaced.
+    void filesWrittenTogetherAreReplacedAllOrNone_data()
+    {
+        QTest::addColumn<int>("failing"); // -1: none
+        QTest::newRow("none fails") << -1;
+        QTest::newRow("the first fails") << 0;
+        QTest::newRow("the third fails") << 2;
+        QTest::newRow("the last fails") << 4;
+    }
+    void filesWrittenTogetherAreReplacedAllOrNone()
+    {
+        QFETCH(int, failing);
+        QTemporaryDir dir;
+        std::vector<std::pair<QString, QByteArrayView>> files;
+        const QByteArray data = "new contents";
+        QStringList names;
+        for (int i = 0; i < 5; ++i) {
+            names.append(QStringLiteral("f%1.csv").arg(i));
+            put(dir.filePath(names.back()), "old " + QByteArray::number(i));
+            files.emplace_back(dir.filePath(names.back()), QByteArrayView(data));
+        }
+        int calls = 0;
+        setWriteFaultForTesting([&](qint64) { return calls++ == failing ? ENOSPC : 0; });
+        int failed = -1;
+        const FileWriteResult r = writeFilesSafely(files, &failed);
+        QCOMPARE(r.ok(), failing < 0);
+        QCOMPARE(failed, failing);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(contents(dir.filePath(names[i])), failing < 0 ? data : "old " + QByteArray::number(i));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), names);
+    }
+
     void aMissingFolderIsAnError()
     {
         QTemporaryDir dir;

@@ -47,7 +47,9 @@ private Q_SLOTS:
     void shouldTakeTheLongestTownThatEndsAWord();
     void shouldWriteAreasAsJapanPostDoes_data();
     void shouldWriteAreasAsJapanPostDoes();
+    void shouldGuessTheAreaOfARoute_data();
     void shouldGuessTheAreaOfARoute();
+    void shouldRefuseAreasDataCut();
     void shouldCarryTheBuiltInData();
 };
 
@@ -116,16 +118,44 @@ void TestPlaceNames::shouldWriteAreasAsJapanPostDoes()
     QFETCH(QString, text);
     QFETCH(QString, area);
     QCOMPARE(PlaceNames::parse(kData).normalArea(text), area);
+    // The areas alone, read in place, write them the same.
+    const QByteArray areas = PlaceNames::parse(kData).areasData();
+    QCOMPARE(PlaceNames::fromAreasData(areas).normalArea(text), area);
+}
+
+void TestPlaceNames::shouldGuessTheAreaOfARoute_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("area");
+    QTest::newRow("a municipality stands out")
+        << QStringList{QStringLiteral("新屋日吉町"), QStringLiteral("勝平交番前"), QStringLiteral("新屋駅前"),
+                       QStringLiteral("市民病院前")}
+        << QStringLiteral("秋田県秋田市");
+    // 本町 is in three municipalities of 北海道: the prefecture only.
+    QTest::newRow("only a prefecture stands out")
+        << QStringList{QStringLiteral("本町"), QStringLiteral("本町二丁目"), QStringLiteral("余市駅前"),
+                       QStringLiteral("高砂")}
+        << QStringLiteral("北海道");
+    // Too few names that are towns: nothing is guessed.
+    QTest::newRow("too few towns") << QStringList{QStringLiteral("高砂"), QStringLiteral("市民病院前")} << QString();
 }
 
 void TestPlaceNames::shouldGuessTheAreaOfARoute()
 {
-    const PlaceNames names = PlaceNames::parse(kData);
-    QCOMPARE(names.guessArea({QStringLiteral("新屋日吉町"), QStringLiteral("勝平交番前"), QStringLiteral("新屋駅前"),
-                              QStringLiteral("市民病院前")}),
-             QStringLiteral("秋田県秋田市"));
-    // Too few names that are towns: nothing is guessed.
-    QCOMPARE(names.guessArea({QStringLiteral("高砂"), QStringLiteral("市民病院前")}), QString());
+    QFETCH(QStringList, names);
+    QFETCH(QString, area);
+    QCOMPARE(PlaceNames::parse(kData).guessArea(names), area);
+    // The areas and town names alone, read in place, guess the same.
+    const QByteArray areas = PlaceNames::parse(kData).areasData();
+    QCOMPARE(PlaceNames::fromAreasData(areas).guessArea(names), area);
+}
+
+void TestPlaceNames::shouldRefuseAreasDataCut()
+{
+    const QByteArray areas = PlaceNames::parse(kData).areasData();
+    QCOMPARE(PlaceNames::fromAreasData(areas).prefectures().size(), 2);
+    for (const qsizetype size : {qsizetype(0), qsizetype(10), areas.size() / 2, areas.size() - 1})
+        QVERIFY(PlaceNames::fromAreasData(QByteArrayView(areas).first(size)).prefectures().isEmpty());
 }
 
 void TestPlaceNames::shouldCarryTheBuiltInData()

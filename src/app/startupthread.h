@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up work that needs no window, done on a thread of its own while the
+// main thread connects to the window system and builds the windows:
+// fontconfig reads its configuration and its font caches while the
+// QApplication is made; once it is, Qt's list of the fonts is filled and
+// Qt's image format plug-ins are loaded (the style reads a PNG at its first
+// paint, and Qt asks every plug-in before its own PNG reader). Each is a
+// first use that the main thread would otherwise make itself when it first
+// needs a font or a picture; where it comes to one before the thread is
+// done, it waits for the thread's lock and goes on with what it made. All
+// three are safe to reach from any thread.
+#pragma once
+
+#include <semaphore>
+#include <thread>
+
+namespace carnea {
+
+class StartupThread
+{
+public:
+    // Starts the thread; call before the QApplication is made.
+    StartupThread();
+    ~StartupThread();
+
+    // The QApplication exists: the thread goes on with Qt's part.
+    void applicationMade();
+    // Waits until the thread is done; before the QApplication goes.
+    void wait();
+
+    StartupThread(const StartupThread &) = delete;
+    StartupThread &operator=(const StartupThread &) = delete;
+
+private:
+    void run();
+
+    std::binary_semaphore m_made{0};
+    bool m_withApplication = false;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+} // namespace carnea

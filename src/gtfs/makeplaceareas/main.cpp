@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A step of the build: the built-in place names' areas and town names in the
+// form carnea-gtfs reads in place (PlaceNames::areasData()).
+//   carnea-make-place-areas OUT
+#include "core/tape/placenames.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: carnea-make-place-areas OUT\n");
+        return 2;
+    }
+    const QByteArray data = carnea::PlaceNames::builtIn().areasData();
+    QFile out(QFile::decodeName(argv[1]));
+    if (data.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()) {
+        std::fprintf(stderr, "carnea-make-place-areas: %s: cannot be written\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
