@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace carnea::gtfs {
 
@@ -339,6 +340,11 @@ struct StopTimesPiece
         QString text;
     };
     std::vector<Headsign> headsigns;
+    void addLines(int lines)
+    {
+        for (StopTimeRow &row : rows)
+            row.line += lines;
+    }
 };
 
 struct StopTimeColumns
@@ -445,16 +451,6 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
                                                 "not given")
                                      .arg(badTimes));
 
-    std::vector<StopTimeRow> times;
-    if (pieces.size() == 1) {
-        times = std::move(pieces.front().rows);
-    } else {
-        times.reserve(rows);
-        for (StopTimesPiece &piece : pieces) {
-            times.insert(times.end(), piece.rows.begin(), piece.rows.end());
-            piece.rows = {};
-        }
-    }
     // The headsign at the lowest stop_sequence of each trip, the first of
     // them where two are as low.
     std::vector<QString> headsigns(feed.trips.size());
@@ -469,24 +465,60 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         }
     }
 
-    // Feeds mostly give the rows in this order already.
+    // Feeds mostly give the rows in this order already: then the pieces'
+    // rows are taken as they are, else all of them sorted.
     const auto byTripAndSequence = [](const StopTimeRow &a, const StopTimeRow &b) {
         return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
     };
-    if (!std::is_sorted(times.begin(), times.end(), byTripAndSequence))
-        std::stable_sort(times.begin(), times.end(), byTripAndSequence);
-    for (size_t i = 0; i < times.size(); ++i) {
-        const StopTimeRow &st = times[i];
-        if (i > 0 && times[i - 1].trip == st.trip && times[i - 1].sequence == st.sequence) {
-            if (problems.errors.size() < Table::kMaxErrors)
-                problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
-                                           .arg(st.line)
-                                           .arg(feed.trips[static_cast<size_t>(st.trip)].id)
-                                           .arg(st.sequence));
+    bool sorted = true;
+    const StopTimeRow *last = nullptr;
+    for (const StopTimesPiece &piece : pieces) {
+        if (piece.rows.empty())
             continue;
+        if ((last && byTripAndSequence(piece.rows.front(), *last))
+            || !std::is_sorted(piece.rows.begin(), piece.rows.end(), byTripAndSequence)) {
+            sorted = false;
+            break;
         }
-        feed.trips[static_cast<size_t>(st.trip)].stops.push_back(st.stop);
-        feed.trips[static_cast<size_t>(st.trip)].times.push_back(st.times);
+        last = &piece.rows.back();
+    }
+    std::vector<StopTimeRow> all;
+    std::vector<std::span<const StopTimeRow>> runs;
+    if (sorted) {
+        for (const StopTimesPiece &piece : pieces)
+            runs.emplace_back(piece.rows);
+    } else {
+        all.reserve(rows);
+        for (const StopTimesPiece &piece : pieces)
+            all.insert(all.end(), piece.rows.begin(), piece.rows.end());
+        std::stable_sort(all.begin(), all.end(), byTripAndSequence);
+        runs.emplace_back(all);
+    }
+    std::vector<int> rowsOfTrip(feed.trips.size(), 0);
+    for (const std::span<const StopTimeRow> run : runs)
+        for (const StopTimeRow &st : run)
+            ++rowsOfTrip[size_t(st.trip)];
+    for (size_t i = 0; i < feed.trips.size(); ++i) {
+        feed.trips[i].stops.reserve(size_t(rowsOfTrip[i]));
+        feed.trips[i].times.reserve(size_t(rowsOfTrip[i]));
+    }
+    const StopTimeRow *before = nullptr;
+    for (const std::span<const StopTimeRow> run : runs) {
+        for (const StopTimeRow &st : run) {
+            const bool twice = before && before->trip == st.trip && before->sequence == st.sequence;
+            before = &st;
+            if (twice) {
+                if (problems.errors.size() < Table::kMaxErrors)
+                    problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
+                                               .arg(st.line)
+                                               .arg(feed.trips[static_cast<size_t>(st.trip)].id)
+                                               .arg(st.sequence));
+                continue;
+            }
+            Trip &trip = feed.trips[static_cast<size_t>(st.trip)];
+            trip.stops.push_back(st.stop);
+            trip.times.push_back(st.times);
+        }
     }
     for (size_t i = 0; i < feed.trips.size(); ++i)
         feed.trips[i].firstStopHeadsign = headsigns[i];

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <cmath>
 #include <optional>
@@ -81,6 +82,15 @@ size_t ruleFingerprint(QByteArrayView route, QByteArrayView origin, QByteArrayVi
 class PriceByFingerprint
 {
 public:
+    // Room for count rules without growing.
+    void reserve(size_t count)
+    {
+        size_t size = 1024;
+        while (size < 2 * count)
+            size *= 2;
+        if (size > m_slots.size())
+            m_slots.resize(size);
+    }
     // The price kept for rule, after keeping price when it is new.
     int keep(size_t rule, int price)
     {
@@ -150,26 +160,32 @@ struct FareRulesPiece
 {
     int skippedContains = 0;
     // Rules of other routes: those whose fare_attributes.txt has no fare,
-    // and the others by their fingerprint, in file order.
+    // and the others by their fingerprint, in file order, in parts by
+    // fingerprint (each part is checked on a thread of its own).
     int otherRoutesUnknown = 0;
     struct Other
     {
         size_t fingerprint;
         int price;
     };
-    std::vector<Other> others;
+    static constexpr size_t kParts = 4;
+    static size_t partOf(size_t fingerprint) { return (fingerprint >> 40) % kParts; }
+    std::array<std::vector<Other>, kParts> others;
     // The rules of the imported route and those without a route, in file
     // order: each with its fields, for what is said about it.
     struct Own
     {
         QByteArray key;
-        int price; // -1: no such fare (note says so)
+        int price; // -1: no such fare
         int line;
-        QString where;
-        QString note;
-        QByteArray route, origin, destination;
+        QByteArray id, route, origin, destination;
     };
     std::vector<Own> own;
+    void addLines(int lines)
+    {
+        for (Own &rule : own)
+            rule.line += lines;
+    }
 };
 
 struct RuleColumns
@@ -191,22 +207,61 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
             if (price < 0)
                 ++out.otherRoutesUnknown;
             else
-                out.others.push_back({ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination)), price});
+            {
+                const size_t fingerprint = ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination));
+                out.others[FareRulesPiece::partOf(fingerprint)].push_back({fingerprint, price});
+            }
             continue;
         }
-        FareRulesPiece::Own rule{FareRules::key(t.at(c.route), t.at(c.origin), t.at(c.destination)),
-                                 priceOf.value(t.at(c.id)),
-                                 t.line(),
-                                 t.where(),
-                                 {},
-                                 t.at(c.route).toByteArray(),
-                                 t.at(c.origin).toByteArray(),
-                                 t.at(c.destination).toByteArray()};
-        if (rule.price < 0)
-            rule.note = rule.where
-                + QStringLiteral(": fare %1 is not in fare_attributes.txt; the rule is left out").arg(t.text(c.id));
-        out.own.push_back(std::move(rule));
+        out.own.push_back({FareRules::key(t.at(c.route), t.at(c.origin), t.at(c.destination)),
+                           priceOf.value(t.at(c.id)), t.line(), t.at(c.id).toByteArray(), t.at(c.route).toByteArray(),
+                           t.at(c.origin).toByteArray(), t.at(c.destination).toByteArray()});
     }
+}
+
+// The rules of other routes that came earlier with another price: each
+// fingerprint's first price, in file order; each part of the fingerprints
+// on a thread of its own.
+int otherRulesWrong(const std::vector<FareRulesPiece> &pieces)
+{
+    constexpr size_t parts = FareRulesPiece::kParts;
+    std::array<int, parts> wrong{};
+    const auto countPart = [&](size_t part) {
+        size_t count = 0;
+        for (const FareRulesPiece &piece : pieces)
+            count += piece.others[part].size();
+        PriceByFingerprint prices; // of the first rule of each fingerprint
+        prices.reserve(count);
+        for (const FareRulesPiece &piece : pieces) {
+            for (const FareRulesPiece::Other &o : piece.others[part]) {
+                if (prices.keep(o.fingerprint, o.price) != o.price)
+                    ++wrong[part];
+            }
+        }
+    };
+    // A few rules are checked here at once.
+    size_t all = 0;
+    for (const FareRulesPiece &piece : pieces)
+        for (const std::vector<FareRulesPiece::Other> &o : piece.others)
+            all += o.size();
+    std::vector<std::thread> threads;
+    size_t part = 1;
+    for (; part < parts && all > 4096; ++part) {
+        try {
+            threads.emplace_back(countPart, part);
+        } catch (const std::system_error &) {
+            break; // no more threads: the parts left are counted here
+        }
+    }
+    countPart(0);
+    for (; part < parts; ++part)
+        countPart(part);
+    for (std::thread &t : threads)
+        t.join();
+    int count = 0;
+    for (const int w : wrong)
+        count += w;
+    return count;
 }
 
 bool FareRules::read(FeedSource &source, const QString &routeId, Problems &problems)
@@ -253,17 +308,19 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     // The pieces in file order, as if the rules were read one after the
     // other.
     int skippedContains = 0;
-    PriceByFingerprint otherPrices; // of the first rule of each fingerprint
     for (const FareRulesPiece &piece : pieces) {
         skippedContains += piece.skippedContains;
         m_otherRoutesWrong += piece.otherRoutesUnknown;
-        for (const FareRulesPiece::Other &o : piece.others) {
-            if (otherPrices.keep(o.fingerprint, o.price) != o.price)
-                ++m_otherRoutesWrong;
-        }
+    }
+    m_otherRoutesWrong += otherRulesWrong(pieces);
+    for (const FareRulesPiece &piece : pieces) {
         for (const FareRulesPiece::Own &rule : piece.own) {
+            const QString where = Table::where(t.fileName(), rule.line);
             if (rule.price < 0) {
-                m_notes[rule.key].append({rule.line, rule.note});
+                m_notes[rule.key].append({rule.line, where
+                                                         + QStringLiteral(": fare %1 is not in fare_attributes.txt; the "
+                                                                          "rule is left out")
+                                                               .arg(QString::fromUtf8(rule.id))});
                 continue;
             }
             const auto known = m_prices.constFind(rule.key);
@@ -271,7 +328,7 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
                 m_prices.insert(rule.key, rule.price);
             else if (*known != rule.price)
                 m_notes[rule.key].append({rule.line,
-                                          rule.where
+                                          where
                                               + QStringLiteral(": a rule for route \"%1\" from \"%2\" to "
                                                                "\"%3\" came earlier with another price (%4); "
                                                                "the earlier one holds")

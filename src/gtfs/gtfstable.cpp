@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <latch>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -21,9 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace carnea::gtfs {
 namespace {
@@ -43,34 +38,6 @@ int processors()
     if (::sched_getaffinity(0, sizeof set, &set) != 0)
         return 1;
     return std::max(1, CPU_COUNT(&set));
-}
-
-// The line breaks in [from, end) of p as the CSV reader counts them: LF,
-// CR LF and a lone CR, one each. (A CR at end - 1 is taken as lone.)
-qint64 lineBreaks(const char *p, qsizetype from, qsizetype end)
-{
-    qint64 count = 0;
-    qsizetype i = from;
-#if defined(__SSE2__)
-    // Sixteen counters of a byte each, summed up before they can run over.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (i + 17 <= end) {
-        __m128i counters = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + 17 <= end; ++round, i += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
-            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(x, lf),
-                                                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
-            counters = _mm_sub_epi8(counters, breaks); // a hit is -1
-        }
-        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-    }
-#endif
-    for (; i < end; ++i)
-        count += p[i] == '\n' || (p[i] == '\r' && (i + 1 >= end || p[i + 1] != '\n'));
-    return count;
 }
 
 } // namespace
@@ -167,26 +134,6 @@ std::unique_ptr<QIODevice> Table::openAt(qint64 from) const
     buffer->open(QIODevice::ReadOnly);
     buffer->seek(std::min(from, qint64(m_bytes.size())));
     return buffer;
-}
-
-qint64 Table::lineBreaksIn(qint64 from, qint64 end) const
-{
-    const std::unique_ptr<QIODevice> device = openAt(from);
-    QByteArray block(qsizetype(std::min<qint64>(kSmallestPiece, std::max<qint64>(end - from, 1))), Qt::Uninitialized);
-    qint64 count = 0;
-    bool crBefore = false;
-    for (qint64 at = from; at < end;) {
-        const qint64 got = device->read(block.data(), std::min<qint64>(block.size(), end - at));
-        if (got <= 0)
-            break;
-        count += lineBreaks(block.constData(), 0, qsizetype(got));
-        // A CR at the end of a block was counted alone: it was not.
-        if (crBefore && block[0] == '\n')
-            --count;
-        crBefore = block[qsizetype(got) - 1] == '\r';
-        at += got;
-    }
-    return count;
 }
 
 qint64 Table::lineAfter(qint64 from) const
@@ -324,11 +271,14 @@ bool Table::checkText(Problems &problems)
     return true;
 }
 
-QString Table::where() const { return QStringLiteral("%1 line %2").arg(m_fileName).arg(line()); }
+QString Table::where(const QString &fileName, int line)
+{
+    return QStringLiteral("%1 line %2").arg(fileName).arg(line);
+}
 
 
 void Table::readPieces(Problems &problems, const std::function<void(size_t)> &resize,
-                       const std::function<void(size_t)> &clear,
+                       const std::function<void(size_t)> &clear, const std::function<void(size_t, int)> &addLines,
                        const std::function<void(Table &, Problems &, size_t)> &read)
 {
     const qint64 from = m_reader ? m_reader->position() : 0;
@@ -357,45 +307,35 @@ void Table::readPieces(Problems &problems, const std::function<void(size_t)> &re
     struct Run
     {
         bool done = false;
-        qint64 lines = 0; // line breaks in the piece
         Problems problems;
         bool endedOnError = false;
         qint64 position = 0; // where the piece after it begins
-        int nextLine = 0;
-        qint64 read = 0; // bytes read
+        int nextLine = 0;    // its line, counted from the piece's first line
+        qint64 read = 0;     // bytes read
     };
     std::vector<Run> runs(pieces);
     resize(pieces);
     const int firstLine = m_reader->nextLine();
-    std::latch counted{std::ptrdiff_t(pieces)};
-    const auto run = [&](size_t k) {
+    // The first piece knows its first line; the others count from 1.
+    const auto readPiece = [&](size_t k, qint64 at, qint64 end, int line) {
         Run &r = runs[k];
-        if (k + 1 < pieces)
-            r.lines = lineBreaksIn(starts[k], starts[k + 1]);
-        counted.count_down();
-        counted.wait();
-        qint64 line = firstLine;
-        for (size_t j = 0; j < k; ++j)
-            line += runs[j].lines;
-        Table piece(*this, starts[k], starts[k + 1], int(std::min<qint64>(line, INT_MAX)));
+        Table piece(*this, at, end, line);
         read(piece, r.problems, k);
         r.endedOnError = piece.m_endedOnError;
-        r.position = starts[k] + piece.m_reader->position();
+        r.position = at + piece.m_reader->position();
         r.nextLine = piece.m_reader->nextLine();
-        r.read = starts[k] + piece.m_reader->bytesRead();
+        r.read = at + piece.m_reader->bytesRead();
         r.done = true;
     };
     std::vector<std::thread> threads;
     for (size_t k = 1; k < pieces; ++k) {
         try {
-            threads.emplace_back(run, k);
+            threads.emplace_back(readPiece, k, starts[k], starts[k + 1], 1);
         } catch (const std::system_error &) {
-            // No more threads: the pieces left are read below.
-            counted.count_down(std::ptrdiff_t(pieces - k));
-            break;
+            break; // no more threads: the pieces left are read below
         }
     }
-    run(0);
+    readPiece(0, starts[0], starts[1], firstLine);
     for (std::thread &t : threads)
         t.join();
 
@@ -408,15 +348,15 @@ void Table::readPieces(Problems &problems, const std::function<void(size_t)> &re
     bool ended = false;
     for (size_t k = 0; k < pieces && !ended; ++k) {
         Run &r = runs[k];
-        if (!r.done || starts[k] != position) {
+        const bool counted = k == 0 || r.problems.errors.isEmpty();
+        if (!r.done || starts[k] != position || !counted) {
+            // Read again where it really begins, or for its errors' lines.
             clear(k);
             r = Run{};
-            Table piece(*this, position, std::max(position, starts[k + 1]), line);
-            read(piece, r.problems, k);
-            r.endedOnError = piece.m_endedOnError;
-            r.position = position + piece.m_reader->position();
-            r.nextLine = piece.m_reader->nextLine();
-            r.read = position + piece.m_reader->bytesRead();
+            readPiece(k, position, std::max(position, starts[k + 1]), line);
+        } else if (k > 0) {
+            addLines(k, line - 1);
+            r.nextLine += line - 1;
         }
         m_readInPieces = std::max(m_readInPieces, r.read);
         for (qsizetype i = 0; i < r.problems.errors.size() && !ended; ++i) {

@@ -70,7 +70,8 @@ public:
     QString text(int column) const { return QString::fromUtf8(at(column)); }
     int line() const { return m_reader ? m_reader->line() : 0; }
     // "stop_times.txt line 12"
-    QString where() const;
+    QString where() const { return where(m_fileName, line()); }
+    static QString where(const QString &fileName, int line);
     const QString &fileName() const { return m_fileName; }
 
     // Errors of one reading beyond this many end it.
@@ -85,6 +86,9 @@ public:
     // into its Out; past an error that ends the reading, what the last Out
     // holds is not to be used.) One Out, read from this table into problems,
     // when the file is read as a stream, is small or no thread can be had.
+    // Out::addLines(n) adds n to every line the Out holds: a piece after
+    // the first is read from line 1 on, then moved to where it lies, or
+    // read again from its own line where it holds an error.
     // (A piece is read from where it begins to where the record that starts
     // before its end ends; a piece that does not begin where the one before
     // ended, after a line break in a quoted field, is read again from
@@ -95,6 +99,7 @@ public:
         std::vector<Out> outs;
         readPieces(
             problems, [&](size_t count) { outs.resize(count); }, [&](size_t i) { outs[i] = Out{}; },
+            [&](size_t i, int lines) { outs[i].addLines(lines); },
             [&](Table &t, Problems &p, size_t i) { read(t, p, outs[i]); });
         return outs;
     }
@@ -106,15 +111,14 @@ private:
     // The file from byte from on, read apart from every other reading of it
     // (the pieces' own); null when the source cannot.
     std::unique_ptr<QIODevice> openAt(qint64 from) const;
-    // The line breaks of the file in [from, end).
-    qint64 lineBreaksIn(qint64 from, qint64 end) const;
     // Where the first line break at or after from ends; the file's size
     // when none does.
     qint64 lineAfter(qint64 from) const;
     // readInPieces() without the type: resize(n) keeps n Outs, clear(i)
-    // empties Out i, read(table, problems, i) reads a piece into Out i.
+    // empties Out i, addLines(i, n) adds n to its lines, read(table,
+    // problems, i) reads a piece into Out i.
     void readPieces(Problems &problems, const std::function<void(size_t)> &resize,
-                    const std::function<void(size_t)> &clear,
+                    const std::function<void(size_t)> &clear, const std::function<void(size_t, int)> &addLines,
                     const std::function<void(Table &, Problems &, size_t)> &read);
     // Where the pieces are read from, when the source allows.
     void findPieces();

@@ -3,6 +3,7 @@
 // gives: the same rows with their lines, the same errors at the same lines,
 // the same end, from a folder's file and from memory.
 #include "gtfs/gtfstable.h"
+#include "support_gtfs.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 
 using namespace carnea;
 using namespace carnea::gtfs;
+using gtfstest::importFrom;
+using gtfstest::lineFeed;
 
 namespace {
 
@@ -25,7 +28,12 @@ struct Reading
 
 struct Rows
 {
-    QStringList rows;
+    std::vector<std::pair<int, QString>> rows; // line, fields
+    void addLines(int lines)
+    {
+        for (auto &row : rows)
+            row.first += lines;
+    }
 };
 
 Reading readTable(FeedSource &source, Table::Reading how)
@@ -42,13 +50,14 @@ Reading readTable(FeedSource &source, Table::Reading how)
                         p.errors.append(piece.where() + QStringLiteral(": bad"));
                         continue;
                     }
-                    rows.rows.append(QString::number(piece.line()) + u' ' + piece.text(0) + u'|' + piece.text(1)
-                                     + u'|' + piece.text(2));
+                    rows.rows.emplace_back(piece.line(),
+                                           piece.text(0) + u'|' + piece.text(1) + u'|' + piece.text(2));
                 }
             });
         out.pieces = pieces.size();
         for (const Rows &r : pieces)
-            out.rows += r.rows;
+            for (const auto &[line, fields] : r.rows)
+                out.rows.append(QString::number(line) + u' ' + fields);
     }
     out.errors = problems.errors;
     return out;
@@ -129,6 +138,39 @@ private Q_SLOTS:
             if (QThread::idealThreadCount() > 1 && file.contains('\n'))
                 QVERIFY(pieces.pieces > 1 || !stream.errors.isEmpty());
         }
+    }
+
+    // The fare rules of a large file, read in pieces: a rule of another
+    // route that comes again with another price far after the first (in
+    // another piece) is counted, one with the same price is not, and what
+    // is said about the route's own rules names their lines.
+    void fareRulesAcrossPiecesAsInOneReading()
+    {
+        MemorySource source = lineFeed(4);
+        QByteArray rules = "fare_id,route_id,origin_id,destination_id\n";
+        for (int i = 1; i <= 4; ++i)
+            for (int j = i + 1; j <= 4; ++j)
+                rules += "F" + QByteArray::number(j - i) + ",R,Z" + QByteArray::number(i) + ",Z" + QByteArray::number(j)
+                    + '\n'; // lines 2 to 7
+        rules += "F1,R8,Q1,Q2\nF1,R8,Q3,Q4\n"; // lines 8 and 9
+        for (int i = 0; i < 50000; ++i)
+            rules += "F1,R9,A" + QByteArray::number(i) + ",B" + QByteArray::number(i) + '\n'; // lines 10 to 50009
+        rules += "F1,R8,Q3,Q4\n"   // 50010: the same price again
+                 "F2,R8,Q1,Q2\n"   // 50011: another price
+                 "NOPE,R9,A1,B1\n" // 50012: no such fare
+                 "F3,R,Z1,Z2\n"    // 50013: the route's own, another price
+                 "NOPE,R,Z1,Z3\n"; // 50014: the route's own, no such fare
+        source.files.insert(QStringLiteral("fare_rules.txt"), rules);
+        const gtfstest::Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY(r.ok);
+        QCOMPARE(r.problems.warnings,
+                 (QStringList{QStringLiteral("fare_rules.txt line 50013: a rule for route \"R\" from \"Z1\" to \"Z2\" "
+                                             "came earlier with another price (110); the earlier one holds"),
+                              QStringLiteral("fare_rules.txt line 50014: fare NOPE is not in fare_attributes.txt; the "
+                                             "rule is left out"),
+                              QStringLiteral("fare_rules.txt: 2 rules that this trip does not use are left out or "
+                                             "came earlier with another price"),
+                              QStringLiteral("trip T has no time at its first stop: no times file written")}));
     }
 };
 

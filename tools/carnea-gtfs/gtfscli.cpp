@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 
 namespace carnea::gtfs {
 namespace {
@@ -188,7 +190,26 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     // for the route of the trip asked for, or, for a pattern, the first
     // route that trips.txt names (the one of pattern 1).
     std::unique_ptr<FareFilesAhead> ahead;
+    // The area of the place names needs only the stops and the agency's
+    // address: it is found while the stop times are read, which leave both
+    // as they are.
+    struct Area
+    {
+        QString area;
+        QString from;
+    };
+    const auto findArea = [&feed] {
+        Area a;
+        a.area = routeArea(feed, builtInPlaceAreas(), &a.from);
+        return a;
+    };
+    std::future<Area> areaAhead;
     const auto readAhead = [&](const Feed &f) {
+        try {
+            areaAhead = std::async(std::launch::async, findArea);
+        } catch (const std::system_error &) {
+            areaAhead = std::async(std::launch::deferred, findArea);
+        }
         int route = -1;
         if (!a.trip.isEmpty()) {
             const int t = f.tripIndex.value(a.trip, -1);
@@ -248,8 +269,9 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     files.emplace_back(namesPath, route.namesCsv);
     // The area of the place names for the voice, beside the announcements;
     // written also when none is found, so that no earlier route's stays.
-    QString areaFrom;
-    const QString area = routeArea(feed, builtInPlaceAreas(), &areaFrom);
+    const Area found = areaAhead.valid() ? areaAhead.get() : findArea();
+    const QString &area = found.area;
+    const QString &areaFrom = found.from;
     const QString areaPath = dir.filePath(QString::fromUtf16(kAreaFileName));
     const QByteArray areaText = (QStringLiteral("# The area of the route's place names for the voice, written by "
                                                 "carnea-gtfs import\n")

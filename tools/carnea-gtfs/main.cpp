@@ -9,10 +9,17 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 int main(int argc, char *argv[])
 {
     // A file size limit makes a write fail, not the program.
     carnea::ignoreFileSizeSignal();
+    // An import reads its largest files on several threads at once: each
+    // thread's memory grows and is given back in large steps, not a page or
+    // two at a time, which kept the threads waiting for each other on the
+    // process's memory map (about 5 ms of an import).
+    mallopt(M_TOP_PAD, 8 << 20);
     QCoreApplication app(argc, argv);
     // The command line is checked in the form every tool shares; the
     // commands then read their own arguments.

@@ -31,14 +31,26 @@ public:
     bool failed() const { return m_failed; }
     // Where the next byte lies in data().
     qsizetype offset() const { return qsizetype(m_pos - m_start); }
+    void moveTo(qsizetype offset) { m_pos = m_start + offset; }
+
+    // The bytes from the start of the data to its end.
+    qint64 total() const { return qMax<qint64>(0, m_size - m_start); }
+    // The first held() of them, read so far.
+    const char *bytes() const { return m_data.constData(); }
+    qsizetype held() const { return m_data.size(); }
+    // Makes bytes() hold the first `end` bytes; false when reading failed.
+    // Callers check total() first.
+    bool holdUpTo(qint64 end) { return end <= m_data.size() || fill(end); }
 
     // The next n bytes, kept in data(); null when reading failed. Callers
     // check has() first.
     const char *keep(qint64 n)
     {
         const qint64 end = m_pos - m_start + n;
-        if (end > m_data.size() && !fill(end))
-            return nullptr;
+        if (end > m_data.size()) [[unlikely]] {
+            if (!fill(end))
+                return nullptr;
+        }
         const char *p = m_data.constData() + (m_pos - m_start);
         m_pos += n;
         return p;
@@ -73,7 +85,9 @@ private:
 
     // Makes data() hold the first `end` bytes, reading what is missing in
     // one call: at least the first read's size, or double what is held.
-    bool fill(qint64 end)
+    // Out of line: an ordinary route is read in the first call, and the
+    // record loop around keep() stays small.
+    [[gnu::noinline]] bool fill(qint64 end)
     {
         const qint64 have = m_data.size();
         const qint64 wanted = qMin(m_size - m_start, qMax(end, qMax(kFirstRead, 2 * have)));
@@ -93,6 +107,27 @@ private:
     QByteArray m_data;
     bool m_failed = false;
 };
+
+// The record whose name length lies at p.
+RecordView viewAt(const char *p)
+{
+    const quint16 len = qFromLittleEndian<quint16>(p);
+    RecordView v;
+    v.name = QByteArrayView(p + 2, len);
+    v.seiriNum = qFromLittleEndian<qint16>(p + 2 + len);
+    v.fares = p + 2 + len + 2;
+    return v;
+}
+
+// Points views, the first records of a file, into its bytes held at base.
+void placeViews(const char *base, std::vector<RecordView> &views)
+{
+    qsizetype at = 2;
+    for (RecordView &v : views) {
+        v = viewAt(base + at);
+        at += kRecordFixedBytes + v.name.size();
+    }
+}
 
 void put16(QByteArray &out, quint16 v)
 {
@@ -133,9 +168,6 @@ ScanResult scan(QIODevice &in, int maxRecords)
     ScanResult r;
     Reader data(in);
     r.fileBytes = data.left();
-    // Where each kept name lies in the data; the views are made when the
-    // data no longer grows.
-    std::vector<std::pair<qsizetype, quint16>> names;
     qsizetype keptEnd = 0;
     try {
         if (!data.has(2)) {
@@ -151,25 +183,66 @@ ScanResult scan(QIODevice &in, int maxRecords)
         keptEnd = 2;
         const int n = r.count > 0 ? r.count : 0;
         const int kept = maxRecords >= 0 && maxRecords < n ? maxRecords : n;
-        names.reserve(static_cast<size_t>(qMin<qint64>(kept, data.left() / kRecordFixedBytes + 1)));
-        for (int e = 1; e <= n; ++e) {
-            auto cut = [&](CutAt where) {
-                r.cutAt = where;
-                r.cutRecord = e;
-            };
+        r.records.reserve(static_cast<size_t>(qMin<qint64>(kept, data.left() / kRecordFixedBytes + 1)));
+        int e = 1;
+        auto cut = [&](CutAt where) {
+            r.cutAt = where;
+            r.cutRecord = e;
+        };
+        // The records kept, read where they lie: an ordinary route's first
+        // read holds them all. The place and the bytes held stay at hand
+        // here, and change only when more is read; the views made so far
+        // then follow the bytes.
+        const qint64 total = data.total();
+        const char *bytes = data.bytes();
+        qsizetype held = data.held();
+        qsizetype at = data.offset();
+        auto hold = [&](qsizetype end) {
+            if (end <= held)
+                return true;
+            if (!data.holdUpTo(end))
+                return false;
+            bytes = data.bytes();
+            placeViews(bytes, r.records);
+            held = data.held();
+            return true;
+        };
+        for (; e <= kept; ++e) {
+            if (total - at < 2) {
+                cut(CutAt::NameLength);
+                break;
+            }
+            if (!hold(at + 2))
+                break;
+            const quint16 len = qFromLittleEndian<quint16>(bytes + at);
+            const qint64 rest = total - at - 2;
+            if (rest < len) {
+                cut(CutAt::Name);
+                break;
+            }
+            if (rest < len + 2) {
+                cut(CutAt::SeiriNum);
+                break;
+            }
+            if (rest < len + 2 + 2 * kFareColumns) {
+                cut(CutAt::Fares);
+                break;
+            }
+            const qsizetype end = at + 2 + len + 2 + 2 * kFareColumns;
+            if (!hold(end))
+                break;
+            r.records.push_back(viewAt(bytes + at));
+            at = end;
+        }
+        keptEnd = at;
+        data.moveTo(at);
+        // The records after those, only measured.
+        for (; e > kept && e <= n; ++e) {
             if (!data.has(2)) {
                 cut(CutAt::NameLength);
                 break;
             }
-            quint16 len = 0;
-            if (e <= kept) {
-                const char *p = data.keep(2);
-                if (!p)
-                    break;
-                len = qFromLittleEndian<quint16>(p);
-            } else {
-                len = data.measure16();
-            }
+            const quint16 len = data.measure16();
             if (!data.has(len)) {
                 cut(CutAt::Name);
                 break;
@@ -182,39 +255,25 @@ ScanResult scan(QIODevice &in, int maxRecords)
                 cut(CutAt::Fares);
                 break;
             }
-            if (e > kept) {
-                data.skip(len + 2 + 2 * kFareColumns);
-                ++r.measuredRecords;
-            } else {
-                const qsizetype at = data.offset();
-                if (!data.keep(len + 2 + 2 * kFareColumns))
-                    break;
-                names.emplace_back(at, len);
-                keptEnd = data.offset();
-            }
+            data.skip(len + 2 + 2 * kFareColumns);
+            ++r.measuredRecords;
             if (data.failed())
                 break;
         }
         if (r.complete())
             r.trailingBytes = data.left();
         r.data = data.takeData(keptEnd);
-        r.records.reserve(names.size());
+        if (r.data.constData() != bytes)
+            placeViews(r.data.constData(), r.records);
     } catch (const std::bad_alloc &) {
+        r.records = {};
         r.error = FileReadError::TooLarge;
         return r;
     }
     if (data.failed()) {
+        r.records = {};
         r.data = {};
         r.error = FileReadError::ReadFailed;
-        return r;
-    }
-    const char *base = r.data.constData();
-    for (const auto &[at, len] : names) {
-        RecordView v;
-        v.name = QByteArrayView(base + at, len);
-        v.seiriNum = qFromLittleEndian<qint16>(base + at + len);
-        v.fares = base + at + len + 2;
-        r.records.push_back(v);
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace carnea::cp932 {
@@ -76,13 +77,101 @@ Converter &encoder()
     return c;
 }
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// The row of a lead byte in the two-byte table.
-int leadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
+// Where each lead byte's row begins in the two-byte table, read as one
+// array: 0x81 .. 0x9F are rows 0 .. 30, 0xE0 .. 0xFC rows 31 .. 59; -1 for
+// a byte that leads no character.
+struct LeadRows
+{
+    short at[256];
+    constexpr LeadRows()
+        : at{}
+    {
+        for (int b = 0; b < 256; ++b) {
+            const int row = b >= 0x81 && b <= 0x9F ? b - 0x81 : b >= 0xE0 && b <= 0xFC ? b - 0xE0 + 31 : -1;
+            at[b] = static_cast<short>(row < 0 ? -1 : row * kTrailBytes);
+        }
+    }
+    static constexpr int kTrailBytes = 0xFC - 0x40 + 1;
+};
+constexpr LeadRows kLeadRows;
+static_assert(sizeof table::kDouble[0] / sizeof table::kDouble[0][0] == LeadRows::kTrailBytes);
 
 constexpr char16_t kNoCharacter = 0xFFFF;
 constexpr char16_t kBadByte = 0x30FB; // "・"
+
+// Decodes bytes into out, which has room for as many units as there are
+// bytes (one character never needs more than one UTF-16 unit), and returns
+// the units written.
+qsizetype decodeUnits(QByteArrayView bytes, char16_t *out, bool &good)
+{
+    char16_t *const begin = out;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    const char16_t *const pairs = &table::kDouble[0][0];
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            // ASCII, which is itself in code page 932.
+            *out++ = b;
+            ++p;
+            continue;
+        }
+        const int row = kLeadRows.at[b];
+        if (row >= 0) {
+            const unsigned trail = p + 1 < end ? unsigned(p[1]) - 0x40u : ~0u;
+            const char16_t c = trail < unsigned(LeadRows::kTrailBytes) ? pairs[row + int(trail)] : 0;
+            if (c != 0) {
+                *out++ = c;
+                p += 2;
+                continue;
+            }
+            // A lead byte cut off at the end, or an unassigned code: the lead
+            // byte is replaced and the next byte, which may begin a valid
+            // character, is read again.
+            *out++ = kBadByte;
+            good = false;
+            ++p;
+            continue;
+        }
+        // The half-width katakana; any other byte is no character.
+        const char16_t single = table::kSingle[b];
+        if (single == kNoCharacter)
+            good = false;
+        *out++ = single == kNoCharacter ? kBadByte : single;
+        ++p;
+    }
+    return out - begin;
+}
+
+// Copies n units: up to 32 (a name) in moves of a fixed size that may
+// overlap, which is quicker than a call for so few bytes.
+void copyUnits(const char16_t *from, qsizetype n, char16_t *to)
+{
+    const auto move = [&](qsizetype at, auto chunk) { std::memcpy(to + at, from + at, sizeof chunk); };
+    struct Eight
+    {
+        char16_t units[8];
+    };
+    if (n > 32) {
+        std::memcpy(to, from, size_t(n) * sizeof(char16_t));
+    } else if (n >= 16) {
+        move(0, Eight{});
+        move(8, Eight{});
+        move(n - 16, Eight{});
+        move(n - 8, Eight{});
+    } else if (n >= 8) {
+        move(0, Eight{});
+        move(n - 8, Eight{});
+    } else if (n >= 4) {
+        move(0, quint64{});
+        move(n - 4, quint64{});
+    } else if (n >= 2) {
+        move(0, quint32{});
+        move(n - 2, quint32{});
+    } else if (n == 1) {
+        to[0] = from[0];
+    }
+}
 
 } // namespace
 
@@ -128,45 +217,20 @@ QString decode(QByteArrayView bytes, bool *ok)
 
 void decodeInto(QByteArrayView bytes, QString &result, bool *ok)
 {
-    // Straight to UTF-16 from the table: one character never needs more
-    // than one UTF-16 unit, so the result is at most as long as the bytes.
-    result.resize(bytes.size());
-    auto *out = reinterpret_cast<char16_t *>(result.data());
-    char16_t *const begin = out;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
+    // Straight to UTF-16 from the table. A name, short as names are, is
+    // decoded on the stack and stored with one resize; a longer text into
+    // its room in result, cut to what it came to.
     bool good = true;
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        const char16_t single = table::kSingle[b];
-        if (single != kNoCharacter) {
-            // ASCII and the half-width katakana.
-            *out++ = single;
-            ++i;
-            continue;
-        }
-        if (!isLeadByte(b)) {
-            *out++ = kBadByte;
-            good = false;
-            ++i;
-            continue;
-        }
-        const unsigned char t = i + 1 < n ? p[i + 1] : 0;
-        const char16_t c = t >= 0x40 && t <= 0xFC ? table::kDouble[leadIndex(b)][t - 0x40] : 0;
-        if (c == 0) {
-            // A lead byte cut off at the end, or an unassigned code: the lead
-            // byte is replaced and the next byte, which may begin a valid
-            // character, is read again.
-            *out++ = kBadByte;
-            good = false;
-            ++i;
-            continue;
-        }
-        *out++ = c;
-        i += 2;
+    constexpr qsizetype kOnTheStack = 256;
+    if (bytes.size() <= kOnTheStack) {
+        char16_t units[kOnTheStack];
+        const qsizetype n = decodeUnits(bytes, units, good);
+        result.resize(n);
+        copyUnits(units, n, reinterpret_cast<char16_t *>(result.data()));
+    } else {
+        result.resize(bytes.size());
+        result.truncate(decodeUnits(bytes, reinterpret_cast<char16_t *>(result.data()), good));
     }
-    result.truncate(out - begin);
     if (ok)
         *ok = good;
 }

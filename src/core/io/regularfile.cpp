@@ -91,9 +91,10 @@ int openDescriptor(const QString &path, FileReadError &error, int &sysErrno, qin
         ::close(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Of the flags F_SETFL sets (O_APPEND, O_ASYNC, O_DIRECT, O_NOATIME,
+    // O_NONBLOCK) the descriptor has only O_NONBLOCK, from open() above:
+    // setting none clears it, without a call to read them first.
+    ::fcntl(fd, F_SETFL, 0);
     if (size)
         *size = st.st_size;
     return fd;

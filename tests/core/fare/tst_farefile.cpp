@@ -70,6 +70,63 @@ private:
     qint64 m_size;
 };
 
+// What a file of these bytes holds, read the plain way, a field at a time:
+// the shape the reader must describe for any cut of any file.
+struct Shape
+{
+    qint16 count = 0;
+    hy3::CutAt cutAt = hy3::CutAt::None;
+    int cutRecord = 0;
+    qint64 trailingBytes = 0;
+    int measuredRecords = 0;
+    int kept = 0;
+};
+Shape shapeOf(const QByteArray &bytes, int maxRecords)
+{
+    Shape s;
+    if (bytes.size() == 0)
+        return s;
+    if (bytes.size() < 2) {
+        s.cutAt = hy3::CutAt::Count;
+        return s;
+    }
+    s.count = qint16(quint8(bytes[0]) | quint8(bytes[1]) << 8);
+    qint64 at = 2;
+    for (int e = 1; e <= s.count; ++e) {
+        const auto cut = [&](hy3::CutAt where) {
+            s.cutAt = where;
+            s.cutRecord = e;
+        };
+        if (bytes.size() - at < 2) {
+            cut(hy3::CutAt::NameLength);
+            return s;
+        }
+        const int len = quint8(bytes[at]) | quint8(bytes[at + 1]) << 8;
+        at += 2;
+        if (bytes.size() - at < len) {
+            cut(hy3::CutAt::Name);
+            return s;
+        }
+        at += len;
+        if (bytes.size() - at < 2) {
+            cut(hy3::CutAt::SeiriNum);
+            return s;
+        }
+        at += 2;
+        if (bytes.size() - at < 2 * kFareColumns) {
+            cut(hy3::CutAt::Fares);
+            return s;
+        }
+        at += 2 * kFareColumns;
+        if (maxRecords < 0 || e <= maxRecords)
+            ++s.kept;
+        else
+            ++s.measuredRecords;
+    }
+    s.trailingBytes = bytes.size() - at;
+    return s;
+}
+
 // Bytes this process has read from files so far (the kernel's count).
 qint64 bytesReadSoFar()
 {
@@ -437,6 +494,62 @@ private Q_SLOTS:
             QCOMPARE(messages.messages().front().text, message);
         }
         QFile::remove(path);
+    }
+
+    // Every cut of a small file, whole or with bytes after it, read with
+    // every limit of records kept: the reader tells where it ended as a
+    // plain reading does, and hands out exactly the complete records kept.
+    void everyCutIsDescribed()
+    {
+        std::vector<hy3::Record> all = {record(1, QStringLiteral("駅")), record(2, QString()),
+                                        record(3, QStringLiteral("市役所前第12"))};
+        const QByteArray whole = hy3::serialize(all) + QByteArray("xyz");
+        for (int size = 0; size <= whole.size(); ++size) {
+            const QByteArray bytes = whole.left(size);
+            for (int maxRecords = -1; maxRecords <= 3; ++maxRecords) {
+                const QByteArray where = QByteArray::number(size) + " bytes, " + QByteArray::number(maxRecords);
+                const Shape expected = shapeOf(bytes, maxRecords);
+                const hy3::ParseResult r = hy3::parse(bytes, maxRecords);
+                QCOMPARE(r.error, FileReadError::None);
+                QVERIFY2(r.count == expected.count && r.cutAt == expected.cutAt && r.cutRecord == expected.cutRecord
+                             && r.trailingBytes == expected.trailingBytes
+                             && r.measuredRecords == expected.measuredRecords && r.fileBytes == size
+                             && int(r.records.size()) == expected.kept,
+                         where.constData());
+                for (size_t i = 0; i < r.records.size(); ++i) {
+                    QVERIFY2(r.records[i].name == all[i].name && r.records[i].seiriNum == all[i].seiriNum
+                                 && r.records[i].fares == all[i].fares,
+                             where.constData());
+                }
+            }
+        }
+    }
+
+    // Records that the first read does not hold whole (names of 60,000
+    // bytes) are read on as they come, cut or not.
+    void recordsBeyondTheFirstReadAreReadOn()
+    {
+        std::vector<hy3::Record> all;
+        for (int i = 1; i <= 6; ++i) {
+            hy3::Record r = record(i);
+            r.name = QByteArray(60000, char('A' + i));
+            all.push_back(r);
+        }
+        const QByteArray whole = hy3::serialize(all);
+        for (const qsizetype size : {whole.size(), whole.size() - 1, qsizetype(256 * 1024) + 7}) {
+            const QByteArray bytes = whole.left(size);
+            const Shape expected = shapeOf(bytes, 5);
+            const hy3::ParseResult r = hy3::parse(bytes, 5);
+            QCOMPARE(r.error, FileReadError::None);
+            QCOMPARE(r.cutAt, expected.cutAt);
+            QCOMPARE(r.cutRecord, expected.cutRecord);
+            QCOMPARE(r.measuredRecords, expected.measuredRecords);
+            QCOMPARE(int(r.records.size()), expected.kept);
+            for (size_t i = 0; i < r.records.size(); ++i) {
+                QCOMPARE(r.records[i].name, all[i].name);
+                QCOMPARE(r.records[i].fares, all[i].fares);
+            }
+        }
     }
 
     void failingDeviceIsAReadErrorNotData()

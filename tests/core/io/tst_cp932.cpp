@@ -160,6 +160,36 @@ private Q_SLOTS:
         QVERIFY(s.endsWith(QStringLiteral("AB")));
     }
 
+    // Every length from none to well past the longest name, in place of
+    // text that held a longer one: the text is what its characters decode
+    // to one by one, nothing of the former text is left.
+    void shouldDecodeTextsOfEveryLength()
+    {
+        const QString pattern = QStringLiteral("市役所前ｱ第2駅・Ⅱ①B");
+        QString text;
+        QString former;
+        for (int length = 0; length <= 300; ++length) {
+            text.clear();
+            QByteArray bytes;
+            QString expected;
+            for (int i = 0; i < length; ++i) {
+                const QString c = pattern.at(i % pattern.size());
+                bytes += cp932::encode(c);
+                expected += c;
+            }
+            if (length % 7 == 3) {
+                bytes += '\x89'; // a lead byte cut off at the end
+                expected += QChar(0x30FB);
+            }
+            former = QString(600, QLatin1Char('x'));
+            bool ok = true;
+            cp932::decodeInto(bytes, former, &ok);
+            QCOMPARE(former, expected);
+            QCOMPARE(ok, length % 7 != 3);
+            QCOMPARE(cp932::decode(bytes), expected);
+        }
+    }
+
     void lengthInBytes_data()
     {
         QTest::addColumn<QString>("text");
