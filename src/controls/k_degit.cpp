@@ -290,6 +290,10 @@ void K_Degit::ensureSurfaceSize()
         return;
     // A redraw asked for at the old size is made there first.
     renderPending();
+    // A redraw asked for at this size (a cell placed while hidden, shown
+    // now) leaves nothing to keep.
+    if (m_surface.size() == wanted)
+        return;
     // What was drawn stays where it fits; new area shows the back colour.
     QImage grown(wanted, QImage::Format_RGB32);
     grown.fill(rgbFromColour(m_backColor));
