@@ -6,7 +6,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 
 namespace carnea::cp932 {
@@ -143,36 +142,6 @@ qsizetype decodeUnits(QByteArrayView bytes, char16_t *out, bool &good)
     return out - begin;
 }
 
-// Copies n units: up to 32 (a name) in moves of a fixed size that may
-// overlap, which is quicker than a call for so few bytes.
-void copyUnits(const char16_t *from, qsizetype n, char16_t *to)
-{
-    const auto move = [&](qsizetype at, auto chunk) { std::memcpy(to + at, from + at, sizeof chunk); };
-    struct Eight
-    {
-        char16_t units[8];
-    };
-    if (n > 32) {
-        std::memcpy(to, from, size_t(n) * sizeof(char16_t));
-    } else if (n >= 16) {
-        move(0, Eight{});
-        move(8, Eight{});
-        move(n - 16, Eight{});
-        move(n - 8, Eight{});
-    } else if (n >= 8) {
-        move(0, Eight{});
-        move(n - 8, Eight{});
-    } else if (n >= 4) {
-        move(0, quint64{});
-        move(n - 4, quint64{});
-    } else if (n >= 2) {
-        move(0, quint32{});
-        move(n - 2, quint32{});
-    } else if (n == 1) {
-        to[0] = from[0];
-    }
-}
-
 } // namespace
 
 QByteArray encode(const QString &text, bool *ok)
@@ -217,20 +186,13 @@ QString decode(QByteArrayView bytes, bool *ok)
 
 void decodeInto(QByteArrayView bytes, QString &result, bool *ok)
 {
-    // Straight to UTF-16 from the table. A name, short as names are, is
-    // decoded on the stack and stored with one resize; a longer text into
-    // its room in result, cut to what it came to.
+    // Straight to UTF-16 from the table, into result's own room, cut to
+    // what the bytes came to.
     bool good = true;
-    constexpr qsizetype kOnTheStack = 256;
-    if (bytes.size() <= kOnTheStack) {
-        char16_t units[kOnTheStack];
-        const qsizetype n = decodeUnits(bytes, units, good);
-        result.resize(n);
-        copyUnits(units, n, reinterpret_cast<char16_t *>(result.data()));
-    } else {
-        result.resize(bytes.size());
-        result.truncate(decodeUnits(bytes, reinterpret_cast<char16_t *>(result.data()), good));
-    }
+    result.resize(bytes.size());
+    const qsizetype n = decodeUnits(bytes, reinterpret_cast<char16_t *>(result.data()), good);
+    if (n != bytes.size())
+        result.truncate(n);
     if (ok)
         *ok = good;
 }
