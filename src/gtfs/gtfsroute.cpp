@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <future>
 #include <cmath>
 #include <optional>
 #include <system_error>
@@ -563,13 +564,17 @@ struct FareFilesAhead::State
     bool ok = false;
     bool started = false;
     std::thread reading;
+    // Told once the rules are read: the thread's own end (which takes a
+    // while) is waited for only when the import is over.
+    std::promise<void> read;
+    std::future<void> readDone = read.get_future();
 
     // The rules read ahead into rules, when they can stand for reading
     // them from source now.
     bool take(const QString &route, FeedSource &into, FareRules &out, Problems &problems, bool &good)
     {
-        if (reading.joinable())
-            reading.join();
+        if (started)
+            readDone.wait();
         if (!started || route != routeId || !problems.ok() || !this->problems.ok()
             || into.used() + source->used() > into.totalCap() || source->totalCap() != into.totalCap())
             return false;
@@ -588,7 +593,10 @@ FareFilesAhead::FareFilesAhead(std::unique_ptr<FeedSource> source, const QString
     s.source = std::move(source);
     s.routeId = routeId;
     try {
-        s.reading = std::thread([&s] { s.ok = s.rules.read(*s.source, s.routeId, s.problems); });
+        s.reading = std::thread([&s] {
+            s.ok = s.rules.read(*s.source, s.routeId, s.problems);
+            s.read.set_value();
+        });
         s.started = true;
     } catch (const std::system_error &) {
         // No thread to be had: the files are read after the stop times.

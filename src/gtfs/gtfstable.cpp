@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <latch>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -65,6 +66,8 @@ Table::Table(const Table &whole, qint64 from, qint64 end, int firstLine)
 
 Table::~Table()
 {
+    for (std::thread &t : m_threads)
+        t.join();
     if (m_reader && m_source)
         m_source->countRead(std::max(m_reader->bytesRead(), m_readInPieces));
 }
@@ -327,17 +330,24 @@ void Table::readPieces(Problems &problems, const std::function<void(size_t)> &re
         r.read = at + piece.m_reader->bytesRead();
         r.done = true;
     };
-    std::vector<std::thread> threads;
+    // The threads' own ends (which take a while) are waited for when the
+    // table is done with.
+    m_piecesRead = std::make_unique<std::latch>(std::ptrdiff_t(pieces - 1));
+    std::latch &piecesRead = *m_piecesRead;
     for (size_t k = 1; k < pieces; ++k) {
         try {
-            threads.emplace_back(readPiece, k, starts[k], starts[k + 1], 1);
+            m_threads.emplace_back([&, k] {
+                readPiece(k, starts[k], starts[k + 1], 1);
+                piecesRead.count_down();
+            });
         } catch (const std::system_error &) {
-            break; // no more threads: the pieces left are read below
+            // No more threads: the pieces left are read below.
+            piecesRead.count_down(std::ptrdiff_t(pieces - k));
+            break;
         }
     }
     readPiece(0, starts[0], starts[1], firstLine);
-    for (std::thread &t : threads)
-        t.join();
+    piecesRead.wait();
 
     // The pieces in order, as one reading: each from where the one before
     // ended, the errors up to the first that ends the reading or up to

@@ -20,7 +20,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <latch>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace carnea::gtfs {
@@ -147,6 +150,10 @@ private:
     qint64 m_cleanUntil = 0;
     bool m_ended = false;
     bool m_endedOnError = false; // the table ended with an error of its own
+    // The threads that read pieces, and what they tell when they are done
+    // (kept as long as they are).
+    std::unique_ptr<std::latch> m_piecesRead;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace carnea::gtfs

@@ -141,14 +141,16 @@ void put16(QByteArray &out, quint16 v)
 void RecordView::faresInto(std::array<qint16, kFareColumns> &out) const
 {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    // In 16-byte moves: a block copy of 300 bytes at an odd place starts
-    // slowly.
+    // In 16-byte moves, all written out: a block copy of 300 bytes at an
+    // odd place starts slowly. The source is taken once, as the stores
+    // could otherwise change it.
     constexpr size_t kBytes = sizeof(qint16) * kFareColumns;
     auto *to = reinterpret_cast<char *>(out.data());
-    size_t i = 0;
-    for (; i + 16 <= kBytes; i += 16)
-        std::memcpy(to + i, fares + i, 16);
-    std::memcpy(to + i, fares + i, kBytes - i);
+    const char *const from = fares;
+#pragma GCC unroll 32
+    for (size_t i = 0; i + 16 <= kBytes; i += 16)
+        std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + kBytes - 16, from + kBytes - 16, 16);
 #else
     qFromLittleEndian<qint16>(fares, kFareColumns, out.data());
 #endif
