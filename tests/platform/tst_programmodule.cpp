@@ -9,6 +9,7 @@
 #include "platform/programmodule.h"
 #include "platform/speechmodule.h"
 #include "keptoutput.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,23 +22,6 @@
 #include <thread>
 
 using namespace carnea;
-
-namespace {
-
-// Whether a library whose file name starts with stem is mapped into this
-// process.
-bool mapped(const QByteArray &stem)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : maps.readAll().split('\n'))
-        if (line.mid(line.lastIndexOf('/') + 1).startsWith(stem))
-            return true;
-    return false;
-}
-
-} // namespace
 
 class TestProgramModule : public QObject
 {
@@ -91,22 +75,22 @@ private Q_SLOTS:
     void shouldLetAModuleGoWithItsLibrariesAndLoadItAgain()
     {
         const QString name = QStringLiteral("barcode");
-        QVERIFY(!mapped("libzint"));
+        QVERIFY(!test::libraryMapped("libzint"));
         QString error;
         QVERIFY2(ProgramModule::load<void>(name, &error), qPrintable(error));
-        QVERIFY(mapped("carnea_barcode"));
-        QVERIFY(mapped("libzint"));
+        QVERIFY(test::libraryMapped("carnea_barcode"));
+        QVERIFY(test::libraryMapped("libzint"));
         ProgramModule::unload(name);
-        QVERIFY(!mapped("carnea_barcode"));
-        QVERIFY(!mapped("libzint"));
+        QVERIFY(!test::libraryMapped("carnea_barcode"));
+        QVERIFY(!test::libraryMapped("libzint"));
         // Asked for again: loaded again, not the answer kept from before.
         QVERIFY2(ProgramModule::load<void>(name, &error), qPrintable(error));
-        QVERIFY(mapped("libzint"));
+        QVERIFY(test::libraryMapped("libzint"));
         ProgramModule::unload(name);
         // Nothing happens for a module that is not loaded.
         ProgramModule::unload(name);
         ProgramModule::unload(QStringLiteral("nothing"));
-        QVERIFY(!mapped("libzint"));
+        QVERIFY(!test::libraryMapped("libzint"));
     }
 
     void shouldRefuseWhatIsNoModuleOfThisBuild_data()

@@ -3,27 +3,12 @@
 // and SDL with the libraries it brought leaves the process (the sounds play
 // silently); asked again later, it loads again and opens what there is.
 #include "sound/sdlaudiobackend.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTest>
 
 using namespace carnea;
-
-namespace {
-
-bool mapped(const QByteArray &stem)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : maps.readAll().split('\n'))
-        if (line.mid(line.lastIndexOf('/') + 1).startsWith(stem))
-            return true;
-    return false;
-}
-
-} // namespace
 
 class TestSdlAudioBackend : public QObject
 {
@@ -33,14 +18,14 @@ private Q_SLOTS:
     {
         qputenv("SDL_AUDIODRIVER", "no-such-driver");
         QVERIFY(!SdlAudioBackend::create());
-        QVERIFY(!mapped("carnea_sdl"));
-        QVERIFY(!mapped("libSDL2"));
+        QVERIFY(!test::libraryMapped("carnea_sdl"));
+        QVERIFY(!test::libraryMapped("libSDL2"));
         // SDL's own silent driver opens: the module came back.
         qputenv("SDL_AUDIODRIVER", "dummy");
         std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::create();
         QVERIFY(backend);
         QCOMPARE(backend->driverName(), QStringLiteral("dummy"));
-        QVERIFY(mapped("libSDL2"));
+        QVERIFY(test::libraryMapped("libSDL2"));
     }
 };
 

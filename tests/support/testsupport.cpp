@@ -122,4 +122,15 @@ bool onPrivateSessionBus(int argc, char *argv[], const char *name)
     return false;
 }
 
+bool libraryMapped(const QByteArray &stem)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        if (line.mid(line.lastIndexOf('/') + 1).startsWith(stem))
+            return true;
+    return false;
+}
+
 } // namespace carnea::test

@@ -38,6 +38,10 @@ private:
 // only the file's own permissions keep a reader out.
 bool makeUnreadable(const QString &path);
 
+// Whether a library whose file name starts with stem is mapped into this
+// process (from /proc/self/maps): a module let go leaves with its libraries.
+bool libraryMapped(const QByteArray &stem);
+
 // A mono 16-bit 8 kHz PCM WAV file of a square tone lasting ms milliseconds.
 QByteArray toneWav(int ms);
 
