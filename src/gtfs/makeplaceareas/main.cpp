@@ -2,9 +2,8 @@
 // A step of the build: the built-in place names' areas and town names in the
 // form carnea-gtfs reads in place (PlaceNames::areasData()).
 //   carnea-make-place-areas OUT
+#include "core/io/writefile.h"
 #include "core/tape/placenames.h"
-
-#include <QFile>
 
 #include <cstdio>
 
@@ -15,8 +14,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QByteArray data = carnea::PlaceNames::builtIn().areasData();
-    QFile out(QFile::decodeName(argv[1]));
-    if (data.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()) {
+    if (data.isEmpty() || !carnea::writeFileSafely(QString::fromLocal8Bit(argv[1]), data).ok()) {
         std::fprintf(stderr, "carnea-make-place-areas: %s: cannot be written\n", argv[1]);
         return 1;
     }
