@@ -36,15 +36,23 @@ inline quint64 fieldHash(QByteArrayView bytes, quint64 h = 0)
     return h ^ (h >> 32);
 }
 
+// The slots of an open-addressed table for count entries, at most half
+// full: a power of two, at least smallest.
+inline size_t slotsFor(size_t count, size_t smallest)
+{
+    size_t size = smallest;
+    while (size < 2 * count)
+        size *= 2;
+    return size;
+}
+
 // Ids (views of bytes that outlive the index) to numbers.
 class FieldIndex
 {
 public:
     void reserve(size_t count)
     {
-        size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
+        const size_t size = slotsFor(count, 16);
         if (size > m_slots.size())
             rehash(size);
     }

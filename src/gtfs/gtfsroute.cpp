@@ -86,17 +86,15 @@ public:
     // Room for count rules without growing.
     void reserve(size_t count)
     {
-        size_t size = 1024;
-        while (size < 2 * count)
-            size *= 2;
+        const size_t size = slotsFor(count, 1024);
         if (size > m_slots.size())
-            m_slots.resize(size);
+            grow(size);
     }
     // The price kept for rule, after keeping price when it is new.
     int keep(size_t rule, int price)
     {
         if (2 * (m_count + 1) > m_slots.size())
-            grow();
+            grow(std::max<size_t>(1024, m_slots.size() * 2));
         Slot &s = find(m_slots, rule);
         if (s.price < 0) {
             s = Slot{rule, price};
@@ -119,9 +117,9 @@ private:
                 return slots[i];
         }
     }
-    void grow()
+    void grow(size_t size)
     {
-        std::vector<Slot> bigger(std::max<size_t>(1024, m_slots.size() * 2));
+        std::vector<Slot> bigger(size);
         for (const Slot &s : m_slots)
             if (s.price >= 0)
                 find(bigger, s.rule) = s;

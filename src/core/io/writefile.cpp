@@ -225,15 +225,13 @@ FileWriteResult writeFilesSafely(const std::vector<std::pair<QString, QByteArray
         else
             failedAt = i;
     }
+    // Every file written comes before the one whose write failed, if any:
+    // a failed flush is the first failure.
     for (size_t i = 0; i < written.size(); ++i) {
-        if (written[i].fd < 0)
-            continue;
         const FileWriteResult flushed = finish(written[i]);
-        if (!flushed.ok() && (result.ok() || i < failedAt)) {
+        if (!flushed.ok()) {
             result = flushed;
             failedAt = i;
-        }
-        if (!result.ok() && failedAt <= i) {
             // The rest are not flushed: nothing of them is kept.
             for (size_t j = i + 1; j < written.size(); ++j) {
                 ::close(std::exchange(written[j].fd, -1));
