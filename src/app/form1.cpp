@@ -42,6 +42,14 @@ Form1::Form1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(board::kWindowWidth, board::kWindowHeight);
+    // The labels' face and created text colour are the window's own, so the
+    // fifty labels take them as they are made instead of each resolving a
+    // font and a palette of its own. Nothing else on the window draws with
+    // them: the cells and the stop-name display draw in their own colours.
+    setFont(labelNumberFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, kLabelCreatedColour);
+    setPalette(pal);
 
     imgRes[0] = builtinPanelPicture();
 
@@ -83,15 +91,10 @@ void Form1::createCells()
 
 void Form1::createLabels()
 {
-    const QFont face = labelNumberFont();
     for (int k = 0; k <= 50; ++k) {
         auto *label = new SeiriLabel(this);
         label->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(k));
-        label->setFont(face);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, kLabelCreatedColour);
-        label->setPalette(pal);
         if (k == 0) {
             label->hide();
         } else {
