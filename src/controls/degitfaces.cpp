@@ -174,10 +174,11 @@ QImage blankMask(int w, int h)
 
 void maxInto(QImage &into, const QImage &from)
 {
+    const int width = into.width();
     for (int y = 0; y < into.height(); ++y) {
         uchar *d = into.scanLine(y);
         const uchar *s = from.constScanLine(y);
-        for (int x = 0; x < into.width(); ++x)
+        for (int x = 0; x < width; ++x)
             d[x] = std::max(d[x], s[x]);
     }
 }
@@ -296,33 +297,39 @@ DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtr
     }
 
     const auto body = bodySegments(shape.ends, w, h, t, g);
-    std::array<QImage, SegCount> segMasks;
+    // The seven segments are drawn side by side into one image with one
+    // painter, each clipped to its own box and moved there by whole pixels,
+    // so each box holds what drawing the segment alone into a box of its own
+    // gives; every segment's mask is then its box of that image.
+    QImage drawn = blankMask(boxW * SegCount, boxH);
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 255));
     for (int s = 0; s < SegCount; ++s) {
         QPolygonF poly;
-        for (const QPointF &p : body[std::size_t(s)])
-            poly << QPointF(x0 + p.x() + shape.slant * (h - p.y()), y0 + p.y());
+        for (const QPointF &pt : body[std::size_t(s)])
+            poly << QPointF(x0 + pt.x() + shape.slant * (h - pt.y()), y0 + pt.y());
         QPainterPath path;
         path.addPolygon(poly);
         path.closeSubpath();
         m_paths[std::size_t(s)] = path;
-
-        QImage mask = blankMask(boxW, boxH);
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 255));
+        p.setTransform(QTransform::fromTranslate(s * boxW, 0));
+        p.setClipRect(QRect(0, 0, boxW, boxH));
         p.drawPath(path);
-        p.end();
-        // Faint edge pixels would show in a lit colour but vanish in the
-        // unlit one; dropping them keeps every lit pixel on the unlit 8.
-        for (int y = 0; y < boxH; ++y) {
-            uchar *line = mask.scanLine(y);
-            for (int x = 0; x < boxW; ++x)
-                if (line[x] < kFaintCoverage)
-                    line[x] = 0;
-        }
-        segMasks[std::size_t(s)] = mask;
     }
+    p.end();
+    // Faint edge pixels would show in a lit colour but vanish in the unlit
+    // one; dropping them keeps every lit pixel on the unlit 8.
+    for (int y = 0; y < boxH; ++y) {
+        uchar *line = drawn.scanLine(y);
+        for (int x = 0; x < boxW * SegCount; ++x)
+            if (line[x] < kFaintCoverage)
+                line[x] = 0;
+    }
+    std::array<QImage, SegCount> segMasks;
+    for (int s = 0; s < SegCount; ++s)
+        segMasks[std::size_t(s)] = drawn.copy(s * boxW, 0, boxW, boxH);
 
     // Probes: the fully covered pixel nearest the segment's centre that no
     // other segment touches.
@@ -331,13 +338,15 @@ DegitFont::DegitFont(DegitFaceId face, qint16 sizeClass, bool bold, int charExtr
         int best = -1;
         double bestScore = 0;
         for (int y = 0; y < boxH; ++y) {
+            // Every segment's box in one row of the drawing.
+            const uchar *row = drawn.constScanLine(y);
             for (int x = 0; x < boxW; ++x) {
-                const int a = segMasks[std::size_t(s)].constScanLine(y)[x];
+                const int a = row[s * boxW + x];
                 if (a == 0)
                     continue;
                 bool alone = true;
                 for (int o = 0; o < SegCount && alone; ++o)
-                    alone = o == s || segMasks[std::size_t(o)].constScanLine(y)[x] == 0;
+                    alone = o == s || row[o * boxW + x] == 0;
                 if (!alone)
                     continue;
                 const double dist = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
