@@ -2,6 +2,7 @@
 #include "app/startupthread.h"
 
 #include <QBuffer>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QImageReader>
 
@@ -16,6 +17,8 @@ StartupThread::StartupThread()
 {
     try {
         m_thread = std::thread([this] { run(); });
+        // Made now, so that it is running when the application is made.
+        m_busThread = std::thread([this] { askForTheBus(); });
     } catch (const std::system_error &) {
         // No thread: the main thread makes each first use itself, as it
         // would anyway.
@@ -30,15 +33,26 @@ void StartupThread::applicationMade()
         return;
     m_withApplication = true;
     m_made.release();
+    m_busMade.release();
 }
 
 void StartupThread::wait()
 {
-    if (!m_thread.joinable())
-        return;
-    if (!std::exchange(m_released, true))
+    if (!std::exchange(m_released, true)) {
         m_made.release();
-    m_thread.join();
+        m_busMade.release();
+    }
+    if (m_busThread.joinable())
+        m_busThread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void StartupThread::askForTheBus()
+{
+    m_busMade.acquire();
+    if (m_withApplication)
+        (void)QDBusConnection::sessionBus();
 }
 
 void StartupThread::run()
