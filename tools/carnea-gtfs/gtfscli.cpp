@@ -66,7 +66,15 @@ std::unique_ptr<FeedSource> open(const QString &path, QTextStream &err)
     return source;
 }
 
-int list(const QString &path, QTextStream &out, QTextStream &err)
+// The status, after finished has been called with it.
+int finishWith(const Finished &finished, int status)
+{
+    if (finished)
+        finished(status);
+    return status;
+}
+
+int list(const QString &path, QTextStream &out, QTextStream &err, const Finished &finished)
 {
     const std::unique_ptr<FeedSource> source = open(path, err);
     if (!source)
@@ -76,7 +84,7 @@ int list(const QString &path, QTextStream &out, QTextStream &err)
     const bool read = readFeed(*source, feed, problems);
     report(path, problems, err);
     if (!read)
-        return kBadData;
+        return finishWith(finished, kBadData);
     size_t p = 0;
     for (size_t r = 0; r < feed.routes.size(); ++r) {
         const Route &route = feed.routes[r];
@@ -96,7 +104,7 @@ int list(const QString &path, QTextStream &out, QTextStream &err)
             out << "  (no trips with stop times)\n";
     }
     out.flush();
-    return kGood;
+    return finishWith(finished, kGood);
 }
 
 struct ImportArgs
@@ -173,7 +181,7 @@ bool writeFiles(const std::vector<std::pair<QString, QByteArrayView>> &files, QT
     return false;
 }
 
-int import(const QStringList &args, QTextStream &out, QTextStream &err)
+int import(const QStringList &args, QTextStream &out, QTextStream &err, const Finished &finished)
 {
     ImportArgs a;
     const QString usage = parseImport(args, a);
@@ -225,7 +233,7 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     };
     if (!readFeed(*source, feed, problems, readAhead)) {
         report(a.feed, problems, err);
-        return kBadData;
+        return finishWith(finished, kBadData);
     }
     int trip = -1;
     if (!a.trip.isEmpty()) {
@@ -244,13 +252,13 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     ImportedRoute route;
     if (trip < 0 || !importTrip(*source, feed, trip, a.mode, route, problems, ahead.get())) {
         report(a.feed, problems, err);
-        return kBadData;
+        return finishWith(finished, kBadData);
     }
     report(a.feed, problems, err);
 
     if (!QDir().mkpath(a.folder)) {
         say(err, a.folder, QStringLiteral("the folder cannot be made"));
-        return kBadData;
+        return finishWith(finished, kBadData);
     }
     const QString number = QString::number(a.routeNumber.toInt());
     const QDir dir(a.folder);
@@ -279,7 +287,7 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
                                     .toUtf8();
     files.emplace_back(areaPath, areaText);
     if (!writeFiles(files, err))
-        return kBadData;
+        return finishWith(finished, kBadData);
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath << " ("
@@ -296,21 +304,21 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
             << trip::timeText(route.times.back().arrival) << ", " << interpolated << " times interpolated)\n";
     }
     out.flush();
-    return kGood;
+    return finishWith(finished, kGood);
 }
 
 } // namespace
 
-int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
+int runCli(const QStringList &args, QTextStream &out, QTextStream &err, const Finished &finished)
 {
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         out << kHelp;
         return kGood;
     }
     if (args.size() == 2 && args.at(0) == QStringLiteral("list"))
-        return list(args.at(1), out, err);
+        return list(args.at(1), out, err, finished);
     if (!args.isEmpty() && args.at(0) == QStringLiteral("import"))
-        return import(args.mid(1), out, err);
+        return import(args.mid(1), out, err, finished);
     err << kHelp;
     return kUsage;
 }
