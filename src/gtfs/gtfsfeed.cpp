@@ -532,23 +532,31 @@ void formPatterns(Feed &feed)
     std::vector<std::vector<int>> patternsOfRoute(feed.routes.size());
     QHash<QByteArray, int> byKey;
     std::vector<Pattern> found;
+    // The trips of a pattern mostly follow each other: a trip with the route
+    // and stops of the one before is of its pattern, without a key made.
+    const Trip *before = nullptr;
+    int beforeFound = -1;
     for (size_t ti = 0; ti < feed.trips.size(); ++ti) {
         Trip &trip = feed.trips[ti];
         if (trip.stops.empty())
             continue;
-        QByteArray key(reinterpret_cast<const char *>(&trip.route), sizeof trip.route);
-        key.append(reinterpret_cast<const char *>(trip.stops.data()),
-                   static_cast<qsizetype>(trip.stops.size() * sizeof(int)));
-        auto it = byKey.find(key);
-        if (it == byKey.end()) {
-            it = byKey.insert(key, static_cast<int>(found.size()));
-            Pattern p;
-            p.route = trip.route;
-            p.stops = trip.stops;
-            found.push_back(std::move(p));
-            patternsOfRoute[static_cast<size_t>(trip.route)].push_back(*it);
+        if (!before || before->route != trip.route || before->stops != trip.stops) {
+            QByteArray key(reinterpret_cast<const char *>(&trip.route), sizeof trip.route);
+            key.append(reinterpret_cast<const char *>(trip.stops.data()),
+                       static_cast<qsizetype>(trip.stops.size() * sizeof(int)));
+            auto it = byKey.find(key);
+            if (it == byKey.end()) {
+                it = byKey.insert(key, static_cast<int>(found.size()));
+                Pattern p;
+                p.route = trip.route;
+                p.stops = trip.stops;
+                found.push_back(std::move(p));
+                patternsOfRoute[static_cast<size_t>(trip.route)].push_back(*it);
+            }
+            beforeFound = *it;
         }
-        found[static_cast<size_t>(*it)].trips.push_back(static_cast<int>(ti));
+        before = &trip;
+        found[static_cast<size_t>(beforeFound)].trips.push_back(static_cast<int>(ti));
     }
     // Numbered by route in the order of routes.txt, then by first trip.
     feed.patterns.clear();

@@ -11,7 +11,6 @@
 #include "core/io/writefile.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <future>
@@ -117,6 +116,16 @@ struct ImportArgs
     TicketMode mode = TicketMode::PerStop;
 };
 
+// 1 to 5 ASCII digits; one line break after them is let pass (an argument
+// taken from a line of a script).
+bool isRouteNumber(const QString &text)
+{
+    const qsizetype digits = text.endsWith(u'\n') ? text.size() - 1 : text.size();
+    if (digits < 1 || digits > 5)
+        return false;
+    return std::all_of(text.cbegin(), text.cbegin() + digits, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // Parses the arguments after "import"; an empty result is good.
 QString parseImport(const QStringList &args, ImportArgs &a)
 {
@@ -161,8 +170,7 @@ QString parseImport(const QStringList &args, ImportArgs &a)
         return QStringLiteral("give either --trip or --pattern");
     if (a.routeNumber.isEmpty() || a.folder.isEmpty())
         return QStringLiteral("--route-number and -o are needed");
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    if (!digits.match(a.routeNumber).hasMatch())
+    if (!isRouteNumber(a.routeNumber))
         return QStringLiteral("the route number must be 1 to 5 digits");
     if (modes > 1)
         return QStringLiteral("give at most one of --ticket-per-stop and --merge-equal-fares");
