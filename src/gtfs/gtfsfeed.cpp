@@ -200,11 +200,14 @@ bool readStops(FeedSource &source, Feed &feed, Problems &problems)
         s.zone = t.text(zone);
         s.ttsName = t.text(tts);
         s.parentId = t.text(parent);
-        if (feed.stopIndex.contains(s.id)) {
+        // One look-up: a stop_id seen before leaves the index as it was.
+        const qsizetype known = feed.stopIndex.size();
+        int &index = feed.stopIndex[s.id];
+        if (feed.stopIndex.size() == known) {
             problems.errors.append(t.where() + QStringLiteral(": stop_id %1 appears twice").arg(s.id));
             continue;
         }
-        feed.stopIndex.insert(s.id, static_cast<int>(feed.stops.size()));
+        index = static_cast<int>(feed.stops.size());
         feed.stops.push_back(std::move(s));
     }
     for (Stop &s : feed.stops) {
@@ -252,6 +255,10 @@ bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
     const int route = t.column("route_id");
     const int id = t.column("trip_id");
     const int headsign = t.column("trip_headsign");
+    // The trips of a route mostly follow each other: a route_id is looked up
+    // only when it is not the one of the row before.
+    QByteArray lastRoute;
+    int lastRouteIndex = -1;
     while (t.next(problems)) {
         Trip trip;
         trip.id = t.text(id);
@@ -259,21 +266,28 @@ bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
             problems.errors.append(t.where() + QStringLiteral(": trip_id is empty"));
             continue;
         }
-        const QString routeId = t.text(route);
-        trip.route = feed.routeIndex.value(routeId, -1);
+        const QByteArrayView routeId = t.at(route);
+        if (lastRouteIndex < 0 || routeId != lastRoute) {
+            lastRouteIndex = feed.routeIndex.value(QString::fromUtf8(routeId), -1);
+            lastRoute = routeId.toByteArray();
+        }
+        trip.route = lastRouteIndex;
         if (trip.route < 0) {
             problems.errors.append(t.where()
                                    + QStringLiteral(": trip %1 names route %2, which routes.txt "
                                                     "does not hold")
-                                         .arg(trip.id, routeId));
+                                         .arg(trip.id, QString::fromUtf8(routeId)));
             continue;
         }
-        if (feed.tripIndex.contains(trip.id)) {
+        // One look-up: a trip_id seen before leaves the index as it was.
+        const qsizetype known = feed.tripIndex.size();
+        int &index = feed.tripIndex[trip.id];
+        if (feed.tripIndex.size() == known) {
             problems.errors.append(t.where() + QStringLiteral(": trip_id %1 appears twice").arg(trip.id));
             continue;
         }
+        index = static_cast<int>(feed.trips.size());
         trip.headsign = t.text(headsign);
-        feed.tripIndex.insert(trip.id, static_cast<int>(feed.trips.size()));
         feed.trips.push_back(std::move(trip));
     }
     return problems.ok();
