@@ -179,7 +179,8 @@ bool readAgencyAddress(FeedSource &source, Feed &feed, Problems &problems)
     return problems.ok();
 }
 
-bool readStops(FeedSource &source, Feed &feed, Problems &problems)
+// ids: the stops' ids as the file has them, beside feed.stops.
+bool readStops(FeedSource &source, Feed &feed, Problems &problems, std::vector<QByteArray> &ids)
 {
     Table t(source, QStringLiteral("stops.txt"));
     if (!t.open({"stop_id", "stop_name"}, problems))
@@ -209,6 +210,7 @@ bool readStops(FeedSource &source, Feed &feed, Problems &problems)
         }
         index = static_cast<int>(feed.stops.size());
         feed.stops.push_back(std::move(s));
+        ids.push_back(t.at(id).toByteArray());
     }
     for (Stop &s : feed.stops) {
         if (s.parentId.isEmpty())
@@ -247,7 +249,8 @@ bool readRoutes(FeedSource &source, Feed &feed, Problems &problems)
     return problems.ok();
 }
 
-bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
+// ids: the trips' ids as the file has them, beside feed.trips.
+bool readTrips(FeedSource &source, Feed &feed, Problems &problems, std::vector<QByteArray> &ids)
 {
     Table t(source, QStringLiteral("trips.txt"));
     if (!t.open({"route_id", "trip_id"}, problems))
@@ -289,6 +292,7 @@ bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
         index = static_cast<int>(feed.trips.size());
         trip.headsign = t.text(headsign);
         feed.trips.push_back(std::move(trip));
+        ids.push_back(t.at(id).toByteArray());
     }
     return problems.ok();
 }
@@ -321,11 +325,9 @@ struct StopTimeRow
 class IdIndex
 {
 public:
-    template<class Item> explicit IdIndex(const std::vector<Item> &items)
+    explicit IdIndex(std::vector<QByteArray> ids)
+        : m_ids(std::move(ids))
     {
-        m_ids.reserve(items.size());
-        for (const Item &item : items)
-            m_ids.push_back(item.id.toUtf8());
         m_index.reserve(m_ids.size());
         for (size_t i = 0; i < m_ids.size(); ++i)
             m_index.insert(m_ids[i], int(i));
@@ -432,7 +434,10 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
     }
 }
 
-bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
+// stopIds, tripIds: the ids of feed.stops and feed.trips as their files
+// have them.
+bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vector<QByteArray> stopIds,
+                   std::vector<QByteArray> tripIds)
 {
     Table t(source, QStringLiteral("stop_times.txt"), Table::Reading::Pieces);
     if (!t.open({"trip_id", "stop_id", "stop_sequence"}, problems))
@@ -440,11 +445,11 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
     const StopTimeColumns columns{t.column("trip_id"),        t.column("stop_id"),        t.column("stop_sequence"),
                                   t.column("stop_headsign"),  t.column("arrival_time"),   t.column("departure_time"),
                                   t.column("shape_dist_traveled")};
-    const IdIndex tripIds(feed.trips);
-    const IdIndex stopIds(feed.stops);
+    const IdIndex tripIndex(std::move(tripIds));
+    const IdIndex stopIndex(std::move(stopIds));
     std::vector<StopTimesPiece> pieces = t.readInPieces<StopTimesPiece>(
         problems, [&](Table &piece, Problems &p, StopTimesPiece &out) {
-            readStopTimeRows(piece, p, columns, tripIds, stopIds, out);
+            readStopTimeRows(piece, p, columns, tripIndex, stopIndex, out);
         });
     int unknownTrips = 0;
     int badTimes = 0;
@@ -591,13 +596,15 @@ void formPatterns(Feed &feed)
 bool readFeed(FeedSource &source, Feed &feed, Problems &problems, const std::function<void(const Feed &)> &afterTrips)
 {
     feed = Feed{};
+    std::vector<QByteArray> stopIds;
+    std::vector<QByteArray> tripIds;
     if (!readAgencies(source, feed, problems) || !readAgencyAddress(source, feed, problems)
-        || !readStops(source, feed, problems) || !readRoutes(source, feed, problems)
-        || !readTrips(source, feed, problems))
+        || !readStops(source, feed, problems, stopIds) || !readRoutes(source, feed, problems)
+        || !readTrips(source, feed, problems, tripIds))
         return false;
     if (afterTrips)
         afterTrips(feed);
-    if (!readStopTimes(source, feed, problems))
+    if (!readStopTimes(source, feed, problems, std::move(stopIds), std::move(tripIds)))
         return false;
     formPatterns(feed);
     return true;

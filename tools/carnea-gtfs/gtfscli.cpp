@@ -221,11 +221,6 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err, const Fi
     };
     std::future<Area> areaAhead;
     const auto readAhead = [&](const Feed &f) {
-        try {
-            areaAhead = std::async(std::launch::async, findArea);
-        } catch (const std::system_error &) {
-            areaAhead = std::async(std::launch::deferred, findArea);
-        }
         int route = -1;
         if (!a.trip.isEmpty()) {
             const int t = f.tripIndex.value(a.trip, -1);
@@ -238,6 +233,12 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err, const Fi
         std::unique_ptr<FeedSource> own = route >= 0 ? openFeed(a.feed, error) : nullptr;
         if (own)
             ahead = std::make_unique<FareFilesAhead>(std::move(own), f.routes[size_t(route)].id);
+        // The area, a shorter piece of work, after the fares have begun.
+        try {
+            areaAhead = std::async(std::launch::async, findArea);
+        } catch (const std::system_error &) {
+            areaAhead = std::async(std::launch::deferred, findArea);
+        }
     };
     if (!readFeed(*source, feed, problems, readAhead)) {
         report(a.feed, problems, err);
