@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/io/csvreader.h"
 
+#include "core/io/csvblocks.h"
+
 #include <QIODevice>
 #include <QStringList>
 
@@ -157,6 +159,11 @@ Reader::Step Reader::parseRecord()
     const qsizetype longest = m_limits.maxRecordBytes;
     // Checked inline: recordTooLong() only makes the error.
     const auto tooLong = [&](qsizetype at) { return at - m_start > longest && recordTooLong(at); };
+    if (m_scan != Scan::Fields) {
+        if (scanRecord(p, n, more))
+            return Step::Record;
+        m_count = 0;
+    }
     bool content = false; // a quote or a comma makes a record of a line
     qsizetype i = m_pos;
     for (;;) {
@@ -234,6 +241,80 @@ Reader::Step Reader::parseRecord()
     m_pos = i;
     const bool blank = !content && m_count == 1 && m_fields.front().size == 0;
     return blank ? Step::Blank : Step::Record;
+}
+
+bool Reader::scanRecord(const char *p, qsizetype n, bool more)
+{
+    const qsizetype start = m_pos;
+    // A blank line (or a record of one empty field).
+    if (p[start] == '\r' || p[start] == '\n')
+        return false;
+    const qsizetype longest = m_limits.maxRecordBytes;
+    const bool byByte = m_scan == Scan::BlocksByByte;
+    quint64 insideBefore = 0; // all ones when the block before ended within quotes
+    quint64 mayOpen = 1;      // bit 0: the block's first byte may open a quote
+    bool closedBefore = false; // the block before ended with a closing quote
+    qsizetype fieldStart = start;
+    for (qsizetype b = start; b < n; b += 64) {
+        const qsizetype valid = std::min<qsizetype>(64, n - b);
+        BlockMasks m;
+        if (valid == 64) {
+            m = byByte ? blockMasksScalar(p + b) : blockMasks(p + b);
+        } else {
+            // The last bytes at hand, and NULs after them, which are none of
+            // the four.
+            char last[64] = {};
+            std::memcpy(last, p + b, size_t(valid));
+            m = byByte ? blockMasksScalar(last) : blockMasks(last);
+        }
+        const quint64 inside = prefixXor(m.quote) ^ insideBefore;
+        const quint64 breaks = m.cr | m.lf;
+        const quint64 ends = breaks & ~inside;
+        // The bytes of this record: up to its line break, that included.
+        const quint64 mine = ends ? ends ^ (ends - 1) : ~quint64(0);
+        const quint64 commas = m.comma & ~inside & mine;
+        const quint64 separators = commas | (ends & mine);
+        const quint64 opening = m.quote & inside & mine;
+        const quint64 closing = m.quote & ~inside & mine;
+        // A quote opens a field at its first byte and closes it before the
+        // comma or line break that ends it; a line break within quotes adds
+        // a line. Anything else is read field by field.
+        if ((breaks & inside & mine) || (opening & ~((commas << 1) | mayOpen))
+            || (closing & ~(separators >> 1) & (valid == 64 ? ~(quint64(1) << 63) : ~quint64(0)))
+            || (closedBefore && !(separators & 1)))
+            return false;
+        closedBefore = closing >> 63;
+        mayOpen = commas >> 63;
+        insideBefore = quint64(0) - (inside >> 63);
+        for (quint64 s = separators; s; s &= s - 1) {
+            const qsizetype at = b + __builtin_ctzll(s);
+            // A quoted field runs from its first byte's quote to the quote
+            // before at.
+            const qsizetype quoted = p[fieldStart] == '"';
+            addField(Span{fieldStart + quoted, at - fieldStart - 2 * quoted, false});
+            if (p[at] == ',') {
+                if (m_count >= m_limits.maxFields)
+                    return false;
+                fieldStart = at + 1;
+                continue;
+            }
+            if (at - start > longest)
+                return false;
+            qsizetype end = at + 1;
+            if (p[at] == '\r') {
+                if (end >= n && more)
+                    return false;
+                if (end < n && p[end] == '\n')
+                    ++end;
+            }
+            m_pos = end;
+            ++m_nextLine;
+            return true;
+        }
+        if (b + 64 - start > longest)
+            return false;
+    }
+    return false;
 }
 
 Reader::Step Reader::copyQuotedField(qsizetype &i, Span &field)
