@@ -17,8 +17,7 @@ struct BlockMasks
 {
     quint64 quote = 0;
     quint64 comma = 0;
-    quint64 cr = 0;
-    quint64 lf = 0;
+    quint64 lineBreak = 0; // CR or LF
 };
 
 // A byte at a time, on any processor.
@@ -30,8 +29,7 @@ inline BlockMasks blockMasksScalar(const char *block)
         const quint64 bit = quint64(1) << k;
         m.quote |= c == '"' ? bit : 0;
         m.comma |= c == ',' ? bit : 0;
-        m.cr |= c == '\r' ? bit : 0;
-        m.lf |= c == '\n' ? bit : 0;
+        m.lineBreak |= c == '\r' || c == '\n' ? bit : 0;
     }
     return m;
 }
@@ -44,17 +42,18 @@ Q_ALWAYS_INLINE BlockMasks blockMasks(const char *block)
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    BlockMasks m;
-    for (int k = 0; k < 4; ++k) {
+    const auto chunk = [&](int k, BlockMasks &m) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * k));
-        const auto bits = [&](__m128i c) {
-            return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, c)))) << (16 * k);
-        };
-        m.quote |= bits(quote);
-        m.comma |= bits(comma);
-        m.cr |= bits(cr);
-        m.lf |= bits(lf);
-    }
+        const auto bits = [&](__m128i found) { return quint64(unsigned(_mm_movemask_epi8(found))) << (16 * k); };
+        m.quote |= bits(_mm_cmpeq_epi8(x, quote));
+        m.comma |= bits(_mm_cmpeq_epi8(x, comma));
+        m.lineBreak |= bits(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+    };
+    BlockMasks m;
+    chunk(0, m);
+    chunk(1, m);
+    chunk(2, m);
+    chunk(3, m);
     return m;
 #else
     return blockMasksScalar(block);

@@ -22,6 +22,8 @@
 // fields and a file beyond its cap as soon as the reader comes to them.
 #pragma once
 
+#include "core/io/csvblocks.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -154,6 +156,16 @@ private:
     QString m_error;
     Limits m_limits;
     Scan m_scan = Scan::Blocks;
+    // The block where the last record read whole ended: the next record
+    // begins within it. (None once the bytes at hand have moved.)
+    struct Block
+    {
+        const char *text = nullptr;
+        qsizetype at = 0;
+        int width = 0;
+        BlockMasks masks;
+    };
+    Block m_block;
     qint64 m_end = std::numeric_limits<qint64>::max(); // of a piece: no record starts here or later
     // Reading a device: the bytes not yet taken, from the current record on.
     QIODevice *m_device = nullptr;

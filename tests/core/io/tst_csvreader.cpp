@@ -258,10 +258,12 @@ private Q_SLOTS:
             const csv::BlockMasks b = csv::blockMasksScalar(block);
             QCOMPARE(a.quote, b.quote);
             QCOMPARE(a.comma, b.comma);
-            QCOMPARE(a.cr, b.cr);
-            QCOMPARE(a.lf, b.lf);
-            for (int k = 0; k < 64; ++k)
+            QCOMPARE(a.lineBreak, b.lineBreak);
+            for (int k = 0; k < 64; ++k) {
                 QCOMPARE(bool(a.quote >> k & 1), block[k] == '"');
+                QCOMPARE(bool(a.comma >> k & 1), block[k] == ',');
+                QCOMPARE(bool(a.lineBreak >> k & 1), block[k] == '\r' || block[k] == '\n');
+            }
         }
     }
 
