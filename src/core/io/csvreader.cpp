@@ -105,10 +105,14 @@ void Reader::fail(const QString &text)
 bool Reader::refill()
 {
     m_block = Block{};
-    // What was taken goes; the record being read stays at the front.
-    m_window.remove(0, m_pos);
+    // What was taken goes; the record being read moves to the front, and
+    // the next piece is read into the same memory after it (the memory of
+    // every piece read afresh would cost the file's size in new pages).
+    const qsizetype kept = m_window.size() - m_pos;
+    if (m_pos > 0)
+        std::memmove(m_window.data(), m_window.constData() + m_pos, size_t(kept));
     m_pos = 0;
-    const qsizetype kept = m_window.size();
+    m_window.resize(kept);
     m_window.resize(kept + kPiece);
     const qint64 got = m_device->read(m_window.data() + kept, kPiece);
     if (got < 0) {
