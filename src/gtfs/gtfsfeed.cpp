@@ -342,13 +342,37 @@ struct StopTimesPiece
     std::vector<Headsign> headsigns;
     // The rows are in the order of trip and stop_sequence.
     bool sorted = true;
-    // The runs of rows of one trip, in file order: the trip and its rows.
+    // The runs of rows of one trip, in file order: the trip and its rows;
+    // where the piece's rows are in order and no trip has a stop_sequence
+    // twice (tripsMade), also the run's stops and times as the trip takes
+    // them, made here rather than when the pieces are put together.
     struct Run
     {
         int trip;
         int rows;
+        std::vector<int> stops;
+        std::vector<StopTime> times;
     };
     std::vector<Run> runs;
+    bool tripsMade = false;
+    void makeTrips()
+    {
+        if (!sorted)
+            return;
+        size_t at = 0;
+        for (Run &run : runs) {
+            run.stops.reserve(size_t(run.rows));
+            run.times.reserve(size_t(run.rows));
+            for (int k = 0; k < run.rows; ++k, ++at) {
+                const StopTimeRow &row = rows[at];
+                if (k > 0 && row.sequence == rows[at - 1].sequence)
+                    return;
+                run.stops.push_back(row.stop);
+                run.times.push_back(row.times);
+            }
+        }
+        tripsMade = true;
+    }
     void addLines(int lines)
     {
         for (StopTimeRow &row : rows)
@@ -440,7 +464,7 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
         if (!out.rows.empty() && inTripOrder(row, out.rows.back()))
             out.sorted = false;
         if (out.runs.empty() || out.runs.back().trip != lastTripIndex)
-            out.runs.push_back({lastTripIndex, 1});
+            out.runs.push_back({lastTripIndex, 1, {}, {}});
         else
             ++out.runs.back().rows;
         out.rows.push_back(row);
@@ -467,6 +491,7 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
     std::vector<StopTimesPiece> pieces = t.readInPieces<StopTimesPiece>(
         problems, [&](Table &piece, Problems &p, StopTimesPiece &out) {
             readStopTimeRows(piece, p, columns, tripIds, stopIds, out);
+            out.makeTrips();
         });
     int unknownTrips = 0;
     int badTimes = 0;
@@ -514,6 +539,35 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
             break;
         }
         last = &piece.rows.back();
+    }
+    // In order without a stop_sequence twice, also where one piece ends
+    // and the next begins: the trips take the runs that the pieces made.
+    bool tripsMade = sorted;
+    last = nullptr;
+    for (const StopTimesPiece &piece : pieces) {
+        if (piece.rows.empty())
+            continue;
+        tripsMade = tripsMade && piece.tripsMade
+            && !(last && last->trip == piece.rows.front().trip && last->sequence == piece.rows.front().sequence);
+        last = &piece.rows.back();
+    }
+    if (tripsMade) {
+        for (StopTimesPiece &piece : pieces) {
+            for (StopTimesPiece::Run &run : piece.runs) {
+                Trip &trip = feed.trips[size_t(run.trip)];
+                if (trip.stops.empty()) {
+                    trip.stops = std::move(run.stops);
+                    trip.times = std::move(run.times);
+                } else {
+                    // A trip that runs on from the piece before.
+                    trip.stops.insert(trip.stops.end(), run.stops.begin(), run.stops.end());
+                    trip.times.insert(trip.times.end(), run.times.begin(), run.times.end());
+                }
+            }
+        }
+        for (size_t i = 0; i < feed.trips.size(); ++i)
+            feed.trips[i].firstStopHeadsign = headsigns[i];
+        return problems.ok();
     }
     std::vector<StopTimeRow> all;
     std::vector<std::span<const StopTimeRow>> runs;
