@@ -356,6 +356,39 @@ struct StopTimesPiece
         QString text;
     };
     std::vector<Headsign> headsigns;
+    // The rows are in the order of trip and stop_sequence.
+    bool sorted = true;
+    // The runs of rows of one trip, in file order: the trip and its rows;
+    // where the piece's rows are in order and no trip has a stop_sequence
+    // twice (tripsMade), also the run's stops and times as the trip takes
+    // them, made here rather than when the pieces are put together.
+    struct Run
+    {
+        int trip;
+        int rows;
+        std::vector<int> stops;
+        std::vector<StopTime> times;
+    };
+    std::vector<Run> runs;
+    bool tripsMade = false;
+    void makeTrips()
+    {
+        if (!sorted)
+            return;
+        size_t at = 0;
+        for (Run &run : runs) {
+            run.stops.reserve(size_t(run.rows));
+            run.times.reserve(size_t(run.rows));
+            for (int k = 0; k < run.rows; ++k, ++at) {
+                const StopTimeRow &row = rows[at];
+                if (k > 0 && row.sequence == rows[at - 1].sequence)
+                    return;
+                run.stops.push_back(row.stop);
+                run.times.push_back(row.times);
+            }
+        }
+        tripsMade = true;
+    }
     void addLines(int lines)
     {
         for (StopTimeRow &row : rows)
@@ -367,6 +400,15 @@ struct StopTimeColumns
 {
     int trip, stop, sequence, headsign, arrival, departure, distance;
 };
+
+// a comes before b in the order of trip and stop_sequence.
+bool inTripOrder(const StopTimeRow &a, const StopTimeRow &b)
+{
+    return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+}
+
+// The rows whose length is taken for the rows ahead.
+constexpr qint64 kRowsMeasured = 64;
 
 void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, const IdIndex &tripIds,
                       const IdIndex &stopIds, StopTimesPiece &out)
@@ -388,7 +430,18 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
     // looked up.
     std::vector<int> stopsBefore;
     std::vector<int> stopsNow;
+    // Room for the rows is made once the first rows tell how long a row
+    // is: rows added one by one would take twice their memory as the
+    // vector grows, each time in pages new to the process.
+    const qint64 firstAt = t.position();
+    qint64 records = 0;
     while (t.next(problems)) {
+        if (++records == kRowsMeasured) {
+            const qint64 left = t.bytesLeft();
+            const qint64 rowBytes = std::max<qint64>(1, (t.position() - firstAt) / kRowsMeasured);
+            if (left > 0)
+                out.rows.reserve(out.rows.size() + size_t(left / rowBytes + left / rowBytes / 8 + kRowsMeasured));
+        }
         const QByteArrayView tripId = t.at(c.trip);
         if (tripId != lastTrip || lastTrip.isEmpty()) {
             lastTrip = tripId.toByteArray();
@@ -423,7 +476,14 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
             const double d = t.at(c.distance).toDouble(&ok);
             at.distance = ok && d >= 0 ? d : -1;
         }
-        out.rows.push_back(StopTimeRow{lastTripIndex, sequence, stopIndex, t.line(), at});
+        const StopTimeRow row{lastTripIndex, sequence, stopIndex, t.line(), at};
+        if (!out.rows.empty() && inTripOrder(row, out.rows.back()))
+            out.sorted = false;
+        if (out.runs.empty() || out.runs.back().trip != lastTripIndex)
+            out.runs.push_back({lastTripIndex, 1, {}, {}});
+        else
+            ++out.runs.back().rows;
+        out.rows.push_back(row);
         if (c.headsign >= 0) {
             std::vector<StopTimesPiece::Headsign> &h = out.headsigns;
             if (h.empty() || h.back().trip != lastTripIndex)
@@ -450,6 +510,7 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
     std::vector<StopTimesPiece> pieces = t.readInPieces<StopTimesPiece>(
         problems, [&](Table &piece, Problems &p, StopTimesPiece &out) {
             readStopTimeRows(piece, p, columns, tripIndex, stopIndex, out);
+            out.makeTrips();
         });
     int unknownTrips = 0;
     int badTimes = 0;
@@ -486,20 +547,46 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
 
     // Feeds mostly give the rows in this order already: then the pieces'
     // rows are taken as they are, else all of them sorted.
-    const auto byTripAndSequence = [](const StopTimeRow &a, const StopTimeRow &b) {
-        return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
-    };
+    // (Each piece tells whether its own rows are in order.)
     bool sorted = true;
     const StopTimeRow *last = nullptr;
     for (const StopTimesPiece &piece : pieces) {
         if (piece.rows.empty())
             continue;
-        if ((last && byTripAndSequence(piece.rows.front(), *last))
-            || !std::is_sorted(piece.rows.begin(), piece.rows.end(), byTripAndSequence)) {
+        if ((last && inTripOrder(piece.rows.front(), *last)) || !piece.sorted) {
             sorted = false;
             break;
         }
         last = &piece.rows.back();
+    }
+    // In order without a stop_sequence twice, also where one piece ends
+    // and the next begins: the trips take the runs that the pieces made.
+    bool tripsMade = sorted;
+    last = nullptr;
+    for (const StopTimesPiece &piece : pieces) {
+        if (piece.rows.empty())
+            continue;
+        tripsMade = tripsMade && piece.tripsMade
+            && !(last && last->trip == piece.rows.front().trip && last->sequence == piece.rows.front().sequence);
+        last = &piece.rows.back();
+    }
+    if (tripsMade) {
+        for (StopTimesPiece &piece : pieces) {
+            for (StopTimesPiece::Run &run : piece.runs) {
+                Trip &trip = feed.trips[size_t(run.trip)];
+                if (trip.stops.empty()) {
+                    trip.stops = std::move(run.stops);
+                    trip.times = std::move(run.times);
+                } else {
+                    // A trip that runs on from the piece before.
+                    trip.stops.insert(trip.stops.end(), run.stops.begin(), run.stops.end());
+                    trip.times.insert(trip.times.end(), run.times.begin(), run.times.end());
+                }
+            }
+        }
+        for (size_t i = 0; i < feed.trips.size(); ++i)
+            feed.trips[i].firstStopHeadsign = headsigns[i];
+        return problems.ok();
     }
     std::vector<StopTimeRow> all;
     std::vector<std::span<const StopTimeRow>> runs;
@@ -510,13 +597,13 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
         all.reserve(rows);
         for (const StopTimesPiece &piece : pieces)
             all.insert(all.end(), piece.rows.begin(), piece.rows.end());
-        std::stable_sort(all.begin(), all.end(), byTripAndSequence);
+        std::stable_sort(all.begin(), all.end(), inTripOrder);
         runs.emplace_back(all);
     }
     std::vector<int> rowsOfTrip(feed.trips.size(), 0);
-    for (const std::span<const StopTimeRow> run : runs)
-        for (const StopTimeRow &st : run)
-            ++rowsOfTrip[size_t(st.trip)];
+    for (const StopTimesPiece &piece : pieces)
+        for (const StopTimesPiece::Run &run : piece.runs)
+            rowsOfTrip[size_t(run.trip)] += run.rows;
     for (size_t i = 0; i < feed.trips.size(); ++i) {
         feed.trips[i].stops.reserve(size_t(rowsOfTrip[i]));
         feed.trips[i].times.reserve(size_t(rowsOfTrip[i]));
