@@ -18,15 +18,20 @@ function(carnea_warnings target)
 endfunction()
 
 # A static library made of every source file in the calling folder, or with
-# SUBFOLDERS in its subfolders (one level down) instead.
+# SUBFOLDERS in its subfolders (one level down) instead; files named in
+# EXCEPT (relative to the folder) belong to another library.
 function(carnea_library target)
-  cmake_parse_arguments(ARG "SUBFOLDERS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SUBFOLDERS" "" "LIBS;EXCEPT" ${ARGN})
   set(pattern ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_SUBFOLDERS)
     set(pattern ${CMAKE_CURRENT_SOURCE_DIR}/*)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${pattern}/*.cpp ${pattern}/*.h ${pattern}/*.qrc)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|qrc)$")
+  list(TRANSFORM ARG_EXCEPT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  if(ARG_EXCEPT)
+    list(REMOVE_ITEM sources ${ARG_EXCEPT})
+  endif()
   if(NOT sources)
     # A layer whose first files have not landed yet.
     add_library(${target} INTERFACE)
@@ -35,6 +40,9 @@ function(carnea_library target)
     return()
   endif()
   file(GLOB headers CONFIGURE_DEPENDS ${pattern}/*.h)
+  if(ARG_EXCEPT)
+    list(REMOVE_ITEM headers ${ARG_EXCEPT})
+  endif()
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})

@@ -5,10 +5,11 @@
 // outside the data nor unpack more than the caps; the feed read from it
 // must never crash.
 //
-// fuzz-libs: carnea_gtfscli
+// fuzz-libs: carnea_gtfscli carnea_ziparchive
 // fuzz-corpus: zip
 // fuzz-max-len: 16384
 #include "gtfs/gtfs.h"
+#include "zipmodule.h"
 #include "zipsource.h"
 
 #include <QByteArray>
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::fclose(f);
 
     QString error;
-    std::unique_ptr<ZipSource> zip = ZipSource::open(path, error);
+    // The zip module's code linked in, so that the fuzzer follows into it.
+    std::unique_ptr<ZipSource> zip = ZipSource::open(path, linkedZipModule(), error);
     if (!zip)
         return 0;
     constexpr qint64 kCap = 64 * 1024;
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (file.data.size() > kCap || (!file.present && !file.data.isEmpty()))
             std::abort();
     }
-    std::unique_ptr<ZipSource> again = ZipSource::open(path, error);
+    std::unique_ptr<ZipSource> again = ZipSource::open(path, linkedZipModule(), error);
     if (!again)
         std::abort();
     again->setCaps(kCap, 4 * kCap);

@@ -146,6 +146,22 @@ QString Feed::agencyName(const Route &route) const
 
 namespace {
 
+// The rows whose length is taken for the rows ahead.
+constexpr qint64 kRowsMeasured = 64;
+
+// The rows a table has yet to give, as many as its first rows tell (their
+// length over the bytes left, and an eighth more), once kRowsMeasured rows
+// from firstAt are read; 0 where its size is not known. Room is made for
+// them once instead of a vector doubled into new pages as the rows come.
+// Never more than 2^17, whatever the first rows tell: a file of short rows
+// first and long ones after would ask for far more than its rows take.
+size_t rowsAhead(const Table &t, qint64 firstAt)
+{
+    const qint64 left = t.bytesLeft();
+    const qint64 rowBytes = std::max<qint64>(1, (t.position() - firstAt) / kRowsMeasured);
+    return left > 0 ? size_t(std::min<qint64>(left / rowBytes + left / rowBytes / 8, qint64(1) << 17)) : 0;
+}
+
 bool readAgencies(FeedSource &source, Feed &feed, Problems &problems)
 {
     Table t(source, QStringLiteral("agency.txt"));
@@ -179,7 +195,8 @@ bool readAgencyAddress(FeedSource &source, Feed &feed, Problems &problems)
     return problems.ok();
 }
 
-bool readStops(FeedSource &source, Feed &feed, Problems &problems)
+// ids: the stops' ids as the file has them, beside feed.stops.
+bool readStops(FeedSource &source, Feed &feed, Problems &problems, std::vector<QByteArray> &ids)
 {
     Table t(source, QStringLiteral("stops.txt"));
     if (!t.open({"stop_id", "stop_name"}, problems))
@@ -189,7 +206,15 @@ bool readStops(FeedSource &source, Feed &feed, Problems &problems)
     const int zone = t.column("zone_id");
     const int tts = t.column("tts_stop_name");
     const int parent = t.column("parent_station");
+    const qint64 firstAt = t.position();
+    qint64 records = 0;
     while (t.next(problems)) {
+        if (++records == kRowsMeasured) {
+            const size_t ahead = rowsAhead(t, firstAt);
+            feed.stops.reserve(feed.stops.size() + ahead);
+            ids.reserve(ids.size() + ahead);
+            feed.stopIndex.reserve(feed.stopIndex.size() + qsizetype(ahead));
+        }
         Stop s;
         s.id = t.text(id);
         if (s.id.isEmpty()) {
@@ -200,12 +225,16 @@ bool readStops(FeedSource &source, Feed &feed, Problems &problems)
         s.zone = t.text(zone);
         s.ttsName = t.text(tts);
         s.parentId = t.text(parent);
-        if (feed.stopIndex.contains(s.id)) {
+        // One look-up: a stop_id seen before leaves the index as it was.
+        const qsizetype known = feed.stopIndex.size();
+        int &index = feed.stopIndex[s.id];
+        if (feed.stopIndex.size() == known) {
             problems.errors.append(t.where() + QStringLiteral(": stop_id %1 appears twice").arg(s.id));
             continue;
         }
-        feed.stopIndex.insert(s.id, static_cast<int>(feed.stops.size()));
+        index = static_cast<int>(feed.stops.size());
         feed.stops.push_back(std::move(s));
+        ids.push_back(t.at(id).toByteArray());
     }
     for (Stop &s : feed.stops) {
         if (s.parentId.isEmpty())
@@ -244,7 +273,8 @@ bool readRoutes(FeedSource &source, Feed &feed, Problems &problems)
     return problems.ok();
 }
 
-bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
+// ids: the trips' ids as the file has them, beside feed.trips.
+bool readTrips(FeedSource &source, Feed &feed, Problems &problems, std::vector<QByteArray> &ids)
 {
     Table t(source, QStringLiteral("trips.txt"));
     if (!t.open({"route_id", "trip_id"}, problems))
@@ -252,29 +282,49 @@ bool readTrips(FeedSource &source, Feed &feed, Problems &problems)
     const int route = t.column("route_id");
     const int id = t.column("trip_id");
     const int headsign = t.column("trip_headsign");
+    // The trips of a route mostly follow each other: a route_id is looked up
+    // only when it is not the one of the row before.
+    QByteArray lastRoute;
+    int lastRouteIndex = -1;
+    const qint64 firstAt = t.position();
+    qint64 records = 0;
     while (t.next(problems)) {
+        if (++records == kRowsMeasured) {
+            const size_t ahead = rowsAhead(t, firstAt);
+            feed.trips.reserve(feed.trips.size() + ahead);
+            ids.reserve(ids.size() + ahead);
+            feed.tripIndex.reserve(feed.tripIndex.size() + qsizetype(ahead));
+        }
         Trip trip;
         trip.id = t.text(id);
         if (trip.id.isEmpty()) {
             problems.errors.append(t.where() + QStringLiteral(": trip_id is empty"));
             continue;
         }
-        const QString routeId = t.text(route);
-        trip.route = feed.routeIndex.value(routeId, -1);
+        const QByteArrayView routeId = t.at(route);
+        if (lastRouteIndex < 0 || routeId != lastRoute) {
+            lastRouteIndex = feed.routeIndex.value(QString::fromUtf8(routeId), -1);
+            lastRoute = routeId.toByteArray();
+        }
+        trip.route = lastRouteIndex;
         if (trip.route < 0) {
             problems.errors.append(t.where()
                                    + QStringLiteral(": trip %1 names route %2, which routes.txt "
                                                     "does not hold")
-                                         .arg(trip.id, routeId));
+                                         .arg(trip.id, QString::fromUtf8(routeId)));
             continue;
         }
-        if (feed.tripIndex.contains(trip.id)) {
+        // One look-up: a trip_id seen before leaves the index as it was.
+        const qsizetype known = feed.tripIndex.size();
+        int &index = feed.tripIndex[trip.id];
+        if (feed.tripIndex.size() == known) {
             problems.errors.append(t.where() + QStringLiteral(": trip_id %1 appears twice").arg(trip.id));
             continue;
         }
+        index = static_cast<int>(feed.trips.size());
         trip.headsign = t.text(headsign);
-        feed.tripIndex.insert(trip.id, static_cast<int>(feed.trips.size()));
         feed.trips.push_back(std::move(trip));
+        ids.push_back(t.at(id).toByteArray());
     }
     return problems.ok();
 }
@@ -307,11 +357,9 @@ struct StopTimeRow
 class IdIndex
 {
 public:
-    template<class Item> explicit IdIndex(const std::vector<Item> &items)
+    explicit IdIndex(std::vector<QByteArray> ids)
+        : m_ids(std::move(ids))
     {
-        m_ids.reserve(items.size());
-        for (const Item &item : items)
-            m_ids.push_back(item.id.toUtf8());
         m_index.reserve(m_ids.size());
         for (size_t i = 0; i < m_ids.size(); ++i)
             m_index.insert(m_ids[i], int(i));
@@ -340,6 +388,39 @@ struct StopTimesPiece
         QString text;
     };
     std::vector<Headsign> headsigns;
+    // The rows are in the order of trip and stop_sequence.
+    bool sorted = true;
+    // The runs of rows of one trip, in file order: the trip and its rows;
+    // where the piece's rows are in order and no trip has a stop_sequence
+    // twice (tripsMade), also the run's stops and times as the trip takes
+    // them, made here rather than when the pieces are put together.
+    struct Run
+    {
+        int trip;
+        int rows;
+        std::vector<int> stops;
+        std::vector<StopTime> times;
+    };
+    std::vector<Run> runs;
+    bool tripsMade = false;
+    void makeTrips()
+    {
+        if (!sorted)
+            return;
+        size_t at = 0;
+        for (Run &run : runs) {
+            run.stops.reserve(size_t(run.rows));
+            run.times.reserve(size_t(run.rows));
+            for (int k = 0; k < run.rows; ++k, ++at) {
+                const StopTimeRow &row = rows[at];
+                if (k > 0 && row.sequence == rows[at - 1].sequence)
+                    return;
+                run.stops.push_back(row.stop);
+                run.times.push_back(row.times);
+            }
+        }
+        tripsMade = true;
+    }
     void addLines(int lines)
     {
         for (StopTimeRow &row : rows)
@@ -351,6 +432,12 @@ struct StopTimeColumns
 {
     int trip, stop, sequence, headsign, arrival, departure, distance;
 };
+
+// a comes before b in the order of trip and stop_sequence.
+bool inTripOrder(const StopTimeRow &a, const StopTimeRow &b)
+{
+    return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+}
 
 void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, const IdIndex &tripIds,
                       const IdIndex &stopIds, StopTimesPiece &out)
@@ -372,7 +459,18 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
     // looked up.
     std::vector<int> stopsBefore;
     std::vector<int> stopsNow;
+    // Room for the rows is made once the first rows tell how long a row
+    // is: rows added one by one would take twice their memory as the
+    // vector grows, each time in pages new to the process.
+    const qint64 firstAt = t.position();
+    qint64 records = 0;
     while (t.next(problems)) {
+        if (++records == kRowsMeasured) {
+            const qint64 left = t.bytesLeft();
+            const qint64 rowBytes = std::max<qint64>(1, (t.position() - firstAt) / kRowsMeasured);
+            if (left > 0)
+                out.rows.reserve(out.rows.size() + size_t(left / rowBytes + left / rowBytes / 8 + kRowsMeasured));
+        }
         const QByteArrayView tripId = t.at(c.trip);
         if (tripId != lastTrip || lastTrip.isEmpty()) {
             lastTrip = tripId.toByteArray();
@@ -407,7 +505,14 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
             const double d = t.at(c.distance).toDouble(&ok);
             at.distance = ok && d >= 0 ? d : -1;
         }
-        out.rows.push_back(StopTimeRow{lastTripIndex, sequence, stopIndex, t.line(), at});
+        const StopTimeRow row{lastTripIndex, sequence, stopIndex, t.line(), at};
+        if (!out.rows.empty() && inTripOrder(row, out.rows.back()))
+            out.sorted = false;
+        if (out.runs.empty() || out.runs.back().trip != lastTripIndex)
+            out.runs.push_back({lastTripIndex, 1, {}, {}});
+        else
+            ++out.runs.back().rows;
+        out.rows.push_back(row);
         if (c.headsign >= 0) {
             std::vector<StopTimesPiece::Headsign> &h = out.headsigns;
             if (h.empty() || h.back().trip != lastTripIndex)
@@ -418,7 +523,10 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
     }
 }
 
-bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
+// stopIds, tripIds: the ids of feed.stops and feed.trips as their files
+// have them.
+bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vector<QByteArray> stopIds,
+                   std::vector<QByteArray> tripIds)
 {
     Table t(source, QStringLiteral("stop_times.txt"), Table::Reading::Pieces);
     if (!t.open({"trip_id", "stop_id", "stop_sequence"}, problems))
@@ -426,11 +534,12 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
     const StopTimeColumns columns{t.column("trip_id"),        t.column("stop_id"),        t.column("stop_sequence"),
                                   t.column("stop_headsign"),  t.column("arrival_time"),   t.column("departure_time"),
                                   t.column("shape_dist_traveled")};
-    const IdIndex tripIds(feed.trips);
-    const IdIndex stopIds(feed.stops);
+    const IdIndex tripIndex(std::move(tripIds));
+    const IdIndex stopIndex(std::move(stopIds));
     std::vector<StopTimesPiece> pieces = t.readInPieces<StopTimesPiece>(
         problems, [&](Table &piece, Problems &p, StopTimesPiece &out) {
-            readStopTimeRows(piece, p, columns, tripIds, stopIds, out);
+            readStopTimeRows(piece, p, columns, tripIndex, stopIndex, out);
+            out.makeTrips();
         });
     int unknownTrips = 0;
     int badTimes = 0;
@@ -467,20 +576,46 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
 
     // Feeds mostly give the rows in this order already: then the pieces'
     // rows are taken as they are, else all of them sorted.
-    const auto byTripAndSequence = [](const StopTimeRow &a, const StopTimeRow &b) {
-        return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
-    };
+    // (Each piece tells whether its own rows are in order.)
     bool sorted = true;
     const StopTimeRow *last = nullptr;
     for (const StopTimesPiece &piece : pieces) {
         if (piece.rows.empty())
             continue;
-        if ((last && byTripAndSequence(piece.rows.front(), *last))
-            || !std::is_sorted(piece.rows.begin(), piece.rows.end(), byTripAndSequence)) {
+        if ((last && inTripOrder(piece.rows.front(), *last)) || !piece.sorted) {
             sorted = false;
             break;
         }
         last = &piece.rows.back();
+    }
+    // In order without a stop_sequence twice, also where one piece ends
+    // and the next begins: the trips take the runs that the pieces made.
+    bool tripsMade = sorted;
+    last = nullptr;
+    for (const StopTimesPiece &piece : pieces) {
+        if (piece.rows.empty())
+            continue;
+        tripsMade = tripsMade && piece.tripsMade
+            && !(last && last->trip == piece.rows.front().trip && last->sequence == piece.rows.front().sequence);
+        last = &piece.rows.back();
+    }
+    if (tripsMade) {
+        for (StopTimesPiece &piece : pieces) {
+            for (StopTimesPiece::Run &run : piece.runs) {
+                Trip &trip = feed.trips[size_t(run.trip)];
+                if (trip.stops.empty()) {
+                    trip.stops = std::move(run.stops);
+                    trip.times = std::move(run.times);
+                } else {
+                    // A trip that runs on from the piece before.
+                    trip.stops.insert(trip.stops.end(), run.stops.begin(), run.stops.end());
+                    trip.times.insert(trip.times.end(), run.times.begin(), run.times.end());
+                }
+            }
+        }
+        for (size_t i = 0; i < feed.trips.size(); ++i)
+            feed.trips[i].firstStopHeadsign = headsigns[i];
+        return problems.ok();
     }
     std::vector<StopTimeRow> all;
     std::vector<std::span<const StopTimeRow>> runs;
@@ -491,13 +626,13 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems)
         all.reserve(rows);
         for (const StopTimesPiece &piece : pieces)
             all.insert(all.end(), piece.rows.begin(), piece.rows.end());
-        std::stable_sort(all.begin(), all.end(), byTripAndSequence);
+        std::stable_sort(all.begin(), all.end(), inTripOrder);
         runs.emplace_back(all);
     }
     std::vector<int> rowsOfTrip(feed.trips.size(), 0);
-    for (const std::span<const StopTimeRow> run : runs)
-        for (const StopTimeRow &st : run)
-            ++rowsOfTrip[size_t(st.trip)];
+    for (const StopTimesPiece &piece : pieces)
+        for (const StopTimesPiece::Run &run : piece.runs)
+            rowsOfTrip[size_t(run.trip)] += run.rows;
     for (size_t i = 0; i < feed.trips.size(); ++i) {
         feed.trips[i].stops.reserve(size_t(rowsOfTrip[i]));
         feed.trips[i].times.reserve(size_t(rowsOfTrip[i]));
@@ -532,23 +667,31 @@ void formPatterns(Feed &feed)
     std::vector<std::vector<int>> patternsOfRoute(feed.routes.size());
     QHash<QByteArray, int> byKey;
     std::vector<Pattern> found;
+    // The trips of a pattern mostly follow each other: a trip with the route
+    // and stops of the one before is of its pattern, without a key made.
+    const Trip *before = nullptr;
+    int beforeFound = -1;
     for (size_t ti = 0; ti < feed.trips.size(); ++ti) {
         Trip &trip = feed.trips[ti];
         if (trip.stops.empty())
             continue;
-        QByteArray key(reinterpret_cast<const char *>(&trip.route), sizeof trip.route);
-        key.append(reinterpret_cast<const char *>(trip.stops.data()),
-                   static_cast<qsizetype>(trip.stops.size() * sizeof(int)));
-        auto it = byKey.find(key);
-        if (it == byKey.end()) {
-            it = byKey.insert(key, static_cast<int>(found.size()));
-            Pattern p;
-            p.route = trip.route;
-            p.stops = trip.stops;
-            found.push_back(std::move(p));
-            patternsOfRoute[static_cast<size_t>(trip.route)].push_back(*it);
+        if (!before || before->route != trip.route || before->stops != trip.stops) {
+            QByteArray key(reinterpret_cast<const char *>(&trip.route), sizeof trip.route);
+            key.append(reinterpret_cast<const char *>(trip.stops.data()),
+                       static_cast<qsizetype>(trip.stops.size() * sizeof(int)));
+            auto it = byKey.find(key);
+            if (it == byKey.end()) {
+                it = byKey.insert(key, static_cast<int>(found.size()));
+                Pattern p;
+                p.route = trip.route;
+                p.stops = trip.stops;
+                found.push_back(std::move(p));
+                patternsOfRoute[static_cast<size_t>(trip.route)].push_back(*it);
+            }
+            beforeFound = *it;
         }
-        found[static_cast<size_t>(*it)].trips.push_back(static_cast<int>(ti));
+        before = &trip;
+        found[static_cast<size_t>(beforeFound)].trips.push_back(static_cast<int>(ti));
     }
     // Numbered by route in the order of routes.txt, then by first trip.
     feed.patterns.clear();
@@ -569,13 +712,15 @@ void formPatterns(Feed &feed)
 bool readFeed(FeedSource &source, Feed &feed, Problems &problems, const std::function<void(const Feed &)> &afterTrips)
 {
     feed = Feed{};
+    std::vector<QByteArray> stopIds;
+    std::vector<QByteArray> tripIds;
     if (!readAgencies(source, feed, problems) || !readAgencyAddress(source, feed, problems)
-        || !readStops(source, feed, problems) || !readRoutes(source, feed, problems)
-        || !readTrips(source, feed, problems))
+        || !readStops(source, feed, problems, stopIds) || !readRoutes(source, feed, problems)
+        || !readTrips(source, feed, problems, tripIds))
         return false;
     if (afterTrips)
         afterTrips(feed);
-    if (!readStopTimes(source, feed, problems))
+    if (!readStopTimes(source, feed, problems, std::move(stopIds), std::move(tripIds)))
         return false;
     formPatterns(feed);
     return true;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace carnea::gtfs {
@@ -42,9 +43,9 @@ class FareRules
 {
 public:
     bool read(FeedSource &source, const QString &routeId, Problems &problems);
-    // The price for a trip of route from origin to destination; the rules
-    // looked at on the way are remembered for warnings().
-    std::optional<int> fare(const QString &route, const QString &origin, const QString &destination);
+    // The price for a trip of route from origin to destination (ids in
+    // UTF-8); the rules looked at on the way are remembered for warnings().
+    std::optional<int> fare(QByteArrayView route, QByteArrayView origin, QByteArrayView destination);
     // The warnings about rules that the fares looked up so far looked at (a
     // rule left out, or one that came again with another price), in file
     // order, and one line that counts those about the other rules.
@@ -342,17 +343,18 @@ bool FareRules::read(FeedSource &source, const QString &routeId, Problems &probl
     return problems.ok();
 }
 
-std::optional<int> FareRules::fare(const QString &route, const QString &origin, const QString &destination)
+std::optional<int> FareRules::fare(QByteArrayView route, QByteArrayView origin, QByteArrayView destination)
 {
-    const QByteArray ownRoute = route.toUtf8();
-    const QByteArray from = origin.toUtf8();
-    const QByteArray to = destination.toUtf8();
     for (const bool general : {false, true}) {
         if (general && route.isEmpty())
             continue; // a route without an id has only the general rules, looked up already
-        const QByteArrayView r = general ? QByteArrayView() : QByteArrayView(ownRoute);
-        const QByteArray keys[] = {key(r, from, to), key(r, from, {}), key(r, {}, to), key(r, {}, {})};
-        for (const QByteArray &k : keys) {
+        const QByteArrayView r = general ? QByteArrayView() : route;
+        // Both zones, the origin's alone, the destination's alone, neither;
+        // each key made only when the ones before it gave no price.
+        for (const auto &[from, to] :
+             {std::pair{origin, destination}, std::pair{origin, QByteArrayView()},
+              std::pair{QByteArrayView(), destination}, std::pair<QByteArrayView, QByteArrayView>{}}) {
+            const QByteArray k = key(r, from, to);
             if (m_notes.contains(k))
                 m_lookedAt.insert(k);
             const auto it = m_prices.constFind(k);
@@ -650,16 +652,24 @@ bool importTrip(FeedSource &source, const Feed &feed, int tripIndex, TicketMode 
     // rule gives one.
     std::vector<int> fare(static_cast<size_t>(n * n), 0);
     auto at = [&](int from, int to) -> int & { return fare[static_cast<size_t>(from * n + to)]; };
+    // The zones in UTF-8, as the rules hold them, made once a stop.
+    const QByteArray routeId = route.id.toUtf8();
+    std::vector<QString> zones(static_cast<size_t>(n));
+    std::vector<QByteArray> zoneIds(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        zones[static_cast<size_t>(i)] = feed.stopZone(stops[static_cast<size_t>(i)]);
+        zoneIds[static_cast<size_t>(i)] = zones[static_cast<size_t>(i)].toUtf8();
+    }
     for (int from = 0; from < n; ++from) {
-        const QString origin = feed.stopZone(stops[static_cast<size_t>(from)]);
         for (int to = from + 1; to < n; ++to) {
-            const QString destination = feed.stopZone(stops[static_cast<size_t>(to)]);
-            const std::optional<int> f = rules.fare(route.id, origin, destination);
+            const std::optional<int> f =
+                rules.fare(routeId, zoneIds[static_cast<size_t>(from)], zoneIds[static_cast<size_t>(to)]);
             at(from, to) = f.value_or(-1);
             if (!f)
-                problems.warnings.append(QStringLiteral("no fare from %1, zone \"%2\", to %3, zone \"%4\": "
-                                                        "written as -1")
-                                             .arg(label(from), origin, label(to), destination));
+                problems.warnings.append(
+                    QStringLiteral("no fare from %1, zone \"%2\", to %3, zone \"%4\": "
+                                   "written as -1")
+                        .arg(label(from), zones[static_cast<size_t>(from)], label(to), zones[static_cast<size_t>(to)]));
         }
     }
 

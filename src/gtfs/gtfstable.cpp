@@ -53,7 +53,9 @@ Table::Table(FeedSource &source, const QString &fileName, Reading reading)
 
 Table::Table(const Table &whole, qint64 from, qint64 end, int firstLine)
     : m_fileName(whole.m_fileName)
+    , m_size(whole.m_size)
     , m_end(end - from)
+    , m_from(from)
     , m_columns(whole.m_columns)
 {
     m_stream.present = true;
@@ -176,6 +178,8 @@ bool Table::open(std::initializer_list<const char *> required, Problems &problem
     }
     if (m_pieces)
         findPieces();
+    else if (!m_stream.device->isSequential())
+        m_size = m_stream.device->size(); // a folder's file or a file in memory: for bytesLeft()
     m_reader.emplace(*m_stream.device, csv::Limits{kMaxRecordBytes, kMaxFields, m_stream.cap});
     m_errorsAtOpen = problems.errors.size();
     if (!m_reader->next()) {
@@ -272,6 +276,14 @@ bool Table::checkText(Problems &problems)
         return false;
     }
     return true;
+}
+
+qint64 Table::bytesLeft() const
+{
+    if (!m_reader || m_size < 0)
+        return -1;
+    const qint64 end = m_end >= 0 ? std::min(m_end, m_size - m_from) : m_size;
+    return std::max<qint64>(0, end - m_reader->position());
 }
 
 QString Table::where(const QString &fileName, int line)

@@ -72,6 +72,13 @@ public:
     }
     QString text(int column) const { return QString::fromUtf8(at(column)); }
     int line() const { return m_reader ? m_reader->line() : 0; }
+    // Where the next record begins, from the first byte of the table (of a
+    // piece, of the piece).
+    qint64 position() const { return m_reader ? m_reader->position() : 0; }
+    // The bytes from there to the end of what the table reads (of a piece,
+    // to where the piece after it begins), where the source tells its
+    // size; -1 where it does not. (To make room for the rows ahead.)
+    qint64 bytesLeft() const;
     // "stop_times.txt line 12"
     QString where() const { return where(m_fileName, line()); }
     static QString where(const QString &fileName, int line);
@@ -141,6 +148,7 @@ private:
     QByteArray m_bytes;    // the file of a feed in memory
     qint64 m_size = -1;    // of either
     qint64 m_end = -1;     // of a piece: where the next piece begins, from the piece's first byte
+    qint64 m_from = 0;     // of a piece: where it begins in the file
     qint64 m_readInPieces = 0; // bytes the pieces read
     std::optional<csv::Reader> m_reader;
     std::vector<QByteArray> m_columns;

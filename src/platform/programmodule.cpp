@@ -60,9 +60,11 @@ bool isModuleFile(const QString &name, const QString &file, QString *why)
 
 } // namespace
 
-QString ProgramModule::path(const QString &name)
+QString ProgramModule::path(const QString &name) { return path(Installation::current(), name); }
+
+QString ProgramModule::path(const Installation &program, const QString &name)
 {
-    const QString folder = Installation::current().moduleFolder();
+    const QString folder = program.moduleFolder();
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(QStringLiteral("carnea_%1.so").arg(name));

@@ -17,6 +17,8 @@
 
 namespace carnea {
 
+class Installation;
+
 // Raised whenever what a module hands over changes.
 constexpr int kModuleInterface = 1;
 
@@ -33,6 +35,9 @@ public:
     // The file of module name ("speech": carnea_speech.so) in the running
     // program's module folder.
     static QString path(const QString &name);
+    // The same in the module folder of program (a tool beside the program
+    // looks in the program's).
+    static QString path(const Installation &program, const QString &name);
     // Whether that file is there (nothing is loaded).
     static bool present(const QString &name);
     // The module's interface, loaded at the first call; nothing (and error

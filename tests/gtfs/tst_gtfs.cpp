@@ -76,6 +76,35 @@ private Q_SLOTS:
         QCOMPARE(feed.routes[0].longName, u("駅前線, 北町行き"));
     }
 
+    // A pattern's trips need not follow each other, and the same stops on
+    // another route are another pattern.
+    void patternsOfTripsInAnyOrder()
+    {
+        MemorySource source;
+        source.files = {
+            {QStringLiteral("stops.txt"), "stop_id,stop_name\nA,A\nB,B\nC,C\n"},
+            {QStringLiteral("routes.txt"), "route_id\nR1\nR2\n"},
+            {QStringLiteral("trips.txt"), "route_id,trip_id\nR1,AB1\nR1,AC\nR1,AB2\nR2,AB3\nR2,AB4\nR1,AB5\n"},
+            {QStringLiteral("stop_times.txt"),
+             "trip_id,stop_id,stop_sequence\nAB1,A,1\nAB1,B,2\nAC,A,1\nAC,C,2\n"
+             "AB2,A,1\nAB2,B,2\nAB3,A,1\nAB3,B,2\nAB4,A,1\nAB4,B,2\n"
+             "AB5,A,1\nAB5,B,2\n"},
+        };
+        Feed feed;
+        Problems problems;
+        QVERIFY(readFeed(source, feed, problems));
+        QStringList patterns;
+        for (const Pattern &p : feed.patterns) {
+            QStringList trips;
+            for (int t : p.trips)
+                trips << feed.trips[size_t(t)].id;
+            patterns << feed.routes[size_t(p.route)].id + u':' + trips.join(u',');
+        }
+        QCOMPARE(
+            patterns,
+            (QStringList{QStringLiteral("R1:AB1,AB2,AB5"), QStringLiteral("R1:AC"), QStringLiteral("R2:AB3,AB4")}));
+    }
+
     void listCommand()
     {
         QString out;
@@ -585,6 +614,11 @@ private Q_SLOTS:
                                                                 QStringLiteral("../1"),
                                                                 QStringLiteral("-o"),
                                                                 QStringLiteral("x")};
+        for (const QString &number :
+             {QStringLiteral("123456"), QStringLiteral("\n1"), QStringLiteral("1\n\n"), QStringLiteral("１２")})
+            QTest::addRow("route number \"%s\"", qPrintable(number)) << QStringList{
+                QStringLiteral("import"),         feed,   QStringLiteral("--trip"), QStringLiteral("T101"),
+                QStringLiteral("--route-number"), number, QStringLiteral("-o"),     QStringLiteral("x")};
         QTest::newRow("both ticket modes") << QStringList{QStringLiteral("import"),
                                                           feed,
                                                           QStringLiteral("--trip"),

@@ -45,6 +45,14 @@ private Q_SLOTS:
         QTest::newRow("unknown stop") << QStringLiteral("stop_times.txt")
                                       << QByteArray("trip_id,stop_id,stop_sequence\nT,S1,1\nT,S9,2\n")
                                       << QStringLiteral("stop_times.txt line 3: stop S9 is not in stops.txt");
+        QTest::newRow("stop twice") << QStringLiteral("stops.txt")
+                                    << QByteArray("stop_id,stop_name\nS1,A\nS2,B\nS1,C\n")
+                                    << QStringLiteral("stops.txt line 4: stop_id S1 appears twice");
+        QTest::newRow("trip twice") << QStringLiteral("trips.txt") << QByteArray("route_id,trip_id\nR,T\nR,U\nR,T\n")
+                                    << QStringLiteral("trips.txt line 4: trip_id T appears twice");
+        QTest::newRow("trips of a route not in routes.txt")
+            << QStringLiteral("trips.txt") << QByteArray("route_id,trip_id\nR,T\nX,U\nX,V\n")
+            << QStringLiteral("trips.txt line 4: trip V names route X, which routes.txt does not hold");
         QTest::newRow("not UTF-8") << QStringLiteral("stops.txt") << QByteArray("stop_id,stop_name\nS1,\x89\x77\n")
                                    << QStringLiteral("stops.txt line 2: not UTF-8 text");
         QTest::newRow("NUL in a stop name")

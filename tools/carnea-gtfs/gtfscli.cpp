@@ -11,7 +11,6 @@
 #include "core/io/writefile.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <future>
@@ -66,7 +65,15 @@ std::unique_ptr<FeedSource> open(const QString &path, QTextStream &err)
     return source;
 }
 
-int list(const QString &path, QTextStream &out, QTextStream &err)
+// The status, after finished has been called with it.
+int finishWith(const Finished &finished, int status)
+{
+    if (finished)
+        finished(status);
+    return status;
+}
+
+int list(const QString &path, QTextStream &out, QTextStream &err, const Finished &finished)
 {
     const std::unique_ptr<FeedSource> source = open(path, err);
     if (!source)
@@ -76,7 +83,7 @@ int list(const QString &path, QTextStream &out, QTextStream &err)
     const bool read = readFeed(*source, feed, problems);
     report(path, problems, err);
     if (!read)
-        return kBadData;
+        return finishWith(finished, kBadData);
     size_t p = 0;
     for (size_t r = 0; r < feed.routes.size(); ++r) {
         const Route &route = feed.routes[r];
@@ -96,7 +103,7 @@ int list(const QString &path, QTextStream &out, QTextStream &err)
             out << "  (no trips with stop times)\n";
     }
     out.flush();
-    return kGood;
+    return finishWith(finished, kGood);
 }
 
 struct ImportArgs
@@ -108,6 +115,16 @@ struct ImportArgs
     QString folder;
     TicketMode mode = TicketMode::PerStop;
 };
+
+// 1 to 5 ASCII digits; one line break after them is let pass (an argument
+// taken from a line of a script).
+bool isRouteNumber(const QString &text)
+{
+    const qsizetype digits = text.endsWith(u'\n') ? text.size() - 1 : text.size();
+    if (digits < 1 || digits > 5)
+        return false;
+    return std::all_of(text.cbegin(), text.cbegin() + digits, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 // Parses the arguments after "import"; an empty result is good.
 QString parseImport(const QStringList &args, ImportArgs &a)
@@ -153,8 +170,7 @@ QString parseImport(const QStringList &args, ImportArgs &a)
         return QStringLiteral("give either --trip or --pattern");
     if (a.routeNumber.isEmpty() || a.folder.isEmpty())
         return QStringLiteral("--route-number and -o are needed");
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    if (!digits.match(a.routeNumber).hasMatch())
+    if (!isRouteNumber(a.routeNumber))
         return QStringLiteral("the route number must be 1 to 5 digits");
     if (modes > 1)
         return QStringLiteral("give at most one of --ticket-per-stop and --merge-equal-fares");
@@ -173,7 +189,7 @@ bool writeFiles(const std::vector<std::pair<QString, QByteArrayView>> &files, QT
     return false;
 }
 
-int import(const QStringList &args, QTextStream &out, QTextStream &err)
+int import(const QStringList &args, QTextStream &out, QTextStream &err, const Finished &finished)
 {
     ImportArgs a;
     const QString usage = parseImport(args, a);
@@ -205,11 +221,6 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     };
     std::future<Area> areaAhead;
     const auto readAhead = [&](const Feed &f) {
-        try {
-            areaAhead = std::async(std::launch::async, findArea);
-        } catch (const std::system_error &) {
-            areaAhead = std::async(std::launch::deferred, findArea);
-        }
         int route = -1;
         if (!a.trip.isEmpty()) {
             const int t = f.tripIndex.value(a.trip, -1);
@@ -222,10 +233,16 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
         std::unique_ptr<FeedSource> own = route >= 0 ? openFeed(a.feed, error) : nullptr;
         if (own)
             ahead = std::make_unique<FareFilesAhead>(std::move(own), f.routes[size_t(route)].id);
+        // The area, a shorter piece of work, after the fares have begun.
+        try {
+            areaAhead = std::async(std::launch::async, findArea);
+        } catch (const std::system_error &) {
+            areaAhead = std::async(std::launch::deferred, findArea);
+        }
     };
     if (!readFeed(*source, feed, problems, readAhead)) {
         report(a.feed, problems, err);
-        return kBadData;
+        return finishWith(finished, kBadData);
     }
     int trip = -1;
     if (!a.trip.isEmpty()) {
@@ -244,13 +261,13 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
     ImportedRoute route;
     if (trip < 0 || !importTrip(*source, feed, trip, a.mode, route, problems, ahead.get())) {
         report(a.feed, problems, err);
-        return kBadData;
+        return finishWith(finished, kBadData);
     }
     report(a.feed, problems, err);
 
     if (!QDir().mkpath(a.folder)) {
         say(err, a.folder, QStringLiteral("the folder cannot be made"));
-        return kBadData;
+        return finishWith(finished, kBadData);
     }
     const QString number = QString::number(a.routeNumber.toInt());
     const QDir dir(a.folder);
@@ -279,7 +296,7 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
                                     .toUtf8();
     files.emplace_back(areaPath, areaText);
     if (!writeFiles(files, err))
-        return kBadData;
+        return finishWith(finished, kBadData);
     const Trip &t = feed.trips[static_cast<size_t>(trip)];
     out << "trip " << t.id << " of route " << feed.routes[static_cast<size_t>(t.route)].id << ": wrote " << hy3Path
         << " (" << route.records.size() << " stops, " << route.ticketCount << " ticket numbers) and " << csvPath << " ("
@@ -296,21 +313,21 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err)
             << trip::timeText(route.times.back().arrival) << ", " << interpolated << " times interpolated)\n";
     }
     out.flush();
-    return kGood;
+    return finishWith(finished, kGood);
 }
 
 } // namespace
 
-int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
+int runCli(const QStringList &args, QTextStream &out, QTextStream &err, const Finished &finished)
 {
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         out << kHelp;
         return kGood;
     }
     if (args.size() == 2 && args.at(0) == QStringLiteral("list"))
-        return list(args.at(1), out, err);
+        return list(args.at(1), out, err, finished);
     if (!args.isEmpty() && args.at(0) == QStringLiteral("import"))
-        return import(args.mid(1), out, err);
+        return import(args.mid(1), out, err, finished);
     err << kHelp;
     return kUsage;
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <malloc.h>
 
@@ -62,5 +63,13 @@ int main(int argc, char *argv[])
         return *status;
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return carnea::gtfs::runCli(app.arguments().mid(1), out, err);
+    // Once everything is written and reported the process ends at once:
+    // the feed read and Qt are not taken down piece by piece first.
+    const auto endNow = [&](int status) {
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    };
+    return carnea::gtfs::runCli(app.arguments().mid(1), out, err, endNow);
 }

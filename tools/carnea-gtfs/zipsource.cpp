@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zipsource.h"
 
+#include "core/base/installation.h"
 #include "core/io/regularfile.h"
+#include "platform/programmodule.h"
+#include "zipmodule.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-
-#include <zip.h>
 
 #include <unistd.h>
 
@@ -15,16 +17,40 @@ namespace carnea::gtfs {
 
 struct ZipSource::Archive
 {
-    zip_t *zip = nullptr;
-    QHash<QString, zip_uint64_t> entries; // feed file name -> entry index
-    ~Archive()
-    {
-        if (zip)
-            zip_discard(zip); // opened read-only: nothing to write back
-    }
+    const ZipModuleApi *zip = nullptr;
+    ZipArchive *archive = nullptr;
+    QHash<QString, quint64> entries; // feed file name -> entry index
+    ~Archive() { zip->close(archive); }
 };
 
 ZipSource::~ZipSource() = default;
+
+namespace {
+
+// The zip module, loaded at the first zip file, or why it cannot be.
+struct ZipModule
+{
+    const ZipModuleApi *api = nullptr;
+    QString error;
+};
+
+const ZipModule &zipModule()
+{
+    static const ZipModule module = [] {
+        ZipModule m;
+        // The modules of the program this tool is installed or copied with:
+        // the tool's folder under the program's name, so that a portable
+        // copy is known by the program's marker beside it.
+        const Installation program(QCoreApplication::applicationDirPath(), QStringLiteral(CARNEA_PROGRAM_NAME));
+        const QString name = QStringLiteral("zip");
+        m.api = static_cast<const ZipModuleApi *>(
+            ProgramModule::loadFile(name, ProgramModule::path(program, name), &m.error));
+        return m;
+    }();
+    return module;
+}
+
+} // namespace
 
 std::unique_ptr<ZipSource> ZipSource::open(const QString &path, QString &error)
 {
@@ -35,42 +61,55 @@ std::unique_ptr<ZipSource> ZipSource::open(const QString &path, QString &error)
         error = fileReadErrorText(opened, sysErrno);
         return nullptr;
     }
+    const ZipModule &module = zipModule();
+    if (!module.api) {
+        error = QStringLiteral("zip files cannot be read: %1").arg(module.error);
+        return nullptr;
+    }
+    return fromFile(file, *module.api, error);
+}
+
+std::unique_ptr<ZipSource> ZipSource::open(const QString &path, const ZipModuleApi &zip, QString &error)
+{
+    QFile file;
+    int sysErrno = 0;
+    const FileReadError opened = openRegularFile(file, path, &sysErrno);
+    if (opened != FileReadError::None) {
+        error = fileReadErrorText(opened, sysErrno);
+        return nullptr;
+    }
+    return fromFile(file, zip, error);
+}
+
+std::unique_ptr<ZipSource> ZipSource::fromFile(QFile &file, const ZipModuleApi &zip, QString &error)
+{
     const int fd = ::dup(file.handle());
     file.close();
     if (fd < 0) {
         error = QString::fromLocal8Bit(strerror(errno));
         return nullptr;
     }
-    int code = 0;
-    zip_t *zip = zip_fdopen(fd, ZIP_RDONLY, &code);
-    if (!zip) {
-        ::close(fd);
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        error =
-            QStringLiteral("not a zip file that can be read (%1)").arg(QString::fromLocal8Bit(zip_error_strerror(&ze)));
-        zip_error_fini(&ze);
+    QString why;
+    ZipArchive *archive = zip.open(fd, why);
+    if (!archive) {
+        error = QStringLiteral("not a zip file that can be read (%1)").arg(why);
         return nullptr;
     }
     std::unique_ptr<ZipSource> source(new ZipSource);
     source->m_archive = std::make_unique<Archive>();
-    source->m_archive->zip = zip;
+    source->m_archive->zip = &zip;
+    source->m_archive->archive = archive;
 
     // The files at the top, or else those of the one folder that holds
     // stops.txt.
-    QHash<QString, zip_uint64_t> top;
-    QHash<QString, QHash<QString, zip_uint64_t>> folders;
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (!raw)
-            continue;
-        const QString name = QString::fromUtf8(raw);
+    QHash<QString, quint64> top;
+    QHash<QString, QHash<QString, quint64>> folders;
+    for (const auto &[name, index] : zip.entries(archive)) {
         const qsizetype slash = name.indexOf(QLatin1Char('/'));
         if (slash < 0)
-            top.insert(name, static_cast<zip_uint64_t>(i));
+            top.insert(name, index);
         else if (name.indexOf(QLatin1Char('/'), slash + 1) < 0)
-            folders[name.left(slash)].insert(name.mid(slash + 1), static_cast<zip_uint64_t>(i));
+            folders[name.left(slash)].insert(name.mid(slash + 1), index);
     }
     if (top.contains(QStringLiteral("stops.txt"))) {
         source->m_archive->entries = top;
@@ -88,40 +127,6 @@ std::unique_ptr<ZipSource> ZipSource::open(const QString &path, QString &error)
     return source;
 }
 
-namespace {
-
-// One file of the archive as it unpacks, read a piece at a time.
-class ZipEntryDevice : public QIODevice
-{
-public:
-    explicit ZipEntryDevice(zip_file_t *file)
-        : m_file(file)
-    {
-        open(QIODevice::ReadOnly);
-    }
-    ~ZipEntryDevice() override
-    {
-        close();
-        zip_fclose(m_file);
-    }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
-        if (got < 0)
-            setErrorString(QString::fromLocal8Bit(zip_file_strerror(m_file)));
-        return got;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    zip_file_t *m_file;
-};
-
-} // namespace
-
 FeedStream ZipSource::openFile(const QString &name, qint64 cap)
 {
     FeedStream f;
@@ -132,25 +137,18 @@ FeedStream ZipSource::openFile(const QString &name, qint64 cap)
     // The stored size is checked first, and what unpacks is capped too,
     // since the stored size may lie.
     f.tooLarge = tooLargeText(cap) + QStringLiteral(" unpacked");
-    zip_t *zip = m_archive->zip;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(zip, *it, 0, &st) != 0) {
-        f.error = QString::fromLocal8Bit(zip_strerror(zip));
+    const ZipModuleApi &zip = *m_archive->zip;
+    qint64 size = -1;
+    if (!zip.storedSize(m_archive->archive, *it, size, f.error))
         return f;
-    }
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(cap)) {
+    if (size > cap) {
         f.error = f.tooLarge;
         return f;
     }
-    zip_file_t *zf = zip_fopen_index(zip, *it, 0);
-    if (!zf) {
-        f.error = QString::fromLocal8Bit(zip_strerror(zip));
+    f.device.reset(zip.openEntry(m_archive->archive, *it, f.error));
+    if (!f.device)
         return f;
-    }
-    f.device = std::make_unique<ZipEntryDevice>(zf);
-    if (st.valid & ZIP_STAT_SIZE)
-        f.size = qint64(st.size);
+    f.size = size;
     return f;
 }
 

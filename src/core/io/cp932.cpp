@@ -3,77 +3,21 @@
 
 #include "core/io/cp932table.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <mutex>
+#include <algorithm>
 
 namespace carnea::cp932 {
 namespace {
 
-// Encoding goes through iconv; its descriptors are not reentrant, and one
-// guarded by a mutex is enough for the few texts a second the program
-// writes. Decoding, which every fare data file and settings file needs for
-// each of its names, reads the table of cp932table.cpp.
-class Converter
+// The code of character c, or -1 when code page 932 does not hold it.
+int codeOf(char16_t c)
 {
-public:
-    Converter(const char *to, const char *from)
-        : m_cd(iconv_open(to, from))
-    {
-    }
-    ~Converter()
-    {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
-    }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
-
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts a whole buffer; false when any of it is invalid or incomplete
-    // (out is then unusable).
-    bool convertAll(const QByteArray &in, QByteArray &out)
-    {
-        out.resize(in.size() * 3 + 8);
-        char *src = const_cast<char *>(in.constData());
-        size_t inLeft = static_cast<size_t>(in.size());
-        char *dst = out.data();
-        size_t dstLeft = static_cast<size_t>(out.size());
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        const size_t rc = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
-        if (rc == static_cast<size_t>(-1) || inLeft != 0)
-            return false;
-        out.resize(out.size() - static_cast<qsizetype>(dstLeft));
-        return true;
-    }
-
-    // Converts one unit (a whole character) of input. Returns false when the
-    // input at in is invalid or incomplete.
-    bool convert(const char *&in, size_t &inLeft, QByteArray &out)
-    {
-        char buffer[16];
-        char *dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        char *src = const_cast<char *>(in);
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        size_t rc = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
-        out.append(buffer, static_cast<qsizetype>(dst - buffer));
-        in = src;
-        return rc != static_cast<size_t>(-1) || errno == E2BIG;
-    }
-
-    std::mutex mutex;
-
-private:
-    iconv_t m_cd;
-};
-
-Converter &encoder()
-{
-    static Converter c("CP932", "UTF-8");
-    return c;
+    if (c < 0x80)
+        return c; // ASCII, which is itself in code page 932
+    const table::Encoding *const begin = table::kEncoding;
+    const table::Encoding *const end = begin + table::kEncodingSize;
+    const table::Encoding *const it =
+        std::lower_bound(begin, end, c, [](const table::Encoding &e, char16_t v) { return e.character < v; });
+    return it != end && it->character == c ? it->code : -1;
 }
 
 // Where each lead byte's row begins in the two-byte table, read as one
@@ -147,29 +91,26 @@ qsizetype decodeUnits(QByteArrayView bytes, char16_t *out, bool &good)
 QByteArray encode(const QString &text, bool *ok)
 {
     QByteArray result;
+    result.reserve(text.size() * 2);
     bool good = true;
-    Converter &c = encoder();
-    std::lock_guard lock(c.mutex);
-    if (c.valid() && c.convertAll(text.toUtf8(), result)) {
-        if (ok)
-            *ok = true;
-        return result;
-    }
-    result.clear();
-    // Character by character, so that one unmappable character costs only
-    // itself and we know exactly which one failed.
     for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        const QByteArray utf8 = text.mid(i, len).toUtf8();
-        i += len - 1;
-        const char *in = utf8.constData();
-        size_t inLeft = static_cast<size_t>(utf8.size());
-        QByteArray piece;
-        if (!c.valid() || !c.convert(in, inLeft, piece) || inLeft != 0) {
+        const char16_t c = text.at(i).unicode();
+        // A high surrogate and the unit after it are one character, which
+        // code page 932 does not hold (one beyond the Basic Multilingual
+        // Plane, or a broken pair): one "?".
+        int code = -1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size())
+            ++i;
+        else
+            code = codeOf(c);
+        if (code < 0) {
             result.append('?');
             good = false;
+        } else if (code > 0xFF) {
+            result.append(char(code >> 8));
+            result.append(char(code & 0xFF));
         } else {
-            result.append(piece);
+            result.append(char(code));
         }
     }
     if (ok)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The decoding table of code page 932 (generated, see cp932table.cpp).
+// The decoding and encoding tables of code page 932 (generated, see
+// cp932table.cpp).
 #pragma once
 
 namespace carnea::cp932::table {
@@ -12,5 +13,15 @@ extern const char16_t kSingle[256];
 // 30, 0xE0 .. 0xFC are 31 .. 59) and trail byte - 0x40 (0x40 .. 0xFC);
 // 0 where the code is unassigned.
 extern const char16_t kDouble[60][189];
+
+// The code of each character that code page 932 holds, sorted by character:
+// one or two bytes (a code above 0xFF, lead byte first).
+struct Encoding
+{
+    char16_t character;
+    unsigned short code;
+};
+extern const Encoding kEncoding[];
+extern const int kEncodingSize;
 
 } // namespace carnea::cp932::table

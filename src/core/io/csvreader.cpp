@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/io/csvreader.h"
 
+#include "core/io/csvblocks.h"
+
 #include <QIODevice>
 #include <QStringList>
 
@@ -102,10 +104,15 @@ void Reader::fail(const QString &text)
 
 bool Reader::refill()
 {
-    // What was taken goes; the record being read stays at the front.
-    m_window.remove(0, m_pos);
+    m_block = Block{};
+    // What was taken goes; the record being read moves to the front, and
+    // the next piece is read into the same memory after it (the memory of
+    // every piece read afresh would cost the file's size in new pages).
+    const qsizetype kept = m_window.size() - m_pos;
+    if (m_pos > 0)
+        std::memmove(m_window.data(), m_window.constData() + m_pos, size_t(kept));
     m_pos = 0;
-    const qsizetype kept = m_window.size();
+    m_window.resize(kept);
     m_window.resize(kept + kPiece);
     const qint64 got = m_device->read(m_window.data() + kept, kPiece);
     if (got < 0) {
@@ -157,6 +164,11 @@ Reader::Step Reader::parseRecord()
     const qsizetype longest = m_limits.maxRecordBytes;
     // Checked inline: recordTooLong() only makes the error.
     const auto tooLong = [&](qsizetype at) { return at - m_start > longest && recordTooLong(at); };
+    if (m_scan != Scan::Fields) {
+        if (scanRecord(p, n, more))
+            return Step::Record;
+        m_count = 0;
+    }
     bool content = false; // a quote or a comma makes a record of a line
     qsizetype i = m_pos;
     for (;;) {
@@ -234,6 +246,108 @@ Reader::Step Reader::parseRecord()
     m_pos = i;
     const bool blank = !content && m_count == 1 && m_fields.front().size == 0;
     return blank ? Step::Blank : Step::Record;
+}
+
+bool Reader::scanRecord(const char *p, qsizetype n, bool more)
+{
+    const qsizetype start = m_pos;
+    // A blank line (or a record of one empty field).
+    if (p[start] == '\r' || p[start] == '\n')
+        return false;
+    const qsizetype longest = m_limits.maxRecordBytes;
+    const qsizetype mostFields = m_limits.maxFields;
+    quint64 insideBefore = 0; // all ones when the block before ended within quotes
+    quint64 mayOpen = 1;      // bit 0: the block's first byte may open a quote
+    quint64 closedBefore = 0; // bit 0: the block before ended with a closing quote
+    qsizetype fieldStart = start;
+    qsizetype count = 0;
+    // The first block: the rest of the one where the record before ended,
+    // when that is at hand.
+    qsizetype b = start;
+    int width = 0;
+    BlockMasks m;
+    if (m_block.text == p && start > m_block.at && start < m_block.at + m_block.width) {
+        const int shift = int(start - m_block.at);
+        width = m_block.width - shift;
+        m = BlockMasks{m_block.masks.quote >> shift, m_block.masks.comma >> shift, m_block.masks.lineBreak >> shift};
+    }
+    for (;;) {
+        if (width == 0) {
+            if (b >= n)
+                return false;
+            width = int(std::min<qsizetype>(64, n - b));
+            const bool byByte = m_scan == Scan::BlocksByByte;
+            if (width == 64) {
+                m = byByte ? blockMasksScalar(p + b) : blockMasks(p + b);
+            } else {
+                // The last bytes at hand, and NULs after them, which are
+                // none of the three.
+                char last[64] = {};
+                std::memcpy(last, p + b, size_t(width));
+                m = byByte ? blockMasksScalar(last) : blockMasks(last);
+            }
+        }
+        // Room for a field at every byte of the block.
+        if (m_fields.size() < size_t(count + 64)) [[unlikely]]
+            m_fields.resize(size_t(count + 64) * 2);
+        const quint64 lastBit = quint64(1) << (width - 1);
+        const quint64 inside = prefixXor(m.quote) ^ insideBefore;
+        const quint64 ends = m.lineBreak & ~inside;
+        // The bytes of this record: up to its line break, that included
+        // (all of the block when none is in it).
+        const quint64 mine = ends ^ (ends - 1);
+        const quint64 commas = m.comma & ~inside & mine;
+        const quint64 end = ends & mine;
+        const quint64 separators = commas | end;
+        const quint64 opening = m.quote & inside & mine;
+        const quint64 closing = m.quote & ~inside & mine;
+        // A quote opens a field at its first byte and closes it before the
+        // comma or line break that ends it (at the block's last byte, before
+        // the next block's first); a line break within quotes adds a line.
+        // Anything else is read field by field.
+        const quint64 closingLast = b + width < n ? lastBit : 0;
+        const quint64 astray = (m.lineBreak & inside & mine) | (opening & ~((commas << 1) | mayOpen))
+            | (closing & ~(separators >> 1) & ~closingLast) | (closedBefore & ~separators & 1);
+        if (astray)
+            return false;
+        Span *out = m_fields.data();
+        for (quint64 s = commas; s; s &= s - 1) {
+            const qsizetype at = b + __builtin_ctzll(s);
+            // A quoted field runs from its first byte's quote to the quote
+            // before the comma.
+            const qsizetype quoted = p[fieldStart] == '"';
+            out[count++] = Span{fieldStart + quoted, at - fieldStart - 2 * quoted, false};
+            if (count >= mostFields)
+                return false;
+            fieldStart = at + 1;
+        }
+        if (end) {
+            const qsizetype at = b + __builtin_ctzll(end);
+            if (at - start > longest)
+                return false;
+            const qsizetype quoted = p[fieldStart] == '"';
+            out[count++] = Span{fieldStart + quoted, at - fieldStart - 2 * quoted, false};
+            qsizetype next = at + 1;
+            if (p[at] == '\r') {
+                if (next >= n && more)
+                    return false;
+                if (next < n && p[next] == '\n')
+                    ++next;
+            }
+            m_count = count;
+            m_pos = next;
+            ++m_nextLine;
+            m_block = Block{p, b, width, m};
+            return true;
+        }
+        closedBefore = (closing & lastBit) ? 1 : 0;
+        mayOpen = (commas & lastBit) ? 1 : 0;
+        insideBefore = (inside & lastBit) ? ~quint64(0) : 0;
+        b += width;
+        width = 0;
+        if (b - start > longest)
+            return false;
+    }
 }
 
 Reader::Step Reader::copyQuotedField(qsizetype &i, Span &field)

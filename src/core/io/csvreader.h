@@ -22,6 +22,8 @@
 // fields and a file beyond its cap as soon as the reader comes to them.
 #pragma once
 
+#include "core/io/csvblocks.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -65,6 +67,14 @@ public:
     // Reads the next record. False at the end of the text or on an error
     // (then hasError() is true and nothing more is read).
     bool next();
+
+    // How records are found: most records whole, from the commas, quotes and
+    // line breaks of 64 bytes at a time found sixteen at a time (Blocks) or
+    // one at a time (BlocksByByte), the others field by field; or every
+    // record field by field (Fields). Each gives the same records, lines and
+    // errors; the choice is for tests and measurements.
+    enum class Scan { Blocks, BlocksByByte, Fields };
+    void setScan(Scan scan) { m_scan = scan; }
 
     qsizetype size() const { return m_count; }
     // Field i of the current record (empty past its last field).
@@ -110,6 +120,11 @@ public:
 private:
     enum class Step { Record, Blank, NeedMore, End, Failed };
     Step parseRecord();
+    // The record at m_pos read whole, when it lies at hand up to its line
+    // break, each quote in it opens or closes a field and no line break lies
+    // within quotes; otherwise false, with nothing but the fields changed,
+    // and the record is read field by field.
+    bool scanRecord(const char *p, qsizetype n, bool more);
     // False while the record from m_start to at is within its limit;
     // otherwise the error.
     bool recordTooLong(qsizetype at);
@@ -140,6 +155,17 @@ private:
     qsizetype m_used = 0;
     QString m_error;
     Limits m_limits;
+    Scan m_scan = Scan::Blocks;
+    // The block where the last record read whole ended: the next record
+    // begins within it. (None once the bytes at hand have moved.)
+    struct Block
+    {
+        const char *text = nullptr;
+        qsizetype at = 0;
+        int width = 0;
+        BlockMasks masks;
+    };
+    Block m_block;
     qint64 m_end = std::numeric_limits<qint64>::max(); // of a piece: no record starts here or later
     // Reading a device: the bytes not yet taken, from the current record on.
     QIODevice *m_device = nullptr;

@@ -67,9 +67,8 @@ QString timeText(int seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<int> parseTime(QByteArrayView text)
+std::optional<int> parseOtherTime(QByteArrayView text)
 {
-    // Most times are HH:MM:SS.
     const auto digit = [&](qsizetype i) { return text[i] >= '0' && text[i] <= '9'; };
     if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digit(0) && digit(1) && digit(3) && digit(4) && digit(6)
         && digit(7)) {

@@ -21,6 +21,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -52,7 +53,32 @@ struct TripTimes
 QString timeText(int seconds);
 // "7:02:20", "07:02:20", "25:10:00"; nothing for anything else (minutes or
 // seconds above 59, a sign, spaces inside, more than 4 digits of hours).
-std::optional<int> parseTime(QByteArrayView text);
+inline std::optional<int> parseTime(QByteArrayView text);
+// The same as parseTime(), for any text; parseTime() takes it for all but
+// eight bytes of HH:MM:SS.
+std::optional<int> parseOtherTime(QByteArrayView text);
+
+inline std::optional<int> parseTime(QByteArrayView text)
+{
+    // Most times are HH:MM:SS: the eight bytes looked at as one word
+    // (byte k at bits 8k to 8k + 7).
+    if (text.size() != 8)
+        return parseOtherTime(text);
+    quint64 w;
+    std::memcpy(&w, text.data(), 8);
+    constexpr quint64 kColons = 0x0000FF0000FF0000ULL; // bytes 2 and 5
+    // A digit XOR '0' is its value, and only a digit gives 0 to 9.
+    const quint64 d = (w ^ 0x3030303030303030ULL) & ~kColons;
+    const bool digits = ((d | (d + 0x7676007676007676ULL)) & 0x8080008080008080ULL) == 0;
+    if (!digits || (w & kColons) != 0x00003A00003A0000ULL)
+        return parseOtherTime(text);
+    const auto at = [d](int k) { return int(d >> (8 * k) & 0xFF); };
+    const int m = at(3) * 10 + at(4);
+    const int sec = at(6) * 10 + at(7);
+    if (m > 59 || sec > 59)
+        return std::nullopt;
+    return (at(0) * 10 + at(1)) * 3600 + m * 60 + sec;
+}
 
 // The file's text: the header line, then one line a stop (LF).
 QByteArray serialize(const TripTimes &times);

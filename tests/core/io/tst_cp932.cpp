@@ -44,6 +44,37 @@ private:
     iconv_t m_cd;
 };
 
+// iconv's writing of UTF-8 text as CP932: the bytes, or nothing when some of
+// it has no CP932 form.
+class IconvEncoder
+{
+public:
+    IconvEncoder()
+        : m_cd(iconv_open("CP932", "UTF-8"))
+    {
+    }
+    ~IconvEncoder() { iconv_close(m_cd); }
+    IconvEncoder(const IconvEncoder &) = delete;
+    IconvEncoder &operator=(const IconvEncoder &) = delete;
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    std::optional<QByteArray> bytes(const QByteArray &utf8)
+    {
+        char buffer[16];
+        char *in = const_cast<char *>(utf8.constData());
+        size_t inLeft = static_cast<size_t>(utf8.size());
+        char *out = buffer;
+        size_t outLeft = sizeof buffer;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return std::nullopt;
+        return QByteArray(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
+    }
+
+private:
+    iconv_t m_cd;
+};
+
 bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 } // namespace
@@ -144,6 +175,39 @@ private Q_SLOTS:
         // Every character of the code page: ASCII, the katakana, the two-byte
         // codes with the user-defined area and the codes that only decode.
         QVERIFY2(characters > 9700, qPrintable(QString::number(characters)));
+    }
+
+    // Every character of the Basic Multilingual Plane is written as iconv
+    // writes it (the signs of other forms, such as U+00A5 and U+2212, too),
+    // or as "?" where iconv has no code for it; a text of them all at once
+    // is the characters one after another.
+    void shouldEncodeEveryCharacterAsIconvDoes()
+    {
+        IconvEncoder iconv;
+        QVERIFY(iconv.valid());
+        int characters = 0;
+        QString all;
+        QByteArray allBytes;
+        for (int u = 0; u <= 0xFFFF; ++u) {
+            if (QChar::isSurrogate(char32_t(u)))
+                continue;
+            const QString text{QChar(char16_t(u))};
+            const std::optional<QByteArray> expected = iconv.bytes(text.toUtf8());
+            bool ok = !expected;
+            const QByteArray bytes = cp932::encode(text, &ok);
+            QCOMPARE(ok, bool(expected));
+            QCOMPARE(bytes, expected.value_or(QByteArray("?")));
+            characters += ok;
+            all += text;
+            allBytes += bytes;
+        }
+        QVERIFY2(characters > 9400, qPrintable(QString::number(characters)));
+        QCOMPARE(cp932::encode(all), allBytes);
+        // Beyond the plane, and surrogates that pair with nothing.
+        bool ok = true;
+        QCOMPARE(cp932::encode(QStringLiteral("\U00020BB7\U0001F68C"), &ok), QByteArray("??"));
+        QVERIFY(!ok);
+        QCOMPARE(cp932::encode(QString(QChar(0xDC00)) + u'A' + QChar(0xD800)), QByteArray("?A?"));
     }
 
     void shouldDecodeBrokenBytesWithoutLosingTheRest()

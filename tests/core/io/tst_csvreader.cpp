@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/io/csvblocks.h"
 #include "core/io/csvreader.h"
 
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -66,6 +68,75 @@ QByteArrayList readAllFrom(const QByteArray &text, qint64 piece, csv::Limits lim
     TrickleDevice device(text, piece);
     csv::Reader r(device, limits);
     return readAll(r);
+}
+
+// A device that hands out the first `cut` bytes in one read, then the rest.
+class CutDevice : public QIODevice
+{
+public:
+    CutDevice(const QByteArray &data, qint64 cut)
+        : m_data(data)
+        , m_cut(cut)
+    {
+        open(ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 end = m_at < m_cut ? m_cut : m_data.size();
+        const qint64 n = std::min(maxSize, end - m_at);
+        std::memcpy(data, m_data.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_cut;
+    qint64 m_at = 0;
+};
+
+// Every record with its line, where it lies and its bytes, then the error.
+QByteArrayList readFully(csv::Reader &r, csv::Reader::Scan scan)
+{
+    r.setScan(scan);
+    QByteArrayList out;
+    while (r.next()) {
+        QByteArray rec = QByteArray::number(r.line()) + '@' + QByteArray::number(r.recordPosition()) + '-'
+            + QByteArray::number(r.position()) + '>' + QByteArray::number(r.nextLine()) + ':'
+            + r.recordBytes().toByteArray() + '=';
+        for (qsizetype i = 0; i < r.size(); ++i)
+            rec += (i ? "|" : "") + r.field(i).toByteArray();
+        out.append(rec);
+    }
+    if (r.hasError())
+        out.append(r.error().toUtf8());
+    return out;
+}
+
+// Texts that have every kind of record, with what is tricky at every place
+// of the 64-byte blocks: made of these pieces at random.
+QByteArray randomText(QRandomGenerator &random)
+{
+    static const char *const pieces[] = {
+        "\"abc\"", ",", ",", "\"\"", "\"", "\r\n", "\n", "\n", "\r", "x", "12:00:00", "\xE3\x81\x82",
+        "\xFF", "\"a\"\"b\"", "\"a\nb\"", "\"c\r\nd\"", "\"e\rf\"", "\"g\"h", "i\"j", "  ", "\t",
+        "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "\"1_10000000_20251001\",\"06:00:00\",\"06:00:00\",\"100001_1\","};
+    QByteArray text;
+    if (random.bounded(8) == 0)
+        text += "\xEF\xBB\xBF";
+    const int count = random.bounded(1, 60);
+    for (int i = 0; i < count; ++i) {
+        const int k = random.bounded(int(std::size(pieces)) + 1);
+        if (k == int(std::size(pieces)))
+            text += '\0';
+        else
+            text += pieces[k];
+    }
+    return text;
 }
 
 } // namespace
@@ -170,6 +241,102 @@ private Q_SLOTS:
         QCOMPARE(r.field(2), QByteArrayView());
         QVERIFY(!r.next());
         QVERIFY(!r.hasError());
+    }
+
+    // The masks of a block are those of its bytes looked at one by one,
+    // for every byte at every place.
+    void blockMasksOfEveryByte()
+    {
+        QRandomGenerator random(24);
+        for (int round = 0; round < 2000; ++round) {
+            char block[64];
+            for (char &c : block)
+                c = round < 256 ? char(round) : "\",\r\nx\0\xFF"[random.bounded(7)];
+            if (round >= 256)
+                block[random.bounded(64)] = char(random.bounded(256));
+            const csv::BlockMasks a = csv::blockMasks(block);
+            const csv::BlockMasks b = csv::blockMasksScalar(block);
+            QCOMPARE(a.quote, b.quote);
+            QCOMPARE(a.comma, b.comma);
+            QCOMPARE(a.lineBreak, b.lineBreak);
+            for (int k = 0; k < 64; ++k) {
+                QCOMPARE(bool(a.quote >> k & 1), block[k] == '"');
+                QCOMPARE(bool(a.comma >> k & 1), block[k] == ',');
+                QCOMPARE(bool(a.lineBreak >> k & 1), block[k] == '\r' || block[k] == '\n');
+            }
+        }
+    }
+
+    // Records read whole from their blocks, sixteen bytes or one at a time,
+    // are those read field by field: the same fields, lines, places and
+    // errors, from a text in memory and from a device cut at every byte.
+    void scansAgree_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray row = "\"1_10000000_20251001\",\"06:00:00\",\"06:00:00\",\"100001_1\",\"1\","
+                               "\"\xE5\x85\xAB\xE6\x99\xAF\",\"0\",\"1\",";
+        QTest::newRow("rows as a feed has them") << (row + "\n").repeated(4);
+        QTest::newRow("CR LF, no last break") << (row + "\r\n").repeated(3) + row;
+        QTest::newRow("lone CRs") << (row + "\r").repeated(3);
+        QTest::newRow("BOM, blank lines") << "\xEF\xBB\xBF" + row + "\n\n\r\n\r" + row + "\n";
+        QTest::newRow("doubled quotes") << row + "\"a\"\"b\"\n" + row + "\"\"\"\"\n\"\"\n";
+        QTest::newRow("quoted line breaks") << row + "\"a\nb\r\nc\rd\"\n" + row + "\n";
+        QTest::newRow("text after a closing quote") << row + "\"ab\"cd,\"e\"\"\n" + row + "\n";
+        QTest::newRow("quotes within plain fields") << row + "ab\"c,d\"\n" + row + "\"x\"y\"z\n";
+        QTest::newRow("empty fields") << ",,,\n" + row + ",,\n\"\",,\"\"\n";
+        QTest::newRow("quote left open") << row + "\n" + row + "\"open,\nmore\n";
+        QTest::newRow("quote left open at the end") << row + "\n\"";
+        QTest::newRow("NUL and bytes that are not UTF-8") << row + QByteArray("\0\xFF\xE3\x81,\"\0\"\n", 10) + row;
+        QTest::newRow("long fields") << row + QByteArray(150, 'x') + ",\"" + QByteArray(100, 'y') + "\"\n" + row;
+        // What is tricky on either side of the end of a record's first
+        // 64-byte block.
+        for (const char *tricky : {"a\"b,", "\"a\"\"b\",", "\"a\"b,", "\"a\nb\",", "\"a\",\"", "\r\n\"", ",\"\"\n"}) {
+            for (int pad = 58; pad <= 70; ++pad)
+                QTest::addRow("%s after %d bytes", tricky, pad)
+                    << QByteArray(pad, 'x') + ',' + tricky + "c\"\n" + row + "\n";
+        }
+    }
+    void scansAgree()
+    {
+        QFETCH(QByteArray, text);
+        using Scan = csv::Reader::Scan;
+        const auto read = [&](Scan scan, qint64 cut, csv::Limits limits) {
+            if (cut < 0) {
+                csv::Reader r(text, limits);
+                return readFully(r, scan);
+            }
+            CutDevice device(text, cut);
+            csv::Reader r(device, limits);
+            return readFully(r, scan);
+        };
+        for (const csv::Limits limits : {csv::Limits{}, csv::Limits{120, 9, 1 << 20}}) {
+            const QByteArrayList expected = read(Scan::Fields, -1, limits);
+            for (qint64 cut = -1; cut <= text.size(); ++cut) {
+                QCOMPARE(read(Scan::Fields, cut, limits), expected);
+                QCOMPARE(read(Scan::Blocks, cut, limits), expected);
+                QCOMPARE(read(Scan::BlocksByByte, cut, limits), expected);
+            }
+        }
+    }
+    void scansAgreeOnRandomTexts()
+    {
+        using Scan = csv::Reader::Scan;
+        QRandomGenerator random(4180);
+        for (int round = 0; round < 1500; ++round) {
+            const QByteArray text = randomText(random);
+            const csv::Limits limits =
+                round % 3 == 0 ? csv::Limits{random.bounded(1, 200), random.bounded(1, 12), 1 << 20} : csv::Limits{};
+            csv::Reader fields(text, limits);
+            const QByteArrayList expected = readFully(fields, Scan::Fields);
+            for (const Scan scan : {Scan::Blocks, Scan::BlocksByByte}) {
+                csv::Reader r(text, limits);
+                QCOMPARE(readFully(r, scan), expected);
+                const qint64 cut = random.bounded(text.size() + 1);
+                CutDevice device(text, cut);
+                csv::Reader d(device, limits);
+                QCOMPARE(readFully(d, scan), expected);
+            }
+        }
     }
 
     void nothingAfterAnError()

@@ -3,7 +3,10 @@
 // and files that cannot be played refused with the line that is wrong.
 #include "core/trip/triptimes.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace carnea::trip;
 
@@ -35,6 +38,25 @@ private Q_SLOTS:
         QCOMPARE(v.value_or(-1), seconds);
         if (v && text.size() == 8)
             QCOMPARE(timeText(*v), QString::fromLatin1(text));
+    }
+
+    // The word-at-a-time reading of HH:MM:SS is the byte-by-byte one: for
+    // every time of two-digit fields and for eight bytes at random of
+    // digits, colons and the bytes next to them.
+    void quickTimesAsTheOthers()
+    {
+        char text[9] = {};
+        for (int v = 0; v < 1000000; ++v) {
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d", v / 10000, v / 100 % 100, v % 100);
+            QCOMPARE(parseTime(QByteArrayView(text, 8)), parseOtherTime(QByteArrayView(text, 8)));
+        }
+        const char bytes[] = "0123456789:/;\x80\xB0\xBA\x00 \xFF";
+        QRandomGenerator random(8);
+        for (int round = 0; round < 200000; ++round) {
+            for (int k = 0; k < 8; ++k)
+                text[k] = random.bounded(3) ? "09::5"[random.bounded(5)] : bytes[random.bounded(int(sizeof bytes))];
+            QCOMPARE(parseTime(QByteArrayView(text, 8)), parseOtherTime(QByteArrayView(text, 8)));
+        }
     }
 
     void shouldReadBackWhatItWrites()
