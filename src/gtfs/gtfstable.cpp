@@ -240,11 +240,9 @@ void Table::checkAhead()
     while (end > 0 && ahead[end - 1] != '\n' && ahead[end - 1] != '\r')
         --end;
     const QByteArrayView block = ahead.first(end);
-    qsizetype clean = firstInvalidUtf8(block);
+    qsizetype clean = firstInvalidUtf8OrNul(block);
     if (clean < 0)
         clean = block.size();
-    if (const void *nul = std::memchr(block.data(), 0, size_t(clean)))
-        clean = static_cast<const char *>(nul) - block.data();
     m_cleanUntil = m_reader->recordPosition() + clean;
 }
 

@@ -78,7 +78,7 @@ public:
 
     qsizetype size() const { return m_count; }
     // Field i of the current record (empty past its last field).
-    QByteArrayView field(qsizetype i) const
+    Q_ALWAYS_INLINE QByteArrayView field(qsizetype i) const
     {
         if (i < 0 || i >= size())
             return {};
