@@ -179,6 +179,10 @@ bool Table::open(std::initializer_list<const char *> required, Problems &problem
     if (m_pieces)
         findPieces();
     m_reader.emplace(*m_stream.device, csv::Limits{kMaxRecordBytes, kMaxFields, m_stream.cap});
+    // The pieces are read by readers of their own: this one may want no
+    // more than the header line.
+    if (m_pieces)
+        m_reader->setSmallFirstRead();
     m_errorsAtOpen = problems.errors.size();
     if (!m_reader->next()) {
         if (m_reader->hasError())

@@ -2,6 +2,7 @@
 #include "core/io/csvblocks.h"
 #include "core/io/csvreader.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QTest>
@@ -337,6 +338,30 @@ private Q_SLOTS:
                 QCOMPARE(readFully(d, scan), expected);
             }
         }
+    }
+
+    // A small first read takes only the first 16 KiB for the first lines,
+    // and gives the same records after them as reading 256 KiB at a time.
+    void smallFirstRead()
+    {
+        QByteArray text = "stop_id,name\n";
+        for (int i = 0; text.size() < 600 * 1024; ++i)
+            text += "\"" + QByteArray::number(i) + "\",\"name " + QByteArray::number(i) + "\"\r\n";
+        QBuffer plain(&text);
+        plain.open(QIODevice::ReadOnly);
+        csv::Reader usual(plain);
+        QBuffer small(&text);
+        small.open(QIODevice::ReadOnly);
+        csv::Reader first(small);
+        first.setSmallFirstRead();
+        QVERIFY(first.next());
+        QCOMPARE(first.bytesRead(), 16 * 1024);
+        QCOMPARE(first.field(1), QByteArrayView("name"));
+        QVERIFY(usual.next());
+        QByteArrayList rest = readAll(first);
+        QCOMPARE(first.bytesRead(), text.size());
+        QCOMPARE(rest, readAll(usual));
+        QCOMPARE(rest.size(), text.count('\n') - 1);
     }
 
     void nothingAfterAnError()
