@@ -6,6 +6,7 @@
 #include "app/frmctlform.h"
 #include "app/roundregion.h"
 #include "controls/chimeictl_c2.h"
+#include "controls/digitlist.h"
 #include "core/base/apperror.h"
 #include "core/base/messages.h"
 #include "core/base/version.h"
@@ -21,19 +22,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 
 namespace carnea {
 namespace {
-
-int selectedRow(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
 
 // The store's fields that the scroll bars show, by bar.
 constexpr int kBarField[] = {Field::ScrollSpeed, Field::ScrollInterval};
@@ -84,9 +78,9 @@ void frmCtl::connectForm()
         connect(f.Command2[i], &QPushButton::clicked, this, [this, i] { Q_EMIT dataStepClicked(i); });
     }
     for (int i = 0; i < int(f.List2.size()); ++i)
-        connect(f.List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { Q_EMIT routeDigitChosen(i); });
+        connect(f.List2[i], &DigitList::rowSelectionChanged, this, [this, i] { Q_EMIT routeDigitChosen(i); });
     for (int i = 0; i < int(f.List3.size()); ++i)
-        connect(f.List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { Q_EMIT sectionDigitChosen(i); });
+        connect(f.List3[i], &DigitList::rowSelectionChanged, this, [this, i] { Q_EMIT sectionDigitChosen(i); });
     for (int i = 0; i < int(f.CommandButton1.size()); ++i)
         connect(f.CommandButton1[i], &QPushButton::clicked, this, [this, i] { Q_EMIT keypadPressed(i); });
     connect(f.Check1, &QPushButton::clicked, this, [this](bool checked) { Q_EMIT displayClearClicked(checked); });
@@ -294,7 +288,7 @@ std::array<int, kRouteDigits> frmCtl::routeDigitRows() const
 {
     std::array<int, kRouteDigits> rows{};
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = selectedRow(m_form->List2[i]);
+        rows[i] = m_form->List2[i]->selectedRow();
     return rows;
 }
 
@@ -302,7 +296,7 @@ std::array<int, kSectionDigits> frmCtl::sectionDigitRows() const
 {
     std::array<int, kSectionDigits> rows{};
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = selectedRow(m_form->List3[i]);
+        rows[i] = m_form->List3[i]->selectedRow();
     return rows;
 }
 

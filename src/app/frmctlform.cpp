@@ -4,6 +4,7 @@
 #include "app/boardlayout.h"
 #include "app/frmctl.h"
 #include "app/reversedscrollbar.h"
+#include "controls/digitlist.h"
 #include "controls/panelbutton.h"
 #include "core/base/colour.h"
 #include "core/display/spokentext.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QScrollBar>
 
 #include <vector>
@@ -61,17 +61,13 @@ PanelButton *makeButton(QWidget *parent, const QString &name, const QString &tex
     return b;
 }
 
-QListWidget *makeDigitList(QWidget *parent, const QString &name, QRect geometry)
+DigitList *makeDigitList(QWidget *parent, const QString &name, QRect geometry)
 {
-    auto *list = named(new QListWidget(parent), name);
-    for (int d = 0; d <= 9; ++d)
-        list->addItem(QString::number(d));
+    auto *list = named(new DigitList(parent), name);
     list->setGeometry(geometry);
     // Too narrow for a scroll bar: the wheel and the arrow keys scroll it.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setCurrentRow(-1);
-    list->clearSelection();
     return list;
 }
 

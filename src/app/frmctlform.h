@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -18,6 +17,7 @@
 
 namespace carnea {
 
+class DigitList;
 class frmCtl;
 class SeirikenPreview;
 
@@ -41,8 +41,8 @@ struct frmCtlForm
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
-    std::array<QListWidget *, 5> List2{};
-    std::array<QListWidget *, 3> List3{};
+    std::array<DigitList *, 5> List2{};
+    std::array<DigitList *, 3> List3{};
     // Command1[0] in the digit-list frame, Command1[1] in the keypad frame.
     std::array<QPushButton *, 2> Command1{};
     // 0 .. 9 by digit, 10 "系統", 11 "区間".

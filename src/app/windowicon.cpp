@@ -63,7 +63,7 @@ void WindowIcon::giveTo(QWidget &window)
 {
     if (m_given || !m_values)
         return;
-    if (putIconPixels(window, m_values, m_count))
+    if (m_property.put(window, m_values, m_count))
         m_windows.append(&window);
     else
         giveToLaterWindows();

@@ -12,6 +12,8 @@
 // message box of the settings load).
 #pragma once
 
+#include "platform/windowdecoration.h"
+
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -41,6 +43,7 @@ protected:
 
 private:
     QIcon m_icon;
+    IconProperty m_property;
     QList<QWidget *> m_windows;
     const quint32 *m_values = nullptr;
     qsizetype m_count = 0;

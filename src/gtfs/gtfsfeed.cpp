@@ -146,6 +146,22 @@ QString Feed::agencyName(const Route &route) const
 
 namespace {
 
+// The rows whose length is taken for the rows ahead.
+constexpr qint64 kRowsMeasured = 64;
+
+// The rows a table has yet to give, as many as its first rows tell (their
+// length over the bytes left, and an eighth more), once kRowsMeasured rows
+// from firstAt are read; 0 where its size is not known. Room is made for
+// them once instead of a vector doubled into new pages as the rows come.
+// Never more than 2^17, whatever the first rows tell: a file of short rows
+// first and long ones after would ask for far more than its rows take.
+size_t rowsAhead(const Table &t, qint64 firstAt)
+{
+    const qint64 left = t.bytesLeft();
+    const qint64 rowBytes = std::max<qint64>(1, (t.position() - firstAt) / kRowsMeasured);
+    return left > 0 ? size_t(std::min<qint64>(left / rowBytes + left / rowBytes / 8, qint64(1) << 17)) : 0;
+}
+
 bool readAgencies(FeedSource &source, Feed &feed, Problems &problems)
 {
     Table t(source, QStringLiteral("agency.txt"));
@@ -190,7 +206,15 @@ bool readStops(FeedSource &source, Feed &feed, Problems &problems, std::vector<Q
     const int zone = t.column("zone_id");
     const int tts = t.column("tts_stop_name");
     const int parent = t.column("parent_station");
+    const qint64 firstAt = t.position();
+    qint64 records = 0;
     while (t.next(problems)) {
+        if (++records == kRowsMeasured) {
+            const size_t ahead = rowsAhead(t, firstAt);
+            feed.stops.reserve(feed.stops.size() + ahead);
+            ids.reserve(ids.size() + ahead);
+            feed.stopIndex.reserve(feed.stopIndex.size() + qsizetype(ahead));
+        }
         Stop s;
         s.id = t.text(id);
         if (s.id.isEmpty()) {
@@ -262,7 +286,15 @@ bool readTrips(FeedSource &source, Feed &feed, Problems &problems, std::vector<Q
     // only when it is not the one of the row before.
     QByteArray lastRoute;
     int lastRouteIndex = -1;
+    const qint64 firstAt = t.position();
+    qint64 records = 0;
     while (t.next(problems)) {
+        if (++records == kRowsMeasured) {
+            const size_t ahead = rowsAhead(t, firstAt);
+            feed.trips.reserve(feed.trips.size() + ahead);
+            ids.reserve(ids.size() + ahead);
+            feed.tripIndex.reserve(feed.tripIndex.size() + qsizetype(ahead));
+        }
         Trip trip;
         trip.id = t.text(id);
         if (trip.id.isEmpty()) {
@@ -406,9 +438,6 @@ bool inTripOrder(const StopTimeRow &a, const StopTimeRow &b)
 {
     return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
 }
-
-// The rows whose length is taken for the rows ahead.
-constexpr qint64 kRowsMeasured = 64;
 
 void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, const IdIndex &tripIds,
                       const IdIndex &stopIds, StopTimesPiece &out)

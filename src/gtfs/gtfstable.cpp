@@ -178,6 +178,8 @@ bool Table::open(std::initializer_list<const char *> required, Problems &problem
     }
     if (m_pieces)
         findPieces();
+    else if (!m_stream.device->isSequential())
+        m_size = m_stream.device->size(); // a folder's file or a file in memory: for bytesLeft()
     m_reader.emplace(*m_stream.device, csv::Limits{kMaxRecordBytes, kMaxFields, m_stream.cap});
     // The pieces are read by readers of their own: this one may want no
     // more than the header line.

@@ -6,6 +6,7 @@
 #include "app/frmctl.h"
 #include "app/frmctlform.h"
 #include "controls/chimeictl_c2.h"
+#include "controls/digitlist.h"
 #include "core/base/colour.h"
 #include "core/base/messages.h"
 #include "platform/companion.h"
@@ -345,9 +346,11 @@ void TestApplication::shouldRoundTheKeypadButtons()
     const QObjectList children = ctl.children();
     QVERIFY(children.indexOf(formOf(ctl).Frame1[0]) > children.indexOf(formOf(ctl).Frame1[1]));
     QCOMPARE(formOf(ctl).Frame1[0]->geometry(), formOf(ctl).Frame1[1]->geometry());
-    for (QListWidget *list : formOf(ctl).List2) {
-        QCOMPARE(list->count(), 10);
-        QVERIFY(list->selectedItems().isEmpty());
+    for (DigitList *list : formOf(ctl).List2) {
+        QCOMPARE(list->model()->rowCount(), 10);
+        QCOMPARE(list->model()->index(9, 0).data().toString(), QStringLiteral("9"));
+        QCOMPARE(list->selectedRow(), -1);
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
     }
     QCOMPARE(formOf(ctl).HScroll1[0]->value(), 1);
     QCOMPARE(formOf(ctl).Label1[0]->text(), QStringLiteral("1"));

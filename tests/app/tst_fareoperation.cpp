@@ -9,6 +9,7 @@
 #include "app/frmctl.h"
 #include "app/frmctlform.h"
 #include "controls/chimeictl_c2.h"
+#include "controls/digitlist.h"
 #include "controls/k_degit.h"
 #include "core/base/apperror.h"
 #include "core/base/clock.h"
@@ -51,11 +52,12 @@ QByteArray routeFile(int rows, const std::map<int, int> &sound = {},
     return hy3::serialize(v);
 }
 
-void select(QListWidget *list, int row)
+// The row chosen, the current row left where it was.
+void select(DigitList *list, int row)
 {
     list->clearSelection();
     if (row >= 0)
-        list->item(row)->setSelected(true);
+        list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
 }
 
 } // namespace

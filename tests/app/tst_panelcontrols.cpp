@@ -10,6 +10,7 @@
 #include "app/frmctlform.h"
 #include "app/panelcommands.h"
 #include "controls/chimeictl_c2.h"
+#include "controls/digitlist.h"
 #include "controls/k_degit.h"
 #include "core/base/messages.h"
 #include "core/settings/settingsstore.h"
