@@ -36,6 +36,33 @@ inline quint64 fieldHash(QByteArrayView bytes, quint64 h = 0)
     return h ^ (h >> 32);
 }
 
+// Whether two fields hold the same bytes, without a call: most ids are
+// a few to a few dozen bytes, compared eight at a time (the last eight
+// overlapping the ones before).
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const char *p = a.data();
+    const char *q = b.data();
+    if (n < 8) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (p[i] != q[i])
+                return false;
+        return true;
+    }
+    const auto word = [](const char *at) {
+        quint64 w;
+        std::memcpy(&w, at, 8);
+        return w;
+    };
+    for (qsizetype i = 0; i + 8 < n; i += 8)
+        if (word(p + i) != word(q + i))
+            return false;
+    return word(p + n - 8) == word(q + n - 8);
+}
+
 // The slots of an open-addressed table for count entries, at most half
 // full: a power of two, at least smallest.
 inline size_t slotsFor(size_t count, size_t smallest)
@@ -96,7 +123,7 @@ private:
         const size_t mask = m_slots.size() - 1;
         for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
             Slot &s = m_slots[i];
-            if (s.key < 0 || (s.hash == h && m_keys[size_t(s.key)] == id))
+            if (s.key < 0 || (s.hash == h && sameBytes(m_keys[size_t(s.key)], id)))
                 return s;
         }
     }

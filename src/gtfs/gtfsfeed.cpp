@@ -472,7 +472,7 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
                 out.rows.reserve(out.rows.size() + size_t(left / rowBytes + left / rowBytes / 8 + kRowsMeasured));
         }
         const QByteArrayView tripId = t.at(c.trip);
-        if (tripId != lastTrip || lastTrip.isEmpty()) {
+        if (!sameBytes(tripId, lastTrip) || lastTrip.isEmpty()) {
             lastTrip = tripId.toByteArray();
             lastTripIndex = tripIds.value(lastTrip);
             stopsBefore.swap(stopsNow);
@@ -485,7 +485,7 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
         const QByteArrayView stopId = t.at(c.stop);
         const size_t place = stopsNow.size();
         const bool asBefore =
-            place < stopsBefore.size() && stopsBefore[place] >= 0 && stopIds.id(stopsBefore[place]) == stopId;
+            place < stopsBefore.size() && stopsBefore[place] >= 0 && sameBytes(stopIds.id(stopsBefore[place]), stopId);
         const int stopIndex = asBefore ? stopsBefore[place] : stopIds.value(stopId);
         stopsNow.push_back(stopIndex);
         qint64 sequence = 0;

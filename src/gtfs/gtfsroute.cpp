@@ -202,7 +202,7 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
             continue;
         }
         const QByteArrayView ruleRoute = t.at(c.route);
-        if (!ruleRoute.isEmpty() && ruleRoute != QByteArrayView(ownRoute)) {
+        if (!ruleRoute.isEmpty() && !sameBytes(ruleRoute, ownRoute)) {
             const int price = priceOf.value(t.at(c.id), -1);
             if (price < 0)
                 ++out.otherRoutesUnknown;

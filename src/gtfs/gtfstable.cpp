@@ -181,6 +181,10 @@ bool Table::open(std::initializer_list<const char *> required, Problems &problem
     else if (!m_stream.device->isSequential())
         m_size = m_stream.device->size(); // a folder's file or a file in memory: for bytesLeft()
     m_reader.emplace(*m_stream.device, csv::Limits{kMaxRecordBytes, kMaxFields, m_stream.cap});
+    // The pieces are read by readers of their own: this one may want no
+    // more than the header line.
+    if (m_pieces)
+        m_reader->setSmallFirstRead();
     m_errorsAtOpen = problems.errors.size();
     if (!m_reader->next()) {
         if (m_reader->hasError())
@@ -242,11 +246,9 @@ void Table::checkAhead()
     while (end > 0 && ahead[end - 1] != '\n' && ahead[end - 1] != '\r')
         --end;
     const QByteArrayView block = ahead.first(end);
-    qsizetype clean = firstInvalidUtf8(block);
+    qsizetype clean = firstInvalidUtf8OrNul(block);
     if (clean < 0)
         clean = block.size();
-    if (const void *nul = std::memchr(block.data(), 0, size_t(clean)))
-        clean = static_cast<const char *>(nul) - block.data();
     m_cleanUntil = m_reader->recordPosition() + clean;
 }
 

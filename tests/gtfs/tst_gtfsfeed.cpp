@@ -201,6 +201,27 @@ private Q_SLOTS:
         QVERIFY(fieldHash("ab", fieldHash("c")) != fieldHash("a", fieldHash("bc")));
     }
 
+    // Fields compared eight bytes at a time are equal only when every byte
+    // and the length are: a byte changed at each place of every length up
+    // to five words, and one field the start of the other.
+    void fieldsComparedByEveryByte()
+    {
+        for (int n = 0; n <= 40; ++n) {
+            QByteArray a(n, 'x');
+            for (int i = 0; i < n; ++i)
+                a[i] = char('a' + i % 26);
+            const QByteArray same = a;
+            QVERIFY(sameBytes(a, same));
+            QVERIFY(!sameBytes(a, a + 'y'));
+            QVERIFY(!sameBytes(a + 'y', a));
+            for (int i = 0; i < n; ++i) {
+                QByteArray other = a;
+                other[i] = char(other[i] ^ 0x40);
+                QVERIFY2(!sameBytes(a, other), qPrintable(QStringLiteral("%1 bytes, byte %2").arg(n).arg(i)));
+            }
+        }
+    }
+
     void capsRefuseLargeFiles()
     {
         MemorySource source = lineFeed(2);

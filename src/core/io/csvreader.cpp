@@ -16,8 +16,9 @@
 namespace carnea::csv {
 namespace {
 
-// What a device is read in.
+// What a device is read in (see also setSmallFirstRead()).
 constexpr qint64 kPiece = 256 * 1024;
+constexpr qint64 kFirstPiece = 16 * 1024;
 
 // The first position from i on, before n, that holds one of the bytes a, b
 // and c; n when none does. Sixteen bytes at a time where the processor can.
@@ -112,9 +113,12 @@ bool Reader::refill()
     if (m_pos > 0)
         std::memmove(m_window.data(), m_window.constData() + m_pos, size_t(kept));
     m_pos = 0;
+    qint64 piece = kPiece;
+    if (m_smallFirstRead && m_read < kPiece)
+        piece = m_read == 0 ? kFirstPiece : kPiece - m_read;
     m_window.resize(kept);
-    m_window.resize(kept + kPiece);
-    const qint64 got = m_device->read(m_window.data() + kept, kPiece);
+    m_window.resize(kept + piece);
+    const qint64 got = m_device->read(m_window.data() + kept, piece);
     if (got < 0) {
         m_window.resize(kept);
         m_text = m_window;

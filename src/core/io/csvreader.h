@@ -75,10 +75,15 @@ public:
     // errors; the choice is for tests and measurements.
     enum class Scan { Blocks, BlocksByByte, Fields };
     void setScan(Scan scan) { m_scan = scan; }
+    // A device is read first for 16 KiB, then for the rest of the first
+    // 256 KiB, then 256 KiB at a time (otherwise 256 KiB at a time from the
+    // start): for a reading that may want no more than the first lines. The
+    // reads end where they would otherwise from the first 256 KiB on.
+    void setSmallFirstRead() { m_smallFirstRead = true; }
 
     qsizetype size() const { return m_count; }
     // Field i of the current record (empty past its last field).
-    QByteArrayView field(qsizetype i) const
+    Q_ALWAYS_INLINE QByteArrayView field(qsizetype i) const
     {
         if (i < 0 || i >= size())
             return {};
@@ -173,6 +178,7 @@ private:
     bool m_atEnd = true; // nothing more to come from the device
     bool m_first = true; // the byte order mark is still to be looked for
     bool m_tooLarge = false;
+    bool m_smallFirstRead = false;
     qint64 m_read = 0;
 };
 

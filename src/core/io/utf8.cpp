@@ -8,8 +8,10 @@
 #endif
 
 namespace carnea {
+namespace {
 
-qsizetype firstInvalidUtf8(QByteArrayView data)
+// withNul: a NUL counts as a wrong byte too.
+template<bool withNul> qsizetype firstWrongByte(QByteArrayView data)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype n = data.size();
@@ -18,12 +20,17 @@ qsizetype firstInvalidUtf8(QByteArrayView data)
     while (i < n) {
         const unsigned char c = p[i];
         if (c < 0x80) {
+            if (withNul && c == 0)
+                return i;
             // A run of ASCII sixteen bytes at a time, up to the first byte
-            // that is not ASCII.
+            // that is not ASCII (or is a NUL).
             ++i;
 #if defined(__SSE2__)
             while (i + 16 <= n) {
-                const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+                if constexpr (withNul)
+                    x = _mm_or_si128(x, _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+                const int high = _mm_movemask_epi8(x);
                 if (high != 0) {
                     i += __builtin_ctz(unsigned(high));
                     break;
@@ -34,7 +41,9 @@ qsizetype firstInvalidUtf8(QByteArrayView data)
             while (i + 16 <= n) {
                 quint64 words[2];
                 std::memcpy(words, p + i, sizeof words);
-                if ((words[0] | words[1]) & 0x8080808080808080ULL)
+                // A zero byte of a word: its high bit set by the borrow.
+                const auto zero = [](quint64 w) { return (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL; };
+                if ((words[0] | words[1]) & 0x8080808080808080ULL || (withNul && (zero(words[0]) | zero(words[1]))))
                     break;
                 i += 16;
             }
@@ -64,6 +73,18 @@ qsizetype firstInvalidUtf8(QByteArrayView data)
         }
     }
     return -1;
+}
+
+} // namespace
+
+qsizetype firstInvalidUtf8(QByteArrayView data)
+{
+    return firstWrongByte<false>(data);
+}
+
+qsizetype firstInvalidUtf8OrNul(QByteArrayView data)
+{
+    return firstWrongByte<true>(data);
 }
 
 } // namespace carnea

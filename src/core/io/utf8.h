@@ -13,4 +13,8 @@ qsizetype firstInvalidUtf8(QByteArrayView data);
 
 inline bool isValidUtf8(QByteArrayView data) { return firstInvalidUtf8(data) < 0; }
 
+// The byte offset of the first byte of data that is a NUL or does not begin
+// a valid UTF-8 sequence, or -1 when there is none: both checks in one pass.
+qsizetype firstInvalidUtf8OrNul(QByteArrayView data);
+
 } // namespace carnea

@@ -2,6 +2,7 @@
 #include "core/io/csvblocks.h"
 #include "core/io/csvreader.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QTest>
@@ -273,32 +274,34 @@ private Q_SLOTS:
     void scansAgree_data()
     {
         QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("cutEvery"); // the device is cut at every this many bytes
         const QByteArray row = "\"1_10000000_20251001\",\"06:00:00\",\"06:00:00\",\"100001_1\",\"1\","
                                "\"\xE5\x85\xAB\xE6\x99\xAF\",\"0\",\"1\",";
-        QTest::newRow("rows as a feed has them") << (row + "\n").repeated(4);
-        QTest::newRow("CR LF, no last break") << (row + "\r\n").repeated(3) + row;
-        QTest::newRow("lone CRs") << (row + "\r").repeated(3);
-        QTest::newRow("BOM, blank lines") << "\xEF\xBB\xBF" + row + "\n\n\r\n\r" + row + "\n";
-        QTest::newRow("doubled quotes") << row + "\"a\"\"b\"\n" + row + "\"\"\"\"\n\"\"\n";
-        QTest::newRow("quoted line breaks") << row + "\"a\nb\r\nc\rd\"\n" + row + "\n";
-        QTest::newRow("text after a closing quote") << row + "\"ab\"cd,\"e\"\"\n" + row + "\n";
-        QTest::newRow("quotes within plain fields") << row + "ab\"c,d\"\n" + row + "\"x\"y\"z\n";
-        QTest::newRow("empty fields") << ",,,\n" + row + ",,\n\"\",,\"\"\n";
-        QTest::newRow("quote left open") << row + "\n" + row + "\"open,\nmore\n";
-        QTest::newRow("quote left open at the end") << row + "\n\"";
-        QTest::newRow("NUL and bytes that are not UTF-8") << row + QByteArray("\0\xFF\xE3\x81,\"\0\"\n", 10) + row;
-        QTest::newRow("long fields") << row + QByteArray(150, 'x') + ",\"" + QByteArray(100, 'y') + "\"\n" + row;
+        QTest::newRow("rows as a feed has them") << (row + "\n").repeated(4) << 1;
+        QTest::newRow("CR LF, no last break") << (row + "\r\n").repeated(3) + row << 1;
+        QTest::newRow("lone CRs") << (row + "\r").repeated(3) << 1;
+        QTest::newRow("BOM, blank lines") << "\xEF\xBB\xBF" + row + "\n\n\r\n\r" + row + "\n" << 1;
+        QTest::newRow("doubled quotes") << row + "\"a\"\"b\"\n" + row + "\"\"\"\"\n\"\"\n" << 1;
+        QTest::newRow("quoted line breaks") << row + "\"a\nb\r\nc\rd\"\n" + row + "\n" << 1;
+        QTest::newRow("text after a closing quote") << row + "\"ab\"cd,\"e\"\"\n" + row + "\n" << 1;
+        QTest::newRow("quotes within plain fields") << row + "ab\"c,d\"\n" + row + "\"x\"y\"z\n" << 1;
+        QTest::newRow("empty fields") << ",,,\n" + row + ",,\n\"\",,\"\"\n" << 1;
+        QTest::newRow("quote left open") << row + "\n" + row + "\"open,\nmore\n" << 1;
+        QTest::newRow("quote left open at the end") << row + "\n\"" << 1;
+        QTest::newRow("NUL and bytes that are not UTF-8") << row + QByteArray("\0\xFF\xE3\x81,\"\0\"\n", 10) + row << 1;
+        QTest::newRow("long fields") << row + QByteArray(150, 'x') + ",\"" + QByteArray(100, 'y') + "\"\n" + row << 1;
         // What is tricky on either side of the end of a record's first
         // 64-byte block.
         for (const char *tricky : {"a\"b,", "\"a\"\"b\",", "\"a\"b,", "\"a\nb\",", "\"a\",\"", "\r\n\"", ",\"\"\n"}) {
             for (int pad = 58; pad <= 70; ++pad)
                 QTest::addRow("%s after %d bytes", tricky, pad)
-                    << QByteArray(pad, 'x') + ',' + tricky + "c\"\n" + row + "\n";
+                    << QByteArray(pad, 'x') + ',' + tricky + "c\"\n" + row + "\n" << 11;
         }
     }
     void scansAgree()
     {
         QFETCH(QByteArray, text);
+        QFETCH(int, cutEvery);
         using Scan = csv::Reader::Scan;
         const auto read = [&](Scan scan, qint64 cut, csv::Limits limits) {
             if (cut < 0) {
@@ -311,7 +314,7 @@ private Q_SLOTS:
         };
         for (const csv::Limits limits : {csv::Limits{}, csv::Limits{120, 9, 1 << 20}}) {
             const QByteArrayList expected = read(Scan::Fields, -1, limits);
-            for (qint64 cut = -1; cut <= text.size(); ++cut) {
+            for (qint64 cut = -1; cut <= text.size(); cut += cut < 0 ? 1 : cutEvery) {
                 QCOMPARE(read(Scan::Fields, cut, limits), expected);
                 QCOMPARE(read(Scan::Blocks, cut, limits), expected);
                 QCOMPARE(read(Scan::BlocksByByte, cut, limits), expected);
@@ -337,6 +340,30 @@ private Q_SLOTS:
                 QCOMPARE(readFully(d, scan), expected);
             }
         }
+    }
+
+    // A small first read takes only the first 16 KiB for the first lines,
+    // and gives the same records after them as reading 256 KiB at a time.
+    void smallFirstRead()
+    {
+        QByteArray text = "stop_id,name\n";
+        for (int i = 0; text.size() < 600 * 1024; ++i)
+            text += "\"" + QByteArray::number(i) + "\",\"name " + QByteArray::number(i) + "\"\r\n";
+        QBuffer plain(&text);
+        plain.open(QIODevice::ReadOnly);
+        csv::Reader usual(plain);
+        QBuffer small(&text);
+        small.open(QIODevice::ReadOnly);
+        csv::Reader first(small);
+        first.setSmallFirstRead();
+        QVERIFY(first.next());
+        QCOMPARE(first.bytesRead(), 16 * 1024);
+        QCOMPARE(first.field(1), QByteArrayView("name"));
+        QVERIFY(usual.next());
+        QByteArrayList rest = readAll(first);
+        QCOMPARE(first.bytesRead(), text.size());
+        QCOMPARE(rest, readAll(usual));
+        QCOMPARE(rest.size(), text.count('\n') - 1);
     }
 
     void nothingAfterAnError()

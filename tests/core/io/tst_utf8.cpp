@@ -2,7 +2,10 @@
 // The program's one UTF-8 check: the offset of the first bad byte.
 #include "core/io/utf8.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cstring>
 
 using namespace carnea;
 
@@ -42,6 +45,29 @@ private Q_SLOTS:
         QFETCH(qsizetype, offset);
         QCOMPARE(firstInvalidUtf8(bytes), offset);
         QCOMPARE(isValidUtf8(bytes), offset < 0);
+    }
+
+    // Both checks in one pass find what they find one after the other: the
+    // first wrong byte or the first NUL, whichever comes first, in text of
+    // ASCII runs, sequences, NULs and wrong bytes at every place.
+    void firstWrongByteOrNul()
+    {
+        static const char *const pieces[] = {"a", "abcdefghijklmnopq", "\xE6\x9D\xB1", "\xC3\xA9", "\xF0\x9F\x9A\x8C",
+                                             "\x80", "\xE6\x9D", "\xFF", "\xED\xA0\x80", "0123456789abcdef"};
+        QRandomGenerator random(0);
+        for (int round = 0; round < 20000; ++round) {
+            QByteArray text;
+            const int count = random.bounded(12);
+            for (int i = 0; i < count; ++i) {
+                const int k = random.bounded(int(std::size(pieces)) + 1);
+                text += k == int(std::size(pieces)) ? QByteArray(1, '\0') : QByteArray(pieces[k]);
+            }
+            qsizetype expected = firstInvalidUtf8(text);
+            const qsizetype before = expected < 0 ? text.size() : expected;
+            if (const void *nul = std::memchr(text.constData(), 0, size_t(before)))
+                expected = static_cast<const char *>(nul) - text.constData();
+            QCOMPARE(firstInvalidUtf8OrNul(text), expected);
+        }
     }
 };
 
