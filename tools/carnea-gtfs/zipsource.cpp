@@ -50,17 +50,25 @@ const ZipModule &zipModule()
     return module;
 }
 
+// Opens the zip file of a feed as the regular file it must be, or says why
+// it cannot be.
+bool openZipFile(QFile &file, const QString &path, QString &error)
+{
+    int sysErrno = 0;
+    const FileReadError opened = openRegularFile(file, path, &sysErrno);
+    if (opened == FileReadError::None)
+        return true;
+    error = fileReadErrorText(opened, sysErrno);
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<ZipSource> ZipSource::open(const QString &path, QString &error)
 {
     QFile file;
-    int sysErrno = 0;
-    const FileReadError opened = openRegularFile(file, path, &sysErrno);
-    if (opened != FileReadError::None) {
-        error = fileReadErrorText(opened, sysErrno);
+    if (!openZipFile(file, path, error))
         return nullptr;
-    }
     const ZipModule &module = zipModule();
     if (!module.api) {
         error = QStringLiteral("zip files cannot be read: %1").arg(module.error);
@@ -72,12 +80,8 @@ std::unique_ptr<ZipSource> ZipSource::open(const QString &path, QString &error)
 std::unique_ptr<ZipSource> ZipSource::open(const QString &path, const ZipModuleApi &zip, QString &error)
 {
     QFile file;
-    int sysErrno = 0;
-    const FileReadError opened = openRegularFile(file, path, &sysErrno);
-    if (opened != FileReadError::None) {
-        error = fileReadErrorText(opened, sysErrno);
+    if (!openZipFile(file, path, error))
         return nullptr;
-    }
     return fromFile(file, zip, error);
 }
 

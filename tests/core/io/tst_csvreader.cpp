@@ -9,19 +9,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using namespace carnea;
 
 namespace {
 
-// A device that hands out at most `piece` bytes a read, so that every
-// byte of a text is once at the end of what the reader has at hand.
-class TrickleDevice : public QIODevice
+// A device that hands out at most `piece` bytes a read and ends a read at
+// `cut`, so that every byte of a text is once at the end of what the reader
+// has at hand.
+class PieceDevice : public QIODevice
 {
 public:
-    TrickleDevice(const QByteArray &data, qint64 piece)
+    PieceDevice(const QByteArray &data, qint64 piece, qint64 cut = 0)
         : m_data(data)
         , m_piece(piece)
+        , m_cut(cut)
     {
         open(ReadOnly);
     }
@@ -30,7 +33,8 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qint64 n = std::min({maxSize, m_piece, qint64(m_data.size()) - m_at});
+        const qint64 end = m_at < m_cut ? m_cut : m_data.size();
+        const qint64 n = std::min({maxSize, m_piece, end - m_at});
         std::memcpy(data, m_data.constData() + m_at, size_t(n));
         m_at += n;
         return n;
@@ -40,6 +44,7 @@ protected:
 private:
     QByteArray m_data;
     qint64 m_piece;
+    qint64 m_cut;
     qint64 m_at = 0;
 };
 
@@ -66,39 +71,11 @@ QByteArrayList readAll(const QByteArray &text, csv::Limits limits = {})
 
 QByteArrayList readAllFrom(const QByteArray &text, qint64 piece, csv::Limits limits = {})
 {
-    TrickleDevice device(text, piece);
+    PieceDevice device(text, piece);
     csv::Reader r(device, limits);
     return readAll(r);
 }
 
-// A device that hands out the first `cut` bytes in one read, then the rest.
-class CutDevice : public QIODevice
-{
-public:
-    CutDevice(const QByteArray &data, qint64 cut)
-        : m_data(data)
-        , m_cut(cut)
-    {
-        open(ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 end = m_at < m_cut ? m_cut : m_data.size();
-        const qint64 n = std::min(maxSize, end - m_at);
-        std::memcpy(data, m_data.constData() + m_at, size_t(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_cut;
-    qint64 m_at = 0;
-};
 
 // Every record with its line, where it lies and its bytes, then the error.
 QByteArrayList readFully(csv::Reader &r, csv::Reader::Scan scan)
@@ -221,7 +198,7 @@ private Q_SLOTS:
     void deviceBeyondItsCap()
     {
         const QByteArray text = QByteArray("a,b\n").repeated(100);
-        TrickleDevice device(text, 64);
+        PieceDevice device(text, 64);
         csv::Reader r(device, csv::Limits{1 << 20, 100, 250});
         int records = 0;
         while (r.next())
@@ -308,7 +285,7 @@ private Q_SLOTS:
                 csv::Reader r(text, limits);
                 return readFully(r, scan);
             }
-            CutDevice device(text, cut);
+            PieceDevice device(text, std::numeric_limits<qint64>::max(), cut);
             csv::Reader r(device, limits);
             return readFully(r, scan);
         };
@@ -335,7 +312,7 @@ private Q_SLOTS:
                 csv::Reader r(text, limits);
                 QCOMPARE(readFully(r, scan), expected);
                 const qint64 cut = random.bounded(text.size() + 1);
-                CutDevice device(text, cut);
+                PieceDevice device(text, std::numeric_limits<qint64>::max(), cut);
                 csv::Reader d(device, limits);
                 QCOMPARE(readFully(d, scan), expected);
             }
