@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 
 namespace carnea::gtfs {
 
@@ -376,7 +375,10 @@ private:
 // What the rows of a piece of stop_times.txt give.
 struct StopTimesPiece
 {
-    std::vector<StopTimeRow> rows;
+    // The stop_sequence and line of each row, in file order; its trip, stop
+    // and times are in runs.
+    std::vector<qint64> sequences;
+    std::vector<int> lines;
     int unknownTrips = 0;
     int badTimes = 0;
     // The stop_headsign at the lowest stop_sequence of each run of a trip's
@@ -390,10 +392,12 @@ struct StopTimesPiece
     std::vector<Headsign> headsigns;
     // The rows are in the order of trip and stop_sequence.
     bool sorted = true;
-    // The runs of rows of one trip, in file order: the trip and its rows;
-    // where the piece's rows are in order and no trip has a stop_sequence
-    // twice (tripsMade), also the run's stops and times as the trip takes
-    // them, made here rather than when the pieces are put together.
+    // A trip has one stop_sequence twice in a row.
+    bool twice = false;
+    // The runs of rows of one trip, in file order: the trip, its rows and
+    // their stops and times. Where the piece's rows are in order and no
+    // trip has a stop_sequence twice (tripsMade()), the trips take them as
+    // they are, without the rows put together again.
     struct Run
     {
         int trip;
@@ -402,29 +406,23 @@ struct StopTimesPiece
         std::vector<StopTime> times;
     };
     std::vector<Run> runs;
-    bool tripsMade = false;
-    void makeTrips()
+    bool tripsMade() const { return sorted && !twice; }
+    size_t rows() const { return sequences.size(); }
+    // The trip and stop_sequence of the first and the last row (rows() > 0).
+    StopTimeRow first() const { return {runs.front().trip, sequences.front(), -1, 0, {}}; }
+    StopTimeRow last() const { return {runs.back().trip, sequences.back(), -1, 0, {}}; }
+    // The rows whole, in file order.
+    void appendRows(std::vector<StopTimeRow> &out) const
     {
-        if (!sorted)
-            return;
         size_t at = 0;
-        for (Run &run : runs) {
-            run.stops.reserve(size_t(run.rows));
-            run.times.reserve(size_t(run.rows));
-            for (int k = 0; k < run.rows; ++k, ++at) {
-                const StopTimeRow &row = rows[at];
-                if (k > 0 && row.sequence == rows[at - 1].sequence)
-                    return;
-                run.stops.push_back(row.stop);
-                run.times.push_back(row.times);
-            }
-        }
-        tripsMade = true;
+        for (const Run &run : runs)
+            for (int k = 0; k < run.rows; ++k, ++at)
+                out.push_back({run.trip, sequences[at], run.stops[size_t(k)], lines[at], run.times[size_t(k)]});
     }
     void addLines(int lines)
     {
-        for (StopTimeRow &row : rows)
-            row.line += lines;
+        for (int &line : this->lines)
+            line += lines;
     }
 };
 
@@ -468,8 +466,11 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
         if (++records == kRowsMeasured) {
             const qint64 left = t.bytesLeft();
             const qint64 rowBytes = std::max<qint64>(1, (t.position() - firstAt) / kRowsMeasured);
-            if (left > 0)
-                out.rows.reserve(out.rows.size() + size_t(left / rowBytes + left / rowBytes / 8 + kRowsMeasured));
+            if (left > 0) {
+                const size_t more = out.rows() + size_t(left / rowBytes + left / rowBytes / 8 + kRowsMeasured);
+                out.sequences.reserve(more);
+                out.lines.reserve(more);
+            }
         }
         const QByteArrayView tripId = t.at(c.trip);
         if (!sameBytes(tripId, lastTrip) || lastTrip.isEmpty()) {
@@ -505,14 +506,26 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
             const double d = t.at(c.distance).toDouble(&ok);
             at.distance = ok && d >= 0 ? d : -1;
         }
-        const StopTimeRow row{lastTripIndex, sequence, stopIndex, t.line(), at};
-        if (!out.rows.empty() && inTripOrder(row, out.rows.back()))
-            out.sorted = false;
-        if (out.runs.empty() || out.runs.back().trip != lastTripIndex)
+        if (out.runs.empty() || out.runs.back().trip != lastTripIndex) {
+            if (!out.runs.empty() && lastTripIndex < out.runs.back().trip)
+                out.sorted = false;
+            // The trips of a pattern have as many stops: room for as many
+            // as the trip before had.
+            const size_t room = out.runs.empty() ? 0 : size_t(out.runs.back().rows);
             out.runs.push_back({lastTripIndex, 1, {}, {}});
-        else
+            out.runs.back().stops.reserve(room);
+            out.runs.back().times.reserve(room);
+        } else {
+            if (sequence < out.sequences.back())
+                out.sorted = false;
+            else if (sequence == out.sequences.back())
+                out.twice = true;
             ++out.runs.back().rows;
-        out.rows.push_back(row);
+        }
+        out.runs.back().stops.push_back(stopIndex);
+        out.runs.back().times.push_back(at);
+        out.sequences.push_back(sequence);
+        out.lines.push_back(t.line());
         if (c.headsign >= 0) {
             std::vector<StopTimesPiece::Headsign> &h = out.headsigns;
             if (h.empty() || h.back().trip != lastTripIndex)
@@ -539,7 +552,6 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
     std::vector<StopTimesPiece> pieces = t.readInPieces<StopTimesPiece>(
         problems, [&](Table &piece, Problems &p, StopTimesPiece &out) {
             readStopTimeRows(piece, p, columns, tripIndex, stopIndex, out);
-            out.makeTrips();
         });
     int unknownTrips = 0;
     int badTimes = 0;
@@ -547,7 +559,7 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
     for (const StopTimesPiece &piece : pieces) {
         unknownTrips += piece.unknownTrips;
         badTimes += piece.badTimes;
-        rows += piece.rows.size();
+        rows += piece.rows();
     }
     if (!problems.ok())
         return false;
@@ -578,26 +590,29 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
     // rows are taken as they are, else all of them sorted.
     // (Each piece tells whether its own rows are in order.)
     bool sorted = true;
-    const StopTimeRow *last = nullptr;
+    bool hasLast = false;
+    StopTimeRow last{};
     for (const StopTimesPiece &piece : pieces) {
-        if (piece.rows.empty())
+        if (piece.rows() == 0)
             continue;
-        if ((last && inTripOrder(piece.rows.front(), *last)) || !piece.sorted) {
+        if ((hasLast && inTripOrder(piece.first(), last)) || !piece.sorted) {
             sorted = false;
             break;
         }
-        last = &piece.rows.back();
+        last = piece.last();
+        hasLast = true;
     }
     // In order without a stop_sequence twice, also where one piece ends
     // and the next begins: the trips take the runs that the pieces made.
     bool tripsMade = sorted;
-    last = nullptr;
+    hasLast = false;
     for (const StopTimesPiece &piece : pieces) {
-        if (piece.rows.empty())
+        if (piece.rows() == 0)
             continue;
-        tripsMade = tripsMade && piece.tripsMade
-            && !(last && last->trip == piece.rows.front().trip && last->sequence == piece.rows.front().sequence);
-        last = &piece.rows.back();
+        tripsMade = tripsMade && piece.tripsMade()
+            && !(hasLast && last.trip == piece.first().trip && last.sequence == piece.first().sequence);
+        last = piece.last();
+        hasLast = true;
     }
     if (tripsMade) {
         for (StopTimesPiece &piece : pieces) {
@@ -618,17 +633,11 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
         return problems.ok();
     }
     std::vector<StopTimeRow> all;
-    std::vector<std::span<const StopTimeRow>> runs;
-    if (sorted) {
-        for (const StopTimesPiece &piece : pieces)
-            runs.emplace_back(piece.rows);
-    } else {
-        all.reserve(rows);
-        for (const StopTimesPiece &piece : pieces)
-            all.insert(all.end(), piece.rows.begin(), piece.rows.end());
+    all.reserve(rows);
+    for (const StopTimesPiece &piece : pieces)
+        piece.appendRows(all);
+    if (!sorted)
         std::stable_sort(all.begin(), all.end(), inTripOrder);
-        runs.emplace_back(all);
-    }
     std::vector<int> rowsOfTrip(feed.trips.size(), 0);
     for (const StopTimesPiece &piece : pieces)
         for (const StopTimesPiece::Run &run : piece.runs)
@@ -638,22 +647,20 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
         feed.trips[i].times.reserve(size_t(rowsOfTrip[i]));
     }
     const StopTimeRow *before = nullptr;
-    for (const std::span<const StopTimeRow> run : runs) {
-        for (const StopTimeRow &st : run) {
-            const bool twice = before && before->trip == st.trip && before->sequence == st.sequence;
-            before = &st;
-            if (twice) {
-                if (problems.errors.size() < Table::kMaxErrors)
-                    problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
-                                               .arg(st.line)
-                                               .arg(feed.trips[static_cast<size_t>(st.trip)].id)
-                                               .arg(st.sequence));
-                continue;
-            }
-            Trip &trip = feed.trips[static_cast<size_t>(st.trip)];
-            trip.stops.push_back(st.stop);
-            trip.times.push_back(st.times);
+    for (const StopTimeRow &st : all) {
+        const bool twice = before && before->trip == st.trip && before->sequence == st.sequence;
+        before = &st;
+        if (twice) {
+            if (problems.errors.size() < Table::kMaxErrors)
+                problems.errors.append(QStringLiteral("stop_times.txt line %1: trip %2 has stop_sequence %3 twice")
+                                           .arg(st.line)
+                                           .arg(feed.trips[static_cast<size_t>(st.trip)].id)
+                                           .arg(st.sequence));
+            continue;
         }
+        Trip &trip = feed.trips[static_cast<size_t>(st.trip)];
+        trip.stops.push_back(st.stop);
+        trip.times.push_back(st.times);
     }
     for (size_t i = 0; i < feed.trips.size(); ++i)
         feed.trips[i].firstStopHeadsign = headsigns[i];
