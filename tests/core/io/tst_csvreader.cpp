@@ -48,15 +48,21 @@ private:
     qint64 m_at = 0;
 };
 
+// The fields of the record read last, joined by "|".
+QByteArray joinedFields(csv::Reader &r)
+{
+    QByteArray fields;
+    for (qsizetype i = 0; i < r.size(); ++i)
+        fields += (i ? "|" : "") + r.field(i).toByteArray();
+    return fields;
+}
+
 // Records as "line:field|field|..." lines, or the error.
 QByteArrayList readAll(csv::Reader &r)
 {
     QByteArrayList out;
     while (r.next()) {
-        QByteArray rec = QByteArray::number(r.line()) + ':';
-        for (qsizetype i = 0; i < r.size(); ++i)
-            rec += (i ? "|" : "") + r.field(i).toByteArray();
-        out.append(rec);
+        out.append(QByteArray::number(r.line()) + ':' + joinedFields(r));
     }
     if (r.hasError())
         out.append(r.error().toUtf8());
@@ -76,7 +82,6 @@ QByteArrayList readAllFrom(const QByteArray &text, qint64 piece, csv::Limits lim
     return readAll(r);
 }
 
-
 // Every record with its line, where it lies and its bytes, then the error.
 QByteArrayList readFully(csv::Reader &r, csv::Reader::Scan scan)
 {
@@ -85,9 +90,7 @@ QByteArrayList readFully(csv::Reader &r, csv::Reader::Scan scan)
     while (r.next()) {
         QByteArray rec = QByteArray::number(r.line()) + '@' + QByteArray::number(r.recordPosition()) + '-'
             + QByteArray::number(r.position()) + '>' + QByteArray::number(r.nextLine()) + ':'
-            + r.recordBytes().toByteArray() + '=';
-        for (qsizetype i = 0; i < r.size(); ++i)
-            rec += (i ? "|" : "") + r.field(i).toByteArray();
+            + r.recordBytes().toByteArray() + '=' + joinedFields(r);
         out.append(rec);
     }
     if (r.hasError())
