@@ -152,13 +152,19 @@ constexpr qint64 kRowsMeasured = 64;
 // length over the bytes left, and an eighth more), once kRowsMeasured rows
 // from firstAt are read; 0 where its size is not known. Room is made for
 // them once instead of a vector doubled into new pages as the rows come.
-// Never more than 2^17, whatever the first rows tell: a file of short rows
-// first and long ones after would ask for far more than its rows take.
-size_t rowsAhead(const Table &t, qint64 firstAt)
+size_t rowsLeft(const Table &t, qint64 firstAt)
 {
     const qint64 left = t.bytesLeft();
     const qint64 rowBytes = std::max<qint64>(1, (t.position() - firstAt) / kRowsMeasured);
-    return left > 0 ? size_t(std::min<qint64>(left / rowBytes + left / rowBytes / 8, qint64(1) << 17)) : 0;
+    return left > 0 ? size_t(left / rowBytes + left / rowBytes / 8) : 0;
+}
+
+// The same, never more than 2^17, for the indexes, whose room is filled as
+// it is made: a file of short rows first and long ones after would ask for
+// far more than its rows take.
+size_t rowsAhead(const Table &t, qint64 firstAt)
+{
+    return std::min(rowsLeft(t, firstAt), size_t(1) << 17);
 }
 
 bool readAgencies(FeedSource &source, Feed &feed, Problems &problems)
@@ -401,8 +407,7 @@ struct StopTimesPiece
     struct Run
     {
         int trip;
-        int rows;
-        std::vector<int> stops;
+        std::vector<int> stops; // as many as the run's rows
         std::vector<StopTime> times;
     };
     std::vector<Run> runs;
@@ -416,8 +421,8 @@ struct StopTimesPiece
     {
         size_t at = 0;
         for (const Run &run : runs)
-            for (int k = 0; k < run.rows; ++k, ++at)
-                out.push_back({run.trip, sequences[at], run.stops[size_t(k)], lines[at], run.times[size_t(k)]});
+            for (size_t k = 0; k < run.stops.size(); ++k, ++at)
+                out.push_back({run.trip, sequences[at], run.stops[k], lines[at], run.times[k]});
     }
     void addLines(int lines)
     {
@@ -464,12 +469,10 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
     qint64 records = 0;
     while (t.next(problems)) {
         if (++records == kRowsMeasured) {
-            const qint64 left = t.bytesLeft();
-            const qint64 rowBytes = std::max<qint64>(1, (t.position() - firstAt) / kRowsMeasured);
-            if (left > 0) {
-                const size_t more = out.rows() + size_t(left / rowBytes + left / rowBytes / 8 + kRowsMeasured);
-                out.sequences.reserve(more);
-                out.lines.reserve(more);
+            // Room a vector has and never takes is never touched: no cap.
+            if (const size_t ahead = rowsLeft(t, firstAt)) {
+                out.sequences.reserve(out.rows() + ahead + size_t(kRowsMeasured));
+                out.lines.reserve(out.rows() + ahead + size_t(kRowsMeasured));
             }
         }
         const QByteArrayView tripId = t.at(c.trip);
@@ -511,8 +514,8 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
                 out.sorted = false;
             // The trips of a pattern have as many stops: room for as many
             // as the trip before had.
-            const size_t room = out.runs.empty() ? 0 : size_t(out.runs.back().rows);
-            out.runs.push_back({lastTripIndex, 1, {}, {}});
+            const size_t room = out.runs.empty() ? 0 : out.runs.back().stops.size();
+            out.runs.push_back({lastTripIndex, {}, {}});
             out.runs.back().stops.reserve(room);
             out.runs.back().times.reserve(room);
         } else {
@@ -520,7 +523,6 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
                 out.sorted = false;
             else if (sequence == out.sequences.back())
                 out.twice = true;
-            ++out.runs.back().rows;
         }
         out.runs.back().stops.push_back(stopIndex);
         out.runs.back().times.push_back(at);
@@ -589,28 +591,23 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
     // Feeds mostly give the rows in this order already: then the pieces'
     // rows are taken as they are, else all of them sorted.
     // (Each piece tells whether its own rows are in order.)
+    // In order without a stop_sequence twice, also where one piece ends
+    // and the next begins: the trips take the runs that the pieces made.
     bool sorted = true;
+    bool tripsMade = true;
     bool hasLast = false;
     StopTimeRow last{};
     for (const StopTimesPiece &piece : pieces) {
         if (piece.rows() == 0)
             continue;
-        if ((hasLast && inTripOrder(piece.first(), last)) || !piece.sorted) {
+        const StopTimeRow first = piece.first();
+        if ((hasLast && inTripOrder(first, last)) || !piece.sorted) {
             sorted = false;
+            tripsMade = false;
             break;
         }
-        last = piece.last();
-        hasLast = true;
-    }
-    // In order without a stop_sequence twice, also where one piece ends
-    // and the next begins: the trips take the runs that the pieces made.
-    bool tripsMade = sorted;
-    hasLast = false;
-    for (const StopTimesPiece &piece : pieces) {
-        if (piece.rows() == 0)
-            continue;
         tripsMade = tripsMade && piece.tripsMade()
-            && !(hasLast && last.trip == piece.first().trip && last.sequence == piece.first().sequence);
+            && !(hasLast && last.trip == first.trip && last.sequence == first.sequence);
         last = piece.last();
         hasLast = true;
     }
@@ -641,7 +638,7 @@ bool readStopTimes(FeedSource &source, Feed &feed, Problems &problems, std::vect
     std::vector<int> rowsOfTrip(feed.trips.size(), 0);
     for (const StopTimesPiece &piece : pieces)
         for (const StopTimesPiece::Run &run : piece.runs)
-            rowsOfTrip[size_t(run.trip)] += run.rows;
+            rowsOfTrip[size_t(run.trip)] += int(run.stops.size());
     for (size_t i = 0; i < feed.trips.size(); ++i) {
         feed.trips[i].stops.reserve(size_t(rowsOfTrip[i]));
         feed.trips[i].times.reserve(size_t(rowsOfTrip[i]));

@@ -116,6 +116,7 @@ bool Reader::refill()
     qint64 piece = kPiece;
     if (m_smallFirstRead && m_read < kPiece)
         piece = m_read == 0 ? kFirstPiece : kPiece - m_read;
+    // Shrunk first, so that memory grown anew copies only the kept bytes.
     m_window.resize(kept);
     m_window.resize(kept + piece);
     const qint64 got = m_device->read(m_window.data() + kept, piece);
