@@ -445,8 +445,7 @@ bool inTripOrder(const StopTimeRow &a, const StopTimeRow &b)
 void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, const IdIndex &tripIds,
                       const IdIndex &stopIds, StopTimesPiece &out)
 {
-    auto timeAt = [&](int column) {
-        const QByteArrayView text = t.at(column);
+    auto timeOf = [&](QByteArrayView text) {
         if (text.isEmpty())
             return -1;
         const std::optional<int> v = trip::parseTime(text);
@@ -503,7 +502,17 @@ void readStopTimeRows(Table &t, Problems &problems, const StopTimeColumns &c, co
                                    + QStringLiteral(": stop_sequence \"%1\" is not a whole number").arg(t.text(c.sequence)));
             continue;
         }
-        StopTime at{timeAt(c.arrival), timeAt(c.departure), -1};
+        // Most rows give one time as both: it is read once.
+        const QByteArrayView arrival = t.at(c.arrival);
+        const QByteArrayView departure = t.at(c.departure);
+        StopTime at{timeOf(arrival), -1, -1};
+        if (!sameBytes(departure, arrival)) {
+            at.departure = timeOf(departure);
+        } else {
+            at.departure = at.arrival;
+            if (at.arrival < 0 && !arrival.isEmpty())
+                ++out.badTimes; // counted for each of the two
+        }
         if (c.distance >= 0 && !t.at(c.distance).isEmpty()) {
             bool ok = false;
             const double d = t.at(c.distance).toDouble(&ok);

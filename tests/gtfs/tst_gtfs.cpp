@@ -557,6 +557,23 @@ private Q_SLOTS:
                                      << QStringList{u("07:00:00 07:00:00 0"), u("07:01:00 07:01:00 1"),
                                                     u("07:04:00 07:04:00 1"), u("07:10:00 07:10:00 0")}
                                      << QStringLiteral("no times at 2 stops");
+        // A time that is not HH:MM:SS is not given, and counted each time
+        // it stands, also where arrival and departure give the same text.
+        QTest::newRow("one bad time as both") << QByteArray(
+            "T,S1,1,07:00:00,07:00:00,\nT,S2,2,7h,7h,\nT,S3,3,07:04:00,07:04:00,\nT,S4,4,07:06:00,07:06:00,\n")
+                                              << QStringList{u("07:00:00 07:00:00 0"), u("07:02:00 07:02:00 1"),
+                                                             u("07:04:00 07:04:00 0"), u("07:06:00 07:06:00 0")}
+                                              << QStringLiteral("stop_times.txt: 2 times are not HH:MM:SS");
+        QTest::newRow("bad times, each its own") << QByteArray(
+            "T,S1,1,07:00:00,07:00:00,\nT,S2,2,7h,7h1,\nT,S3,3,07:04:00,7:4,\nT,S4,4,07:06:00,07:06:00,\n")
+                                                 << QStringList{u("07:00:00 07:00:00 0"), u("07:02:00 07:02:00 1"),
+                                                                u("07:04:00 07:04:00 0"), u("07:06:00 07:06:00 0")}
+                                                 << QStringLiteral("stop_times.txt: 3 times are not HH:MM:SS");
+        QTest::newRow("the same time twice, a bad one beside a good one") << QByteArray(
+            "T,S1,1,07:00:00,07:00:00,\nT,S2,2,07:01:00,07:01:00,\nT,S3,3,x,07:04:00,\nT,S4,4,07:06:00,07:06:00,\n")
+                                                 << QStringList{u("07:00:00 07:00:00 0"), u("07:01:00 07:01:00 0"),
+                                                                u("07:04:00 07:04:00 0"), u("07:06:00 07:06:00 0")}
+                                                 << QStringLiteral("stop_times.txt: 1 times are not HH:MM:SS");
         QTest::newRow("no time at the first stop")
             << QByteArray("T,S1,1,,,\nT,S2,2,07:02:00,07:02:00,\nT,S3,3,,,\nT,S4,4,07:06:00,07:06:00,\n")
             << QStringList() << QStringLiteral("no time at its first stop: no times file written");

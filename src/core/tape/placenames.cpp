@@ -235,28 +235,22 @@ PlaceNames PlaceNames::fromAreasData(QByteArrayView data)
             return PlaceNames();
         out.m_municipalities.append({*n, prefecture, 0, 0});
     }
-    // The names are checked once, so that a look-up needs no checks.
+    // Each name and its municipalities are checked where a look-up reads
+    // them: the index is not read through at the start (a route asks for
+    // a few thousand of its 116,700 names).
     const uchar *index = p + namesAt;
-    for (qint64 i = 0; i < names; ++i) {
-        if (u32At(index, 2 * i) > u32At(index, 2 * i + 2) || u32At(index, 2 * i + 1) > u32At(index, 2 * i + 3))
-            return PlaceNames();
-    }
     if (u32At(index, 2 * names) != textSize || u32At(index, 2 * names + 1) != refs)
         return PlaceNames();
-    for (qint64 i = 0; i < refs; ++i) {
-        const uchar *at = p + refsAt + 2 * i;
-        if ((at[0] | at[1] << 8) >= municipalities)
-            return PlaceNames();
-    }
-    out.m_index = TownIndex{text, index, p + refsAt, qsizetype(names)};
+    out.m_index = TownIndex{text, index, p + refsAt, qsizetype(names), quint32(refs), int(municipalities)};
     return out;
 }
 
 QList<int> PlaceNames::TownIndex::municipalitiesOf(QByteArrayView name) const
 {
+    // A name whose place does not lie in the text is read as none.
     const auto nameAt = [this](qsizetype i) {
-        const quint32 start = u32At(names, 2 * i);
-        return text.sliced(start, u32At(names, 2 * i + 2) - start);
+        const quint32 start = u32At(names, 2 * i), end = u32At(names, 2 * i + 2);
+        return start <= end && end <= text.size() ? text.sliced(start, end - start) : QByteArrayView();
     };
     qsizetype low = 0, high = count;
     while (low < high) {
@@ -269,8 +263,13 @@ QList<int> PlaceNames::TownIndex::municipalitiesOf(QByteArrayView name) const
     QList<int> out;
     if (low == count || compareBytes(nameAt(low), name) != 0)
         return out;
-    for (quint32 r = u32At(names, 2 * low + 1); r < u32At(names, 2 * low + 3); ++r)
-        out.append(municipalities[2 * r] | municipalities[2 * r + 1] << 8);
+    // Only the municipalities that are there.
+    const quint32 end = std::min(u32At(names, 2 * low + 3), refs);
+    for (quint32 r = u32At(names, 2 * low + 1); r < end; ++r) {
+        const int m = municipalities[2 * r] | municipalities[2 * r + 1] << 8;
+        if (m < municipalityCount)
+            out.append(m);
+    }
     return out;
 }
 

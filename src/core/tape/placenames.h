@@ -144,6 +144,9 @@ private:
         const uchar *names = nullptr; // count + 1 pairs of 32-bit: name at, municipalities at
         const uchar *municipalities = nullptr; // 16-bit municipality numbers
         qsizetype count = 0;
+        quint32 refs = 0;          // the municipality numbers there are
+        int municipalityCount = 0; // of the data
+        // (A name or a municipality number out of these bounds is none.)
         // The municipalities with a town called name, in order; empty when
         // none has one.
         QList<int> municipalitiesOf(QByteArrayView name) const;

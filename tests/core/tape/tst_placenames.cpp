@@ -6,6 +6,9 @@
 #include "core/tape/placenames.h"
 
 #include <QTest>
+#include <QtEndian>
+
+#include <cstring>
 
 using namespace carnea;
 
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void shouldGuessTheAreaOfARoute_data();
     void shouldGuessTheAreaOfARoute();
     void shouldRefuseAreasDataCut();
+    void shouldReadAreasDataWithBadNamesAsNone();
     void shouldCarryTheBuiltInData();
 };
 
@@ -156,6 +160,39 @@ void TestPlaceNames::shouldRefuseAreasDataCut()
     QCOMPARE(PlaceNames::fromAreasData(areas).prefectures().size(), 2);
     for (const qsizetype size : {qsizetype(0), qsizetype(10), areas.size() / 2, areas.size() - 1})
         QVERIFY(PlaceNames::fromAreasData(QByteArrayView(areas).first(size)).prefectures().isEmpty());
+}
+
+void TestPlaceNames::shouldReadAreasDataWithBadNamesAsNone()
+{
+    const QByteArray areas = PlaceNames::parse(kData).areasData();
+    const QStringList names{QStringLiteral("新屋日吉町"), QStringLiteral("勝平交番前"), QStringLiteral("新屋駅前"),
+                            QStringLiteral("市民病院前")};
+    QCOMPARE(PlaceNames::fromAreasData(areas).guessArea(names), QStringLiteral("秋田県秋田市"));
+    // The head: "CPA1", prefectures, municipalities, names, their
+    // municipalities, the text's size; then 16 bytes a prefecture and 12 a
+    // municipality before the names' places (8 bytes a name, and the pair
+    // that closes them), then 2 bytes a municipality of a name.
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(areas.constData() + at); };
+    const qsizetype namesAt = 24 + 16 * u32(4) + 12 * u32(8);
+    const qsizetype refsAt = namesAt + 8 * (u32(12) + 1);
+    // Every other name and its municipalities placed far past the data, the
+    // closing pair as it was: so the names between them run past the end,
+    // and are read as none; nothing outside the data is read.
+    QByteArray bad = areas;
+    for (quint32 i = 0; i < u32(12); ++i) {
+        const quint32 at = i % 2 == 0 ? 0 : 0x7FFFFFFF;
+        qToLittleEndian<quint32>(at, bad.data() + namesAt + 8 * i);
+        qToLittleEndian<quint32>(at, bad.data() + namesAt + 8 * i + 4);
+    }
+    std::memset(bad.data() + refsAt, 0xFF, size_t(2 * u32(16)));
+    const PlaceNames read = PlaceNames::fromAreasData(bad);
+    QCOMPARE(read.prefectures().size(), 2);
+    QCOMPARE(read.guessArea(names), QString());
+    QCOMPARE(read.normalArea(QStringLiteral("秋田県秋田市新屋日吉町")), QStringLiteral("秋田県秋田市"));
+    // Only the municipality numbers out of bounds: no town has one.
+    bad = areas;
+    std::memset(bad.data() + refsAt, 0xFF, size_t(2 * u32(16)));
+    QCOMPARE(PlaceNames::fromAreasData(bad).guessArea(names), QString());
 }
 
 void TestPlaceNames::shouldCarryTheBuiltInData()
