@@ -73,10 +73,10 @@ private:
 };
 
 // A rule of another route by its three fields, without making a text of
-// them.
-size_t ruleFingerprint(QByteArrayView route, QByteArrayView origin, QByteArrayView destination)
+// them: from the hash of its route (fieldHash(route)) on.
+size_t ruleFingerprint(quint64 routeHash, QByteArrayView origin, QByteArrayView destination)
 {
-    return size_t(fieldHash(destination, fieldHash(origin, fieldHash(route))));
+    return size_t(fieldHash(destination, fieldHash(origin, routeHash)));
 }
 
 // The price of the first rule of each fingerprint: open addressing in one
@@ -196,6 +196,10 @@ struct RuleColumns
 void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const QByteArray &ownRoute,
                       const FieldIndex &priceOf, FareRulesPiece &out)
 {
+    // The rules of a route mostly follow each other: its hash is made only
+    // for a route that is not the one of the rule before.
+    QByteArray lastRoute;
+    quint64 lastRouteHash = 0;
     while (t.next(problems)) {
         if (!t.at(c.contains).isEmpty()) {
             ++out.skippedContains;
@@ -208,7 +212,11 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
                 ++out.otherRoutesUnknown;
             else
             {
-                const size_t fingerprint = ruleFingerprint(ruleRoute, t.at(c.origin), t.at(c.destination));
+                if (lastRoute.isEmpty() || !sameBytes(ruleRoute, lastRoute)) {
+                    lastRoute = ruleRoute.toByteArray();
+                    lastRouteHash = fieldHash(ruleRoute);
+                }
+                const size_t fingerprint = ruleFingerprint(lastRouteHash, t.at(c.origin), t.at(c.destination));
                 out.others[FareRulesPiece::partOf(fingerprint)].push_back({fingerprint, price});
             }
             continue;

@@ -396,6 +396,32 @@ private Q_SLOTS:
                                 "with another price")}));
     }
 
+    // A rule of another route counts as coming again only with that route:
+    // other routes' rules of the same zones, one after the other and
+    // apart, are each their route's own.
+    void countsOtherRoutesRulesEachByItsRoute()
+    {
+        MemorySource source = lineFeed(2);
+        source.files.insert(QStringLiteral("fare_attributes.txt"), "fare_id,price\nA,100\nB,200\n");
+        source.files.insert(QStringLiteral("fare_rules.txt"),
+                            "fare_id,route_id,origin_id,destination_id\n"
+                            "A,R,Z1,Z2\n"
+                            "A,R2,Z1,Z2\n"
+                            "B,R3,Z1,Z2\n"  // another route: not again
+                            "B,R2,Z1,Z2\n"  // R2 again, another price
+                            "A,R3,Z1,Z2\n"  // R3 again, another price
+                            "B,R3,Z1,Z2\n"  // R3 again, its first price
+                            "A,R22,Z1,Z2\n" // a route that begins as R2 does
+                            "B,R,Z1,Z2\n"); // the trip's own rule again
+        const Imported r = importFrom(source, QStringLiteral("T"));
+        QVERIFY2(r.ok, qPrintable(r.problems.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(r.problems.warnings.filter(QRegularExpression(QStringLiteral("^fare_rules.txt"))),
+                 (QStringList{u("fare_rules.txt line 9: a rule for route \"R\" from \"Z1\" to \"Z2\" came earlier "
+                                "with another price (100); the earlier one holds"),
+                              u("fare_rules.txt: 2 rules that this trip does not use are left out or came earlier "
+                                "with another price")}));
+    }
+
     void importWritesBothFilesOrNeither()
     {
         const QString outDir = m_dir.filePath(QStringLiteral("out"));
