@@ -84,12 +84,12 @@ size_t ruleFingerprint(quint64 routeHash, QByteArrayView origin, QByteArrayView 
 class PriceByFingerprint
 {
 public:
-    // Room for count rules without growing.
-    void reserve(size_t count)
+    // Empty, with room for count rules without growing (in the memory it
+    // had, where that is enough).
+    void reset(size_t count)
     {
-        const size_t size = slotsFor(count, 1024);
-        if (size > m_slots.size())
-            grow(size);
+        m_slots.assign(slotsFor(count, 1024), Slot{});
+        m_count = 0;
     }
     // The price kept for rule, after keeping price when it is new.
     int keep(size_t rule, int price)
@@ -168,7 +168,7 @@ struct FareRulesPiece
         size_t fingerprint;
         int price;
     };
-    static constexpr size_t kParts = 4;
+    static constexpr size_t kParts = 16;
     static size_t partOf(size_t fingerprint) { return (fingerprint >> 40) % kParts; }
     std::array<std::vector<Other>, kParts> others;
     // The rules of the imported route and those without a route, in file
@@ -228,18 +228,18 @@ void readFareRuleRows(Table &t, Problems &problems, const RuleColumns &c, const 
 }
 
 // The rules of other routes that came earlier with another price: each
-// fingerprint's first price, in file order; each part of the fingerprints
-// on a thread of its own.
+// fingerprint's first price, in file order; the parts of the fingerprints
+// on up to four threads (no more than there are processors), each part in
+// turn in the same table of a thread.
 int otherRulesWrong(const std::vector<FareRulesPiece> &pieces)
 {
     constexpr size_t parts = FareRulesPiece::kParts;
     std::array<int, parts> wrong{};
-    const auto countPart = [&](size_t part) {
+    const auto countPart = [&](size_t part, PriceByFingerprint &prices) {
         size_t count = 0;
         for (const FareRulesPiece &piece : pieces)
             count += piece.others[part].size();
-        PriceByFingerprint prices; // of the first rule of each fingerprint
-        prices.reserve(count);
+        prices.reset(count); // the first price of each fingerprint
         for (const FareRulesPiece &piece : pieces) {
             for (const FareRulesPiece::Other &o : piece.others[part]) {
                 if (prices.keep(o.fingerprint, o.price) != o.price)
@@ -252,18 +252,28 @@ int otherRulesWrong(const std::vector<FareRulesPiece> &pieces)
     for (const FareRulesPiece &piece : pieces)
         for (const std::vector<FareRulesPiece::Other> &o : piece.others)
             all += o.size();
+    const size_t wanted = all > 4096 ? size_t(std::clamp(processors(), 1, 4)) : 1;
+    // Thread k counts the parts k, k + threads, ...
     std::vector<std::thread> threads;
-    size_t part = 1;
-    for (; part < parts && all > 4096; ++part) {
+    for (size_t k = 1; k < wanted; ++k) {
         try {
-            threads.emplace_back(countPart, part);
+            threads.emplace_back([&, k, step = wanted] {
+                PriceByFingerprint prices;
+                for (size_t part = k; part < parts; part += step)
+                    countPart(part, prices);
+            });
         } catch (const std::system_error &) {
             break; // no more threads: the parts left are counted here
         }
     }
-    countPart(0);
-    for (; part < parts; ++part)
-        countPart(part);
+    const size_t started = threads.size() + 1;
+    PriceByFingerprint prices;
+    for (size_t part = 0; part < parts; ++part) {
+        // This thread's own parts, and those of the threads not started.
+        const size_t k = part % wanted;
+        if (k == 0 || k >= started)
+            countPart(part, prices);
+    }
     for (std::thread &t : threads)
         t.join();
     int count = 0;

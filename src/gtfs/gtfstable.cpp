@@ -31,7 +31,8 @@ constexpr qint64 kSmallestPiece = 256 * 1024;
 // read at once).
 constexpr int kMostPieces = 4;
 
-// The processors this process may run on.
+} // namespace
+
 int processors()
 {
     cpu_set_t set;
@@ -40,8 +41,6 @@ int processors()
         return 1;
     return std::max(1, CPU_COUNT(&set));
 }
-
-} // namespace
 
 Table::Table(FeedSource &source, const QString &fileName, Reading reading)
     : m_source(&source)

@@ -28,6 +28,9 @@
 
 namespace carnea::gtfs {
 
+// The processors this process may run on.
+int processors();
+
 class Table
 {
 public:
