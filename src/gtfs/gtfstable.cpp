@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <latch>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -41,6 +43,51 @@ int processors()
         return 1;
     return std::max(1, CPU_COUNT(&set));
 }
+
+namespace {
+
+// The pieces of every table being read (two are read at once), waiting to
+// be read: each thread that reads pieces takes the next one waiting, of
+// its own table or the other's, until none waits. So a piece never waits
+// for the one thread that was to read it while that thread waits for a
+// processor (the system may leave a processor idle for a while rather than
+// move a waiting thread to it), and a thread whose own table's pieces are
+// all taken reads the other's.
+class WaitingPieces
+{
+public:
+    void add(std::function<void()> piece)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pieces.push_back(std::move(piece));
+    }
+    // Reads the next piece waiting; false when none waits.
+    bool readNext()
+    {
+        std::function<void()> piece;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_pieces.empty())
+                return false;
+            piece = std::move(m_pieces.front());
+            m_pieces.pop_front();
+        }
+        piece();
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_pieces;
+};
+
+WaitingPieces &waitingPieces()
+{
+    static WaitingPieces pieces;
+    return pieces;
+}
+
+} // namespace
 
 Table::Table(FeedSource &source, const QString &fileName, Reading reading)
     : m_source(&source)
@@ -343,23 +390,33 @@ void Table::readPieces(Problems &problems, const std::function<void(size_t)> &re
         r.read = at + piece.m_reader->bytesRead();
         r.done = true;
     };
-    // The threads' own ends (which take a while) are waited for when the
-    // table is done with.
+    // The pieces after the first wait for the threads started here, for
+    // this thread once it has read the first, and for the threads of the
+    // other table read at once. (A piece is done with this table's memory
+    // once it counts itself read; the threads' own ends, which take a
+    // while, are waited for when the table is done with.)
     m_piecesRead = std::make_unique<std::latch>(std::ptrdiff_t(pieces - 1));
     std::latch &piecesRead = *m_piecesRead;
+    WaitingPieces &waiting = waitingPieces();
+    for (size_t k = 1; k < pieces; ++k) {
+        waiting.add([&, k] {
+            readPiece(k, starts[k], starts[k + 1], 1);
+            piecesRead.count_down();
+        });
+    }
     for (size_t k = 1; k < pieces; ++k) {
         try {
-            m_threads.emplace_back([&, k] {
-                readPiece(k, starts[k], starts[k + 1], 1);
-                piecesRead.count_down();
+            m_threads.emplace_back([&waiting] {
+                while (waiting.readNext()) {
+                }
             });
         } catch (const std::system_error &) {
-            // No more threads: the pieces left are read below.
-            piecesRead.count_down(std::ptrdiff_t(pieces - k));
-            break;
+            break; // no more threads: the pieces are read by those there are
         }
     }
     readPiece(0, starts[0], starts[1], firstLine);
+    while (!piecesRead.try_wait() && waiting.readNext()) {
+    }
     piecesRead.wait();
 
     // The pieces in order, as one reading: each from where the one before
