@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <thread>
+
 using namespace carnea;
 using namespace carnea::gtfs;
 using gtfstest::importFrom;
@@ -137,6 +139,35 @@ private Q_SLOTS:
             // (a file without LF is read as one).
             if (QThread::idealThreadCount() > 1 && file.contains('\n'))
                 QVERIFY(pieces.pieces > 1 || !stream.errors.isEmpty());
+        }
+    }
+
+    // Two tables read in pieces at once, on two threads, as an import reads
+    // the stop times and the fare rules: the threads read each other's
+    // pieces too, and each table still gives what its stream gives.
+    void twoTablesInPiecesAtOnce()
+    {
+        const QByteArray first = rows("\n");
+        const QByteArray second = rows("\r\n", [](int i) { return i % 997 == 5 ? "r,bad,\r\n" : QByteArray(); });
+        MemorySource one;
+        one.files.insert(QStringLiteral("t.txt"), first);
+        MemorySource other;
+        other.files.insert(QStringLiteral("t.txt"), second);
+        const Reading firstStream = readTable(one, Table::Reading::Stream);
+        const Reading secondStream = readTable(other, Table::Reading::Stream);
+        for (int round = 0; round < 3; ++round) {
+            Reading secondPieces;
+            std::thread reading([&] { secondPieces = readTable(other, Table::Reading::Pieces); });
+            const Reading firstPieces = readTable(one, Table::Reading::Pieces);
+            reading.join();
+            QCOMPARE(firstPieces.rows, firstStream.rows);
+            QCOMPARE(firstPieces.errors, firstStream.errors);
+            QCOMPARE(secondPieces.errors, secondStream.errors);
+            QCOMPARE(secondStream.errors.size(), 21);
+            // (The second ends at its twentieth error, in whichever piece
+            // that is.)
+            if (QThread::idealThreadCount() > 1)
+                QVERIFY(firstPieces.pieces > 1);
         }
     }
 
