@@ -256,13 +256,16 @@ bool importTrip(FeedSource &source, const Feed &feed, int trip, TicketMode mode,
                 Problems &problems, FareFilesAhead *ahead = nullptr);
 
 // fare_attributes.txt and fare_rules.txt of one route read on a thread of
-// their own, from a source of their own, while the rest of the feed is read
-// (the route is guessed before the stop times tell it).
+// their own, from a source of their own, while the rest of the feed is read:
+// fare_attributes.txt at once, fare_rules.txt once readRulesOf() names the
+// route (which is guessed before the stop times tell it).
 class FareFilesAhead
 {
 public:
-    FareFilesAhead(std::unique_ptr<FeedSource> source, const QString &routeId);
-    // Waits for the reading.
+    explicit FareFilesAhead(std::unique_ptr<FeedSource> source);
+    // The route whose fare rules are read; the first one given holds.
+    void readRulesOf(const QString &routeId);
+    // Waits for the reading (which reads no rules when no route was given).
     ~FareFilesAhead();
     FareFilesAhead(const FareFilesAhead &) = delete;
     FareFilesAhead &operator=(const FareFilesAhead &) = delete;

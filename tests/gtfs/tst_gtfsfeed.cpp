@@ -249,17 +249,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("trip");
-        QTest::addColumn<QByteArray>("rulesAfter"); // appended to fare_rules.txt
+        QTest::addColumn<QByteArray>("rulesAfter");      // appended to fare_rules.txt
+        QTest::addColumn<QByteArray>("attributesAfter"); // appended to fare_attributes.txt
         QTest::newRow("the route guessed") << QStringLiteral("--trip") << QStringLiteral("T101")
-                                           << QStringLiteral("T101") << QByteArray();
-        QTest::newRow("another route's pattern")
-            << QStringLiteral("--pattern") << QStringLiteral("3") << QStringLiteral("T201") << QByteArray();
-        QTest::newRow("a fault in the fare rules") << QStringLiteral("--trip") << QStringLiteral("T101")
-                                                   << QStringLiteral("T101") << QByteArray("F1,R1,\xE3\x81,Z2\n");
-        QTest::newRow("a rule left out") << QStringLiteral("--trip") << QStringLiteral("T101")
-                                         << QStringLiteral("T101") << QByteArray("NOFARE,R1,Z1,Z2\n");
-        QTest::newRow("a rule with contains_id") << QStringLiteral("--trip") << QStringLiteral("T101")
-                                                 << QStringLiteral("T101") << QByteArray("F170,R1,Z1,Z2,Z3\n");
+                                           << QStringLiteral("T101") << QByteArray() << QByteArray();
+        QTest::newRow("another route's pattern") << QStringLiteral("--pattern") << QStringLiteral("3")
+                                                 << QStringLiteral("T201") << QByteArray() << QByteArray();
+        QTest::newRow("a fault in the fare rules")
+            << QStringLiteral("--trip") << QStringLiteral("T101") << QStringLiteral("T101")
+            << QByteArray("F1,R1,\xE3\x81,Z2\n") << QByteArray();
+        QTest::newRow("a rule left out") << QStringLiteral("--trip") << QStringLiteral("T101") << QStringLiteral("T101")
+                                         << QByteArray("NOFARE,R1,Z1,Z2\n") << QByteArray();
+        QTest::newRow("a rule with contains_id")
+            << QStringLiteral("--trip") << QStringLiteral("T101") << QStringLiteral("T101")
+            << QByteArray("F170,R1,Z1,Z2,Z3\n") << QByteArray();
+        // fare_attributes.txt is read before the route is known.
+        QTest::newRow("a bad price") << QStringLiteral("--trip") << QStringLiteral("T101") << QStringLiteral("T101")
+                                     << QByteArray() << QByteArray("FBAD,1.5,JPY,0,0,\n");
+        QTest::newRow("a fare_id twice, another route's pattern")
+            << QStringLiteral("--pattern") << QStringLiteral("3") << QStringLiteral("T201") << QByteArray()
+            << QByteArray("F170,170,JPY,0,0,\n");
+        QTest::newRow("a fare not UTF-8")
+            << QStringLiteral("--trip") << QStringLiteral("T101") << QStringLiteral("T101") << QByteArray()
+            << QByteArray("F\xE3\x81,170,JPY,0,0,\n");
     }
     void fareFilesReadAheadGiveTheSame()
     {
@@ -267,8 +279,10 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, trip);
         QFETCH(QByteArray, rulesAfter);
+        QFETCH(QByteArray, attributesAfter);
         MemorySource source = fixture();
         source.files[QStringLiteral("fare_rules.txt")] += rulesAfter;
+        source.files[QStringLiteral("fare_attributes.txt")] += attributesAfter;
         const QString feedDir = m_dir.filePath(QStringLiteral("ahead-") + QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(feedDir));
         for (auto it = source.files.cbegin(); it != source.files.cend(); ++it)

@@ -202,10 +202,16 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err, const Fi
         return kBadData;
     Feed feed;
     Problems problems;
-    // The fare files are read on another thread while the stop times are:
-    // for the route of the trip asked for, or, for a pattern, the first
-    // route that trips.txt names (the one of pattern 1).
+    // The fare files are read on another thread while the rest is:
+    // fare_attributes.txt from the start, fare_rules.txt once trips.txt is
+    // read, for the route of the trip asked for, or, for a pattern, the
+    // first route that trips.txt names (the one of pattern 1).
     std::unique_ptr<FareFilesAhead> ahead;
+    {
+        QString error;
+        if (std::unique_ptr<FeedSource> own = openFeed(a.feed, error))
+            ahead = std::make_unique<FareFilesAhead>(std::move(own));
+    }
     // The area of the place names needs only the stops and the agency's
     // address: it is found while the stop times are read, which leave both
     // as they are.
@@ -229,10 +235,8 @@ int import(const QStringList &args, QTextStream &out, QTextStream &err, const Fi
             for (const Trip &t : f.trips)
                 route = route < 0 ? t.route : std::min(route, t.route);
         }
-        QString error;
-        std::unique_ptr<FeedSource> own = route >= 0 ? openFeed(a.feed, error) : nullptr;
-        if (own)
-            ahead = std::make_unique<FareFilesAhead>(std::move(own), f.routes[size_t(route)].id);
+        if (route >= 0 && ahead)
+            ahead->readRulesOf(f.routes[size_t(route)].id);
         // The area, a shorter piece of work, after the fares have begun.
         try {
             areaAhead = std::async(std::launch::async, findArea);
