@@ -82,6 +82,19 @@ public:
     void countRead(qint64 bytes) { m_used += bytes; }
     qint64 used() const { return m_used; }
     qint64 totalCap() const { return m_totalCap; }
+    qint64 fileCap() const { return m_fileCap; }
+
+    // The size of the file name before it is read (0 when the feed has no
+    // such file); -1 where the source cannot tell.
+    virtual qint64 sizeOf(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return -1;
+    }
+    // Another source of the same files and caps, nothing read of it yet,
+    // that may be read from another thread while this one is; null where
+    // the source cannot.
+    virtual std::unique_ptr<FeedSource> beside() const { return nullptr; }
 
     // The whole file, within the same caps, counted against kTotalCap.
     FeedFile file(const QString &name);
@@ -112,6 +125,8 @@ public:
         : m_folder(folder)
     {
     }
+    qint64 sizeOf(const QString &name) const override;
+    std::unique_ptr<FeedSource> beside() const override;
 
 protected:
     FeedStream openFile(const QString &name, qint64 cap) override;
@@ -125,6 +140,9 @@ class MemorySource : public FeedSource
 {
 public:
     QHash<QString, QByteArray> files;
+
+    qint64 sizeOf(const QString &name) const override { return files.value(name).size(); }
+    std::unique_ptr<FeedSource> beside() const override;
 
 protected:
     FeedStream openFile(const QString &name, qint64 cap) override;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a GTFS feed: the sources of its files, its tables, the stops,
-// routes, trips and stop times, and the stop patterns of each route.
+// Reading a GTFS feed: the stops, routes, trips and stop times, and the stop
+// patterns of each route.
 #include "gtfs/gtfs.h"
 
 #include "core/tape/placenames.h"
@@ -16,107 +16,14 @@
 #include <QResource>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace carnea::gtfs {
-
-// ---------------------------------------------------------------- sources
-
-QString tooLargeText(qint64 cap)
-{
-    if (cap >= (1 << 20) && cap % (1 << 20) == 0)
-        return QStringLiteral("larger than %1 MiB").arg(cap >> 20);
-    return QStringLiteral("larger than %1 bytes").arg(cap);
-}
-
-FeedStream FeedSource::open(const QString &name)
-{
-    const qint64 cap = std::max<qint64>(std::min(m_fileCap, m_totalCap - m_used), 0);
-    FeedStream f = openFile(name, cap);
-    f.cap = cap;
-    if (f.tooLarge.isEmpty())
-        f.tooLarge = tooLargeText(cap);
-    return f;
-}
-
-FeedFile FeedSource::file(const QString &name)
-{
-    FeedStream s = open(name);
-    FeedFile f;
-    f.present = s.present;
-    f.error = s.error;
-    if (!s.present || !s.error.isEmpty())
-        return f;
-    // The whole file in one read where its size is known (one more byte
-    // tells that it grew), in growing pieces where it is not.
-    QIODevice &device = *s.device;
-    qint64 known = s.size;
-    if (known < 0 && !device.isSequential())
-        known = device.size();
-    QByteArray data;
-    qint64 have = 0;
-    // Never more than one byte past the cap is read.
-    qint64 want = std::min(known >= 0 ? known : qint64(1) << 16, s.cap) + 1;
-    for (;;) {
-        data.resize(qsizetype(have + want));
-        const qint64 got = device.read(data.data() + have, want);
-        if (got < 0) {
-            f.error = device.errorString();
-            break;
-        }
-        if (got == 0)
-            break;
-        have += got;
-        if (have > s.cap) {
-            f.error = s.tooLarge;
-            break;
-        }
-        want = std::min(std::max<qint64>(qint64(1) << 16, have), s.cap + 1 - have);
-    }
-    data.resize(qsizetype(have));
-    countRead(have);
-    if (f.error.isEmpty())
-        f.data = std::move(data);
-    return f;
-}
-
-FeedStream FolderSource::openFile(const QString &name, qint64 cap)
-{
-    FeedStream f;
-    auto file = std::make_unique<QFile>();
-    int sysErrno = 0;
-    // The reader takes large pieces: no buffer of the file's own between.
-    const FileReadError e =
-        openRegularFile(*file, QDir(m_folder).filePath(name), &sysErrno, QIODevice::ReadOnly | QIODevice::Unbuffered);
-    if (e == FileReadError::NotFound)
-        return f;
-    f.present = true;
-    if (e != FileReadError::None)
-        f.error = fileReadErrorText(e, sysErrno);
-    else if (file->size() > cap)
-        f.error = tooLargeText(cap);
-    else
-        f.device = std::move(file);
-    return f;
-}
-
-FeedStream MemorySource::openFile(const QString &name, qint64 cap)
-{
-    FeedStream f;
-    const auto it = files.constFind(name);
-    if (it == files.cend())
-        return f;
-    f.present = true;
-    if (it->size() > cap) {
-        f.error = tooLargeText(cap);
-        return f;
-    }
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(*it);
-    buffer->open(QIODevice::ReadOnly);
-    f.device = std::move(buffer);
-    return f;
-}
 
 // ---------------------------------------------------------------- feed
 
@@ -720,6 +627,23 @@ void formPatterns(Feed &feed)
     }
 }
 
+// A source to read agency.txt, agency_jp.txt and stops.txt from on another
+// thread while routes.txt and trips.txt are read from source: where the
+// source can, and the five files are known to lie within every cap, so
+// that what is read and said is what reading them one after the other
+// gives. Null otherwise.
+std::unique_ptr<FeedSource> sourceBeside(const FeedSource &source)
+{
+    qint64 total = source.used();
+    for (const char *name : {"agency.txt", "agency_jp.txt", "stops.txt", "routes.txt", "trips.txt"}) {
+        const qint64 size = source.sizeOf(QString::fromLatin1(name));
+        if (size < 0 || size > source.fileCap())
+            return nullptr;
+        total += size;
+    }
+    return total <= source.totalCap() ? source.beside() : nullptr;
+}
+
 } // namespace
 
 bool readFeed(FeedSource &source, Feed &feed, Problems &problems, const std::function<void(const Feed &)> &afterTrips)
@@ -727,10 +651,50 @@ bool readFeed(FeedSource &source, Feed &feed, Problems &problems, const std::fun
     feed = Feed{};
     std::vector<QByteArray> stopIds;
     std::vector<QByteArray> tripIds;
-    if (!readAgencies(source, feed, problems) || !readAgencyAddress(source, feed, problems)
-        || !readStops(source, feed, problems, stopIds) || !readRoutes(source, feed, problems)
-        || !readTrips(source, feed, problems, tripIds))
-        return false;
+    // The agency and the stops, and the routes and the trips, need nothing
+    // of each other.
+    const auto readPlaces = [&](FeedSource &from, Problems &p) {
+        return readAgencies(from, feed, p) && readAgencyAddress(from, feed, p) && readStops(from, feed, p, stopIds);
+    };
+    const auto readRouteFiles = [&](FeedSource &from, Problems &p) {
+        return readRoutes(from, feed, p) && readTrips(from, feed, p, tripIds);
+    };
+    std::unique_ptr<FeedSource> beside = problems.ok() ? sourceBeside(source) : nullptr;
+    bool placesRead = false;
+    Problems placeProblems;
+    std::thread places;
+    if (beside) {
+        try {
+            places = std::thread([&] { placesRead = readPlaces(*beside, placeProblems); });
+        } catch (const std::system_error &) {
+            beside.reset();
+        }
+    }
+    if (!beside) {
+        if (!readPlaces(source, problems) || !readRouteFiles(source, problems))
+            return false;
+    } else {
+        // What the places say comes first, and nothing of the routes when
+        // the places end on an error, as when they are read first.
+        Problems routeProblems;
+        const bool routesRead = readRouteFiles(source, routeProblems);
+        places.join();
+        source.countRead(beside->used());
+        problems.errors.append(placeProblems.errors);
+        problems.warnings.append(placeProblems.warnings);
+        if (!placesRead) {
+            // Nor what the routes gave.
+            feed.routes.clear();
+            feed.routeIndex.clear();
+            feed.trips.clear();
+            feed.tripIndex.clear();
+            return false;
+        }
+        problems.errors.append(routeProblems.errors);
+        problems.warnings.append(routeProblems.warnings);
+        if (!routesRead)
+            return false;
+    }
     if (afterTrips)
         afterTrips(feed);
     if (!readStopTimes(source, feed, problems, std::move(stopIds), std::move(tripIds)))

@@ -240,6 +240,79 @@ private Q_SLOTS:
         QCOMPARE(problems.errors, QStringList{QStringLiteral("routes.txt: larger than 5 bytes")});
     }
 
+    // The agency and the stops are read beside the routes and the trips
+    // where the source can: what is read and said is what reading them one
+    // after the other gives, faults in either or both, and within the caps.
+    void placesReadBesideRoutesGiveTheSame_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("rowsAfter"); // appended to file
+        QTest::addColumn<QString>("file2");
+        QTest::addColumn<QByteArray>("rowsAfter2");
+        QTest::addColumn<qint64>("totalCap"); // 0: none but the usual
+        const QString stops = QStringLiteral("stops.txt");
+        const QString trips = QStringLiteral("trips.txt");
+        const QString routes = QStringLiteral("routes.txt");
+        const QString agency = QStringLiteral("agency.txt");
+        QTest::newRow("as it is") << stops << QByteArray() << trips << QByteArray() << qint64(0);
+        QTest::newRow("a stop twice") << stops << QByteArray("EKI_1,,駅前,,35.0,135.0,Z1,0,S_EKI,\n") << trips
+                                      << QByteArray() << qint64(0);
+        QTest::newRow("a stop twice and a route unknown")
+            << stops << QByteArray("EKI_1,,駅前,,35.0,135.0,Z1,0,S_EKI,\n") << trips
+            << QByteArray("R9,WD,T901,北町,0\n") << qint64(0);
+        QTest::newRow("a parent unknown and a trip twice")
+            << stops << QByteArray("EKI_9,,駅前,,35.0,135.0,Z1,0,S_NONE,\n") << trips
+            << QByteArray("R1,WD,T101,北町,0\n") << qint64(0);
+        QTest::newRow("an agency not UTF-8 and a route twice")
+            << agency << QByteArray("A2,\xE3\x81,https://example.invalid/,Asia/Tokyo,ja\n") << routes
+            << QByteArray("R1,A1,1,x,3\n") << qint64(0);
+        QTest::newRow("a route twice") << routes << QByteArray("R1,A1,1,x,3\n") << trips << QByteArray()
+                                       << qint64(0);
+        QTest::newRow("trips beyond the total cap") << stops << QByteArray() << trips << QByteArray() << qint64(-1);
+    }
+    void placesReadBesideRoutesGiveTheSame()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, rowsAfter);
+        QFETCH(QString, file2);
+        QFETCH(QByteArray, rowsAfter2);
+        QFETCH(qint64, totalCap);
+        // The same files, read one after the other.
+        struct OneAtATime : MemorySource
+        {
+            std::unique_ptr<FeedSource> beside() const override { return nullptr; }
+        };
+        MemorySource source = fixture();
+        source.files[file] += rowsAfter;
+        source.files[file2] += rowsAfter2;
+        if (totalCap < 0) {
+            qint64 before = 0;
+            for (const char *name : {"agency.txt", "stops.txt", "routes.txt"})
+                before += source.files.value(QString::fromLatin1(name)).size();
+            source.setCaps(1 << 20, before + 10);
+        }
+        QVERIFY(source.beside());
+        OneAtATime inTurn;
+        inTurn.files = source.files;
+        inTurn.setCaps(source.fileCap(), source.totalCap());
+        Feed beside;
+        Feed after;
+        Problems besideSaid;
+        Problems afterSaid;
+        const bool read = readFeed(source, beside, besideSaid);
+        QCOMPARE(read, readFeed(inTurn, after, afterSaid));
+        QCOMPARE(besideSaid.errors, afterSaid.errors);
+        QCOMPARE(besideSaid.warnings, afterSaid.warnings);
+        // What is left to read of the feed counts only for a feed read.
+        if (read)
+            QCOMPARE(source.used(), inTurn.used());
+        QCOMPARE(beside.stops.size(), after.stops.size());
+        QCOMPARE(beside.trips.size(), after.trips.size());
+        QCOMPARE(beside.patterns.size(), after.patterns.size());
+        QCOMPARE(beside.agencyAddress, after.agencyAddress);
+        QCOMPARE(beside.soleAgencyName, after.soleAgencyName);
+    }
+
     // carnea-gtfs import reads the fare files ahead for the route it guesses;
     // what it writes and says is what reading them after the stop times
     // gives, for the route guessed, for another route's pattern, and when
