@@ -13,56 +13,26 @@ using namespace carnea;
 
 namespace {
 
-// iconv's reading of bytes as one CP932 character: the character, or nothing
-// when the bytes are no complete valid character.
-class IconvReference
+// iconv converting between two encodings: the bytes of a whole input, or
+// nothing when some of it has no form in the other encoding or is not
+// complete and valid.
+class Iconv
 {
 public:
-    IconvReference()
-        : m_cd(iconv_open("UTF-16LE", "CP932"))
+    Iconv(const char *to, const char *from)
+        : m_cd(iconv_open(to, from))
     {
     }
-    ~IconvReference() { iconv_close(m_cd); }
-    IconvReference(const IconvReference &) = delete;
-    IconvReference &operator=(const IconvReference &) = delete;
+    ~Iconv() { iconv_close(m_cd); }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
     bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
-    std::optional<QString> character(const QByteArray &bytes)
-    {
-        char16_t buffer[4];
-        char *in = const_cast<char *>(bytes.constData());
-        size_t inLeft = static_cast<size_t>(bytes.size());
-        char *out = reinterpret_cast<char *>(buffer);
-        size_t outLeft = sizeof buffer;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(m_cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
-            return std::nullopt;
-        return QString::fromUtf16(buffer, static_cast<qsizetype>((sizeof buffer - outLeft) / 2));
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-// iconv's writing of UTF-8 text as CP932: the bytes, or nothing when some of
-// it has no CP932 form.
-class IconvEncoder
-{
-public:
-    IconvEncoder()
-        : m_cd(iconv_open("CP932", "UTF-8"))
-    {
-    }
-    ~IconvEncoder() { iconv_close(m_cd); }
-    IconvEncoder(const IconvEncoder &) = delete;
-    IconvEncoder &operator=(const IconvEncoder &) = delete;
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    std::optional<QByteArray> bytes(const QByteArray &utf8)
+    std::optional<QByteArray> convert(const QByteArray &input)
     {
         char buffer[16];
-        char *in = const_cast<char *>(utf8.constData());
-        size_t inLeft = static_cast<size_t>(utf8.size());
+        char *in = const_cast<char *>(input.constData());
+        size_t inLeft = static_cast<size_t>(input.size());
         char *out = buffer;
         size_t outLeft = sizeof buffer;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -73,6 +43,36 @@ public:
 
 private:
     iconv_t m_cd;
+};
+
+// iconv's reading of bytes as one CP932 character: the character, or nothing
+// when the bytes are no complete valid character.
+class IconvReference
+{
+public:
+    bool valid() const { return m_iconv.valid(); }
+    std::optional<QString> character(const QByteArray &bytes)
+    {
+        const std::optional<QByteArray> utf16 = m_iconv.convert(bytes);
+        if (!utf16)
+            return std::nullopt;
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16->constData()), utf16->size() / 2);
+    }
+
+private:
+    Iconv m_iconv{"UTF-16LE", "CP932"};
+};
+
+// iconv's writing of UTF-8 text as CP932: the bytes, or nothing when some of
+// it has no CP932 form.
+class IconvEncoder
+{
+public:
+    bool valid() const { return m_iconv.valid(); }
+    std::optional<QByteArray> bytes(const QByteArray &utf8) { return m_iconv.convert(utf8); }
+
+private:
+    Iconv m_iconv{"CP932", "UTF-8"};
 };
 
 bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
