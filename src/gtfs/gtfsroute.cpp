@@ -204,9 +204,8 @@ struct FareFilesAhead::State
     FareRules rules;
     Problems problems;
     bool ok = false;
-    bool started = false;
     bool routeGiven = false;
-    std::thread reading;
+    std::thread reading; // not joinable where no thread was to be had
     // The route whose rules are read, once it is known; none when the
     // rules are not wanted.
     std::promise<std::optional<QString>> route;
@@ -232,7 +231,7 @@ struct FareFilesAhead::State
     // them from source now.
     bool take(const QString &route, FeedSource &into, FareRules &out, Problems &problems, bool &good)
     {
-        if (!started || !routeGiven)
+        if (!reading.joinable() || !routeGiven)
             return false;
         readDone.wait();
         if (route != routeId || !problems.ok() || !this->problems.ok()
@@ -253,7 +252,6 @@ FareFilesAhead::FareFilesAhead(std::unique_ptr<FeedSource> source)
     s.source = std::move(source);
     try {
         s.reading = std::thread(&State::readFiles, &s, s.route.get_future());
-        s.started = true;
     } catch (const std::system_error &) {
         // No thread to be had: the files are read after the stop times.
     }
